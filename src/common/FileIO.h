@@ -1,0 +1,69 @@
+#pragma once
+// The sectioned text file reader and writer shared by every file kind (configuration, code, data,
+// functionality, microcode and the project files). One instance for the whole program.
+//
+// Reading: OpenRead loads the file; lines end at CR LF, a lone CR or a lone LF; a Ctrl-Z (0x1A) ends the
+// file. Writing: OpenWrite starts a new text; WriteLine adds CR LF; Close writes it to a temporary file
+// in the same folder and renames it over the old one, so a failed save leaves the old file intact.
+// Every failure to open, read, write or rename raises EInOutError naming the file and the reason.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dravik {
+
+class TFileIO {
+public:
+    void SetFileName(const std::string& name);
+    const std::string& FileName() const { return fileName_; }
+
+    // Reading. OpenRead positions at the first line.
+    void OpenRead();
+    bool AtEof() const;               // no line left to read
+    bool ReadLine(std::string& line); // the next line; false at the end of the file
+    // Search from the current position for a line containing key (case-insensitive substring), with
+    // one wrap-around to the start. The position ends just after the matched line.
+    bool FindLine(const std::string& key, std::string& line);
+    std::int32_t ReadInteger(const std::string& key, bool& corrupt);
+    std::string ReadString(const std::string& key, bool& corrupt);
+    bool ReadBoolean(const std::string& key, bool& corrupt);
+
+    // Writing.
+    void OpenWrite();
+    void WriteLine(const std::string& line);
+    void WriteInteger(const std::string& key, std::int32_t value);
+    void WriteString(const std::string& key, const std::string& text);
+    void WriteBoolean(const std::string& key, bool value);
+
+    // Ends reading, or commits the written text (temporary file, then rename). Throws EInOutError.
+    void Close();
+
+    // Names stored in project files: relative to baseDir (the project file's folder), with "\" as
+    // separator as in files written on other systems. ResolveFileName accepts "\" and "/" and
+    // resolves a relative name against baseDir.
+    static std::string RelativeFileName(const std::string& name, const std::string& baseDir);
+    static std::string ResolveFileName(const std::string& stored, const std::string& baseDir);
+
+private:
+    std::string fileName_;
+    std::vector<std::string> lines_; // lines of the file being read
+    std::size_t pos_ = 0;            // next line to read
+    std::string out_;                // text being written
+    bool reading_ = false, writing_ = false;
+};
+
+// Line cursor helpers for table sections. The cursor is a 0-based index into the line; every operation
+// stops at the end of the line.
+void SkipSpaces(const std::string& line, std::size_t& cursor);
+bool AtEnd(const std::string& line, std::size_t cursor);
+std::string ReadWord(const std::string& line, std::size_t& cursor);  // letters and digits only
+std::string ReadField(const std::string& line, std::size_t& cursor); // up to "|" (cursor stays on it)
+void SkipField(const std::string& line, std::size_t& cursor);        // past the next "|"
+// The integer reader of the files: spaces skipped, then "0x" and hexadecimal digits, or an optional
+// sign and decimal digits; stops at the first character that does not fit; no digits gives 0; wraps.
+std::int32_t ReadNumber(const std::string& line, std::size_t& cursor);
+// ReadNumber over a whole text from its start (the number reader used for command-line values).
+std::int32_t ReadNumber(const std::string& text);
+
+} // namespace dravik
