@@ -1,0 +1,133 @@
+#pragma once
+// The signal network: every datapath element is a TDataSource whose output is one 32-bit value.
+//
+// Reading a value is the hot path of a clock cycle, so Value() is not virtual: constants and
+// sequential sources answer from a plain field, combinational sources check their per-cycle cache
+// inline and only call the virtual GetValue on a miss; the remaining read ports call ReadValue.
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+
+#include "engine/SimContext.h"
+
+namespace dravik {
+
+using TValue = std::int32_t;
+class TView;
+class TSeqSource;
+
+// 32-bit wrapping arithmetic without undefined behaviour.
+inline TValue WrapAdd(TValue a, TValue b) {
+    return static_cast<TValue>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+inline TValue WrapSub(TValue a, TValue b) {
+    return static_cast<TValue>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+inline TValue WrapMul(TValue a, TValue b) {
+    return static_cast<TValue>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
+}
+
+// One change record of the rewind history: the source that added it and two values whose meaning the
+// source defines.
+struct TIncrementalChange {
+    TSeqSource* Source;
+    TValue First;
+    TValue Second;
+};
+
+class TDataSource {
+public:
+    TDataSource(TSimContext& context, TView* view, std::string name)
+        : ctx_(&context), view_(view), name_(std::move(name)) {}
+    virtual ~TDataSource() = default;
+    TDataSource(const TDataSource&) = delete;
+    TDataSource& operator=(const TDataSource&) = delete;
+
+    // Wires the ordered inputs, once, after every source of the machine exists.
+    void Connect(std::span<TDataSource* const> inputs) { ConnectInputs(inputs); }
+    void Connect(std::initializer_list<TDataSource*> inputs) {
+        ConnectInputs(std::span<TDataSource* const>(inputs.begin(), inputs.size()));
+    }
+
+    TValue Value() {
+        switch (mode_) {
+        case TReadMode::Direct:
+            return value_;
+        case TReadMode::Cached:
+            if (stamp_ == ctx_->Cycle) return value_;
+            stamp_ = ctx_->Cycle; // set first: a loop back to this source reads the previous value
+            value_ = GetValue();
+            return value_;
+        case TReadMode::Virtual:
+            break;
+        }
+        return ReadValue();
+    }
+    virtual std::string ValueText();
+
+    const std::string& Name() const { return name_; }
+    TView* View() const { return view_; }
+    TSimContext& Context() const { return *ctx_; }
+
+protected:
+    enum class TReadMode : std::uint8_t { Direct, Cached, Virtual };
+
+    // Each class defines how many inputs it takes and what each position means.
+    virtual void ConnectInputs(std::span<TDataSource* const> inputs);
+    // The value of a source that is neither direct nor cached.
+    virtual TValue ReadValue();
+    // The computation of a combinational source, called only through Value on a cache miss.
+    virtual TValue GetValue();
+
+    bool Display() const { return ctx_->Display; }
+
+    TSimContext* ctx_;
+    TView* view_;
+    TReadMode mode_ = TReadMode::Virtual;
+    std::int32_t stamp_ = 0;
+    TValue value_ = 0; // direct value, or the cached value of a combinational source
+
+private:
+    std::string name_;
+};
+
+// A source that answers a fixed value.
+class TConstant final : public TDataSource {
+public:
+    TConstant(TSimContext& context, TView* view, std::string name, TValue value = 0)
+        : TDataSource(context, view, std::move(name)) {
+        mode_ = TReadMode::Direct;
+        value_ = value;
+    }
+    void SetValue(TValue v) { value_ = v; }
+};
+
+// A combinational source: computes its output from its inputs at most once per cycle.
+class TCombiSource : public TDataSource {
+public:
+    TCombiSource(TSimContext& context, TView* view, std::string name)
+        : TDataSource(context, view, std::move(name)) {
+        mode_ = TReadMode::Cached;
+    }
+    void Invalidate() { stamp_ = -1; }
+    // The cached value without computing (for tests and views).
+    TValue CachedValue() const { return value_; }
+};
+
+// A sequential source: its state changes only at a clock edge (Evaluate, then Propagate) and can be
+// restored from a change record of the rewind history.
+class TSeqSource : public TDataSource {
+public:
+    using TDataSource::TDataSource;
+    virtual void RestoreState(const TIncrementalChange& change);
+    virtual void Reset();
+    virtual void Evaluate();
+    virtual void Propagate();
+
+protected:
+    // Adds a change record to the current cycle when recording is on.
+    void Record(TValue first, TValue second = 0);
+};
+
+} // namespace dravik

@@ -1,0 +1,182 @@
+#include "engine/Simulator.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "common/Conversions.h"
+#include "common/Errors.h"
+#include "engine/TrackBuffer.h"
+
+namespace dravik {
+
+namespace {
+
+// A multi-cycle run or rewind switches the display off and hides the memory windows; this puts both
+// back however the loop ends, so the interface never stays blank after a component error.
+class TQuietScope {
+public:
+    TQuietScope(TSimContext& ctx, std::function<void(bool)> hide) : ctx_(ctx), hide_(std::move(hide)) {
+        ctx_.Display = false;
+        hide_(true);
+    }
+    ~TQuietScope() {
+        hide_(false);
+        ctx_.Display = true;
+    }
+    TQuietScope(const TQuietScope&) = delete;
+    TQuietScope& operator=(const TQuietScope&) = delete;
+
+private:
+    TSimContext& ctx_;
+    std::function<void(bool)> hide_;
+};
+
+} // namespace
+
+TSimulator::TSimulator(TTrackBuffer& history, TUserInterface& ui, bool stabilityCheck)
+    : ctx_(history), history_(history), ui_(ui) {
+    ctx_.StabilityCheck = stabilityCheck;
+    ctx_.Recording = settings_.RecordingChecked;
+    ctx_.Display = true;
+}
+
+void TSimulator::SetCycleCount(std::int32_t count) {
+    settings_.CycleCount = std::clamp(count, TClockSettings::MinCycleCount, TClockSettings::MaxCycleCount);
+}
+
+void TSimulator::UpdateRewindCommand() {
+    bool enabled = history_.CanRewind(ctx_.Cycle) && settings_.RecordingChecked;
+    rewindEnabled_ = enabled;
+    if (listener_) listener_->RewindEnabledChanged(enabled);
+}
+
+void TSimulator::ShowClock() {
+    if (listener_) listener_->ClockFieldChanged(ctx_.Cycle);
+}
+
+void TSimulator::Reset() {
+    ctx_.Cycle = 0;
+    lastTracedAddress_ = 0;
+    highestCycle_ = 0;
+    WriteTraceLine();
+    history_.Clear(ctx_.Cycle);
+    UpdateRewindCommand();
+}
+
+void TSimulator::Step() {
+    ctx_.Cycle = WrapAdd(ctx_.Cycle, 1);
+    history_.NewCycle();
+    if (pcRegister_) pcRegister_->Propagate();
+    if (ctx_.Cycle > highestCycle_) {
+        highestCycle_ = ctx_.Cycle;
+        if (pcRegister_) {
+            auto pc = static_cast<std::uint32_t>(pcRegister_->Value());
+            if (pc != lastTracedAddress_) {
+                lastTracedAddress_ = pc;
+                WriteTraceLine();
+            }
+        }
+    }
+    UpdateRewindCommand();
+}
+
+void TSimulator::Run(std::int32_t count) {
+    ctx_.Status = 0;
+    ReadBreakpointValues();
+    CommitInstructionEdit();
+    if (count <= 1) {
+        Step();
+        CheckBreakpoints();
+    } else {
+        TQuietScope quiet(ctx_, [this](bool hide) { HideMemoryWindows(hide); });
+        for (std::int32_t i = 0; i < count; ++i) {
+            Step();
+            CheckBreakpoints();
+            UpdateDisplay();
+            if (ctx_.Status != 0) break;
+        }
+    }
+    if (count > 1 && listener_) listener_->BringToFront();
+    UpdateDisplay();
+    ShowClock();
+    if (ctx_.Status != 0) ReportStatus(ctx_.Status);
+}
+
+void TSimulator::Rewind(std::int32_t count) {
+    if (!history_.CanRewind(ctx_.Cycle) || !ctx_.Recording) throw EDravikError("Rewind is not possible now");
+    if (count <= 1) {
+        ctx_.Cycle = WrapSub(ctx_.Cycle, 1);
+        history_.UndoCycle();
+    } else {
+        TQuietScope quiet(ctx_, [this](bool hide) { HideMemoryWindows(hide); });
+        for (std::int32_t i = 0; i < count && history_.CanRewind(ctx_.Cycle); ++i) {
+            ctx_.Cycle = WrapSub(ctx_.Cycle, 1);
+            history_.UndoCycle();
+        }
+    }
+    if (count > 1 && listener_) listener_->BringToFront();
+    UpdateDisplay();
+    ShowClock();
+    UpdateRewindCommand();
+}
+
+void TSimulator::ResetCommand() {
+    CommitInstructionEdit();
+    Reset();
+    UpdateDisplay();
+    ShowClock();
+}
+
+void TSimulator::ClockCommand() {
+    Run(settings_.MultipleCycles ? settings_.CycleCount : 1);
+}
+
+void TSimulator::RewindCommand() {
+    Rewind(settings_.MultipleCycles ? settings_.CycleCount : 1);
+}
+
+void TSimulator::SetTime(std::int32_t time) {
+    if (time > ctx_.Cycle)
+        Run(WrapSub(time, ctx_.Cycle));
+    else if (time < ctx_.Cycle)
+        Rewind(WrapSub(ctx_.Cycle, time));
+}
+
+void TSimulator::ToggleRecording() {
+    settings_.RecordingChecked = !settings_.RecordingChecked;
+    ctx_.Recording = settings_.RecordingChecked;
+    if (settings_.RecordingChecked) history_.Clear(ctx_.Cycle);
+    UpdateRewindCommand();
+}
+
+bool TSimulator::ReportStatus(std::uint8_t flags) {
+    struct TReport {
+        std::uint8_t Bit;
+        const char* Text;
+    };
+    static constexpr TReport reports[] = {
+        {StatusUnstableFunction, "Memory function input is unstable"},
+        {StatusUnstableAddress, "Memory address input is unstable"},
+        {StatusUnstableData, "Memory data input is unstable"},
+        {StatusOutOfRange, nullptr},
+        {StatusNotAligned, nullptr},
+        {StatusBreakpoint, "Breakpoint condition met"},
+    };
+    for (const auto& r : reports) {
+        if (!(flags & r.Bit)) continue;
+        std::string text;
+        if (r.Bit == StatusOutOfRange)
+            text = "Address 0x" + HexText(ctx_.FaultAddress, 8) + " out of range";
+        else if (r.Bit == StatusNotAligned)
+            text = "Address 0x" + HexText(ctx_.FaultAddress, 8) + " not aligned";
+        else
+            text = r.Text;
+        if (r.Bit == StatusBreakpoint)
+            ui_.ShowMessageBox(text, "Note", TMsgIcon::Information, TMsgButtons::Ok);
+        else
+            ui_.ShowMessageBox(text, "Error", TMsgIcon::Warning, TMsgButtons::Ok);
+    }
+    return flags != 0;
+}
+
+} // namespace dravik

@@ -1,0 +1,106 @@
+#pragma once
+// The clock of a simulated machine: simulated time, the two-phase clock over the architecture's
+// netlist, multi-cycle runs with a breakpoint test after every cycle, rewind through the history, and
+// the status report at the end of a run. The two processor organisations derive from it.
+#include <cstdint>
+
+#include "common/UserInterface.h"
+#include "engine/DataSource.h"
+#include "engine/SimContext.h"
+
+namespace dravik {
+
+class TTrackBuffer;
+
+// Shows the status flags to the user, one message box per flag; the memory arrays use it too for a
+// failed access made by a memory window.
+class TStatusReporter {
+public:
+    virtual ~TStatusReporter() = default;
+    virtual bool ReportStatus(std::uint8_t flags) = 0;
+};
+
+// What the kernel tells its architecture window. Every notification is optional.
+class TKernelListener {
+public:
+    virtual ~TKernelListener() = default;
+    virtual void RewindEnabledChanged(bool /*enabled*/) {}
+    virtual void ClockFieldChanged(std::int32_t /*cycle*/) {}
+    virtual void BringToFront() {}
+};
+
+// The settings of the clock panel and the two commands the kernel reads.
+struct TClockSettings {
+    static constexpr std::int32_t MinCycleCount = 1;
+    static constexpr std::int32_t MaxCycleCount = 100000000;
+    std::int32_t CycleCount = 100;
+    bool MultipleCycles = false;
+    bool RecordingChecked = true; // Enable Rewind
+    bool TraceChecked = false;    // Generate Trace File
+};
+
+class TSimulator : public TStatusReporter {
+public:
+    TSimulator(TTrackBuffer& history, TUserInterface& ui, bool stabilityCheck);
+    ~TSimulator() override = default;
+    TSimulator(const TSimulator&) = delete;
+    TSimulator& operator=(const TSimulator&) = delete;
+
+    virtual void Reset();
+    virtual void UpdateDisplay() {}
+    virtual void Step();
+    virtual void Rewind(std::int32_t count);
+    virtual void Run(std::int32_t count);
+
+    void ResetCommand();
+    void ClockCommand();
+    void RewindCommand();
+    void SetTime(std::int32_t time);
+    void ToggleRecording();
+    bool ReportStatus(std::uint8_t flags) override;
+
+    void SetListener(TKernelListener* listener) { listener_ = listener; }
+    void SetCycleCount(std::int32_t count);
+
+    TSimContext& Context() { return ctx_; }
+    const TSimContext& Context() const { return ctx_; }
+    TClockSettings& Settings() { return settings_; }
+    const TClockSettings& Settings() const { return settings_; }
+    TTrackBuffer& History() { return history_; }
+    TUserInterface& UI() { return ui_; }
+    std::int32_t Cycle() const { return ctx_.Cycle; }
+    std::int32_t HighestCycle() const { return highestCycle_; }
+    std::uint32_t LastTracedAddress() const { return lastTracedAddress_; }
+    bool RewindEnabled() const { return rewindEnabled_; }
+    TSeqSource* PCRegister() const { return pcRegister_; }
+    TSeqSource* RegisterFile() const { return registerFile_; }
+
+protected:
+    // Services of the architecture, reached through these hooks; the kernel alone does nothing.
+    virtual void WriteTraceLine() {}
+    virtual void CommitInstructionEdit() {}
+    virtual void ReadBreakpointValues() {}
+    virtual void CheckBreakpoints() {}
+    // Hides the memory windows for a multi-cycle run (true) and restores what was visible (false).
+    virtual void HideMemoryWindows(bool /*hide*/) {}
+
+    void SetPCRegister(TSeqSource* pc) { pcRegister_ = pc; }
+    void SetRegisterFile(TSeqSource* regFile) { registerFile_ = regFile; }
+
+private:
+    void UpdateRewindCommand();
+    void ShowClock();
+
+    TSimContext ctx_;
+    TTrackBuffer& history_;
+    TUserInterface& ui_;
+    TKernelListener* listener_ = nullptr;
+    TClockSettings settings_;
+    TSeqSource* pcRegister_ = nullptr;
+    TSeqSource* registerFile_ = nullptr;
+    std::uint32_t lastTracedAddress_ = 0;
+    std::int32_t highestCycle_ = 0;
+    bool rewindEnabled_ = false;
+};
+
+} // namespace dravik

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "common/Errors.h"
+#include "engine/Simulator.h"
+#include "engine/TrackBuffer.h"
+
+using namespace dravik;
+
+namespace {
+
+// A register that adds a fixed amount at every edge.
+class TCounter final : public TSeqSource {
+public:
+    TCounter(TSimContext& ctx, std::string name, TValue step)
+        : TSeqSource(ctx, nullptr, std::move(name)), step_(step) {
+        mode_ = TReadMode::Direct;
+    }
+    void Evaluate() override { next_ = WrapAdd(value_, step_); }
+    void Propagate() override {
+        if (next_ == value_) return;
+        Record(value_);
+        value_ = next_;
+    }
+    void Reset() override { value_ = 0; }
+    void RestoreState(const TIncrementalChange& c) override { value_ = c.First; }
+
+private:
+    TValue step_;
+    TValue next_ = 0;
+};
+
+class TMachine final : public TSimulator {
+public:
+    TMachine(TTrackBuffer& h, TUserInterface& ui)
+        : TSimulator(h, ui, false), pc(Context(), "PC", 4), acc(Context(), "ACC", 1) {
+        SetPCRegister(&pc);
+    }
+    void Reset() override {
+        TSimulator::Reset();
+        pc.Reset();
+        acc.Reset();
+    }
+    void UpdateDisplay() override {
+        ++updates;
+        if (failAt && Cycle() == failAt) throw EDravikError("component failure");
+        pc.Evaluate();
+        acc.Evaluate();
+    }
+    void Step() override {
+        TSimulator::Step();
+        acc.Propagate();
+    }
+
+    TCounter pc, acc;
+    int updates = 0;
+    int traces = 0;
+    std::int32_t failAt = 0;
+    std::function<void(TSimContext&)> onBreakpointTest;
+    int hides = 0, restores = 0;
+
+protected:
+    void WriteTraceLine() override { ++traces; }
+    void CheckBreakpoints() override {
+        if (onBreakpointTest) onBreakpointTest(Context());
+    }
+    void HideMemoryWindows(bool hide) override { ++(hide ? hides : restores); }
+};
+
+struct TRecordingListener : TKernelListener {
+    std::vector<bool> rewind;
+    std::vector<std::int32_t> clock;
+    void RewindEnabledChanged(bool e) override { rewind.push_back(e); }
+    void ClockFieldChanged(std::int32_t c) override { clock.push_back(c); }
+};
+
+struct Kernel : ::testing::Test {
+    TTrackBuffer history;
+    TScriptedUserInterface ui;
+    TMachine m{history, ui};
+    TRecordingListener listener;
+    void SetUp() override {
+        m.SetListener(&listener);
+        m.ResetCommand();
+    }
+    std::string ErrorOf(const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const EDravikError& e) {
+            return e.what();
+        }
+        return "";
+    }
+};
+
+TEST_F(Kernel, RunOfZeroOrNegativeCountIsOneStep) {
+    m.Run(0);
+    EXPECT_EQ(m.Cycle(), 1);
+    m.Run(-3);
+    EXPECT_EQ(m.Cycle(), 2);
+    EXPECT_EQ(m.pc.Value(), 8);
+    EXPECT_EQ(listener.clock.back(), 2);
+}
+
+TEST_F(Kernel, MultiCycleRunStopsAfterTheCycleThatSetAFlag) {
+    m.onBreakpointTest = [&](TSimContext& ctx) {
+        if (ctx.Cycle == 3) {
+            ctx.FaultAddress = 0x400;
+            ctx.Status |= StatusOutOfRange;
+        }
+    };
+    m.Run(100);
+    EXPECT_EQ(m.Cycle(), 3);
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(ui.Messages[0].Text, "Address 0x00000400 out of range");
+    EXPECT_EQ(ui.Messages[0].Title, "Error");
+    EXPECT_TRUE(m.Context().Display);
+    EXPECT_EQ(m.hides, 1);
+    EXPECT_EQ(m.restores, 1);
+}
+
+TEST_F(Kernel, ReportOrderIsOneTwoFourSixteenEightThirtyTwo) {
+    m.Context().FaultAddress = 2;
+    EXPECT_TRUE(m.ReportStatus(63));
+    EXPECT_EQ(ui.MessageTexts(), (std::vector<std::string>{
+                                     "Memory function input is unstable", "Memory address input is unstable",
+                                     "Memory data input is unstable", "Address 0x00000002 out of range",
+                                     "Address 0x00000002 not aligned", "Breakpoint condition met"}));
+    EXPECT_EQ(ui.Messages.back().Title, "Note");
+    EXPECT_EQ(ui.Messages.back().Icon, TMsgIcon::Information);
+    EXPECT_EQ(ui.Messages.front().Icon, TMsgIcon::Warning);
+    EXPECT_FALSE(m.ReportStatus(0));
+}
+
+TEST_F(Kernel, SingleCycleClockReportsABreakpoint) {
+    m.onBreakpointTest = [](TSimContext& ctx) { ctx.Status |= StatusBreakpoint; };
+    m.ClockCommand();
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Breakpoint condition met"});
+}
+
+TEST_F(Kernel, RewindRestoresStateAndHighestCycleStays) {
+    m.Run(5);
+    EXPECT_EQ(m.acc.Value(), 5);
+    m.Rewind(5);
+    EXPECT_EQ(m.Cycle(), 0);
+    EXPECT_EQ(m.acc.Value(), 0);
+    EXPECT_EQ(m.pc.Value(), 0);
+    EXPECT_FALSE(m.RewindEnabled());
+    int traces = m.traces;
+    m.Run(5);
+    EXPECT_EQ(m.HighestCycle(), 5);
+    EXPECT_EQ(m.traces, traces); // re-executed cycles write no trace line
+    m.Run(1);
+    EXPECT_EQ(m.traces, traces + 1);
+    EXPECT_EQ(m.acc.Value(), 6);
+}
+
+TEST_F(Kernel, RewindBeyondTheHistoryStopsThenRaises) {
+    m.Run(3);
+    m.Rewind(10);
+    EXPECT_EQ(m.Cycle(), 0);
+    EXPECT_EQ(ErrorOf([&] { m.Rewind(1); }), "Rewind is not possible now");
+    EXPECT_EQ(m.Cycle(), 0);
+}
+
+TEST_F(Kernel, RecordingOffRefusesRewindAndToggleClearsHistory) {
+    m.Run(3);
+    m.ToggleRecording();
+    EXPECT_FALSE(m.RewindEnabled());
+    EXPECT_EQ(ErrorOf([&] { m.SetTime(1); }), "Rewind is not possible now");
+    m.ToggleRecording();
+    EXPECT_EQ(ErrorOf([&] { m.Rewind(1); }), "Rewind is not possible now");
+    m.Run(1);
+    EXPECT_TRUE(m.RewindEnabled());
+    EXPECT_EQ(listener.rewind.back(), true);
+}
+
+TEST_F(Kernel, SetTimeRunsOrRewindsTheDifference) {
+    m.SetTime(7);
+    EXPECT_EQ(m.Cycle(), 7);
+    m.SetTime(2);
+    EXPECT_EQ(m.Cycle(), 2);
+    EXPECT_EQ(m.acc.Value(), 2);
+    int updates = m.updates;
+    m.SetTime(2);
+    EXPECT_EQ(m.updates, updates);
+}
+
+TEST_F(Kernel, ComponentErrorInARunRestoresTheDisplay) {
+    m.failAt = 4;
+    EXPECT_EQ(ErrorOf([&] { m.Run(10); }), "component failure");
+    EXPECT_EQ(m.Cycle(), 4);
+    EXPECT_TRUE(m.Context().Display);
+    EXPECT_EQ(m.restores, 1);
+}
+
+TEST_F(Kernel, ResetWritesATraceLineAndDisablesRewind) {
+    int traces = m.traces;
+    m.Run(2);
+    m.ResetCommand();
+    EXPECT_EQ(m.traces, traces + 3);
+    EXPECT_EQ(m.Cycle(), 0);
+    EXPECT_EQ(listener.rewind.back(), false);
+    EXPECT_EQ(listener.clock.back(), 0);
+}
+
+TEST(TrackBuffer, RingHoldsTheLast1023Cycles) {
+    for (int steps : {1023, 1024, 3000}) {
+        TTrackBuffer h;
+        TScriptedUserInterface ui;
+        TMachine m(h, ui);
+        m.ResetCommand();
+        m.Settings().CycleCount = steps;
+        m.Run(steps);
+        EXPECT_EQ(h.OldestCycle(), std::max(0, steps - 1023)) << steps;
+        m.Rewind(5000);
+        EXPECT_EQ(m.Cycle(), h.OldestCycle());
+        EXPECT_EQ(m.acc.Value(), h.OldestCycle()) << steps;
+        EXPECT_FALSE(h.CanRewind(m.Cycle()));
+    }
+}
+
+TEST(TrackBuffer, EmptySlotAndNewestFirstUndo) {
+    TTrackBuffer h;
+    TSimContext ctx(h);
+    TCounter a(ctx, "A", 1);
+    h.Clear(0);
+    EXPECT_FALSE(h.CanRewind(0));
+    h.NewCycle();
+    EXPECT_TRUE(h.HeadSlot().Empty());
+    // Two records of one source in one cycle: the older value wins because undo runs newest first.
+    h.AddChange(&a, 10, 0);
+    h.AddChange(&a, 20, 0);
+    h.UndoCycle();
+    EXPECT_EQ(a.Value(), 10);
+}
+
+} // namespace
