@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <utility>
 
 namespace dravik {
 
@@ -46,10 +46,17 @@ public:
     static std::string ResolveFileName(const std::string& stored, const std::string& baseDir);
 
 private:
+    std::pair<std::size_t, std::size_t> NextLine(); // [start, end) of the next line; moves past it
+    bool FindFrom(const std::string& upperKey, std::string& line);
+    std::string ValueAfterEquals(const std::string& key, bool& corrupt, bool& found);
+    void RequireReading() const;
+    void Commit(const std::string& text) const;
+
     std::string fileName_;
-    std::vector<std::string> lines_; // lines of the file being read
-    std::size_t pos_ = 0;            // next line to read
-    std::string out_;                // text being written
+    std::string text_;             // content of the file being read, up to a Ctrl-Z
+    std::size_t pos_ = 0;          // start of the next line in text_
+    std::size_t lastContent_ = 0;  // one past the last character that is not blank or control
+    std::string out_;              // text being written
     bool reading_ = false, writing_ = false;
 };
 

@@ -56,6 +56,7 @@ void TSimulator::ShowClock() {
 
 void TSimulator::Reset() {
     ctx_.Cycle = 0;
+    ctx_.Status = 0; // the state shown after a reset reads real memory
     lastTracedAddress_ = 0;
     highestCycle_ = 0;
     WriteTraceLine();
@@ -104,6 +105,7 @@ void TSimulator::Run(std::int32_t count) {
 
 void TSimulator::Rewind(std::int32_t count) {
     if (!history_.CanRewind(ctx_.Cycle) || !ctx_.Recording) throw EDravikError("Rewind is not possible now");
+    ctx_.Status = 0; // the state shown after a rewind reads real memory
     if (count <= 1) {
         ctx_.Cycle = WrapSub(ctx_.Cycle, 1);
         history_.UndoCycle();
