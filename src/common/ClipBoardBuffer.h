@@ -21,7 +21,9 @@ public:
     std::string Text() const; // the text up to the first zero byte
 
 private:
-    std::string buf_ = std::string(1, '\0'); // zero-terminated content
+    std::size_t TextEnd(std::size_t from) const; // the first zero byte at or after from
+
+    std::string buf_ = std::string(Capacity, '\0'); // zero-terminated content
     std::size_t cursor_ = 0;
 };
 

@@ -48,15 +48,14 @@ public:
 private:
     std::pair<std::size_t, std::size_t> NextLine(); // [start, end) of the next line; moves past it
     bool FindFrom(const std::string& upperKey, std::string& line);
-    std::string ValueAfterEquals(const std::string& key, bool& corrupt, bool& found);
     void RequireReading() const;
     void Commit(const std::string& text) const;
 
     std::string fileName_;
-    std::string text_;             // content of the file being read, up to a Ctrl-Z
-    std::size_t pos_ = 0;          // start of the next line in text_
-    std::size_t lastContent_ = 0;  // one past the last character that is not blank or control
-    std::string out_;              // text being written
+    std::string text_;            // content of the file being read, up to a Ctrl-Z
+    std::size_t pos_ = 0;         // start of the next line in text_
+    std::size_t lastContent_ = 0; // one past the last character that is not blank or control
+    std::string out_;             // text being written
     bool reading_ = false, writing_ = false;
 };
 
