@@ -1,0 +1,24 @@
+#pragma once
+// The instruction-format hook of the engine's sign extender, answered from the instruction table and the
+// field widths in force.
+#include "engine/IsaHooks.h"
+
+namespace dravik {
+
+class TEncoding;
+class TUnravel;
+
+class TIsaInstructionFormat : public TInstructionFormat {
+public:
+    TIsaInstructionFormat(const TEncoding& encoding, const TUnravel& unravel)
+        : encoding_(encoding), unravel_(unravel) {}
+
+    // Immediate 1 width for a word whose opcode is I-type, the operand width otherwise.
+    int ImmediateWidth(std::int32_t word) const override;
+
+private:
+    const TEncoding& encoding_;
+    const TUnravel& unravel_;
+};
+
+} // namespace dravik
