@@ -18,18 +18,24 @@ public:
     void SetFileName(const std::string& name);
     const std::string& FileName() const { return fileName_; }
 
-    // Reading. OpenRead positions at the first line.
+    // Reading. OpenRead loads the whole file and positions at the first line. Reading while no file is
+    // open for reading raises EInOutError.
     void OpenRead();
     bool AtEof() const;               // no line left to read
     bool ReadLine(std::string& line); // the next line; false at the end of the file
-    // Search from the current position for a line containing key (case-insensitive substring), with
-    // one wrap-around to the start. The position ends just after the matched line.
+    // Search from the current position for a line containing key (case-insensitive substring); a pass
+    // ends after the line that leaves only blanks and control characters before the end of the file.
+    // Without a match, one more pass from the first line. The position ends just after the matched
+    // line, or at the end of the file (line is then empty).
     bool FindLine(const std::string& key, std::string& line);
-    std::int32_t ReadInteger(const std::string& key, bool& corrupt);
-    std::string ReadString(const std::string& key, bool& corrupt);
-    bool ReadBoolean(const std::string& key, bool& corrupt);
+    // The key readers take the value after the first "=" of the key's line. A missing key or a line
+    // without "=" sets corrupt and gives 0, "" or false; nothing clears corrupt.
+    std::int32_t ReadInteger(const std::string& key, bool& corrupt); // ReadNumber format
+    std::string ReadString(const std::string& key, bool& corrupt);   // spaces after "=" skipped, <= 1000
+    bool ReadBoolean(const std::string& key, bool& corrupt);         // a "Y" or "y" in the first 1000
 
-    // Writing.
+    // Writing: key lines are key=value with decimal integers and "yes"/"no". Writing while no file is
+    // open for writing raises EInOutError.
     void OpenWrite();
     void WriteLine(const std::string& line);
     void WriteInteger(const std::string& key, std::int32_t value);
@@ -39,9 +45,12 @@ public:
     // Ends reading, or commits the written text (temporary file, then rename). Throws EInOutError.
     void Close();
 
-    // Names stored in project files: relative to baseDir (the project file's folder), with "\" as
-    // separator as in files written on other systems. ResolveFileName accepts "\" and "/" and
-    // resolves a relative name against baseDir.
+    // Names stored in project files: relative to baseDir (the project file's folder; empty means the
+    // current folder), with "\" as separator as in files written on other systems: a file in baseDir
+    // gives its bare name, one in a sibling folder "..\data\a.cod". A relative name is first expanded
+    // against the current folder. ResolveFileName accepts "\" and "/" alike and resolves a relative
+    // name against baseDir (unchanged when baseDir is empty); names starting with "/" or a drive letter
+    // and ":" are kept, with "/" separators.
     static std::string RelativeFileName(const std::string& name, const std::string& baseDir);
     static std::string ResolveFileName(const std::string& stored, const std::string& baseDir);
 
