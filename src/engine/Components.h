@@ -1,0 +1,157 @@
+#pragma once
+// The generic combinational building blocks of both datapaths: OR gate, multiplexer (also a bus), ALU,
+// comparator, incrementer and sign extender. Each computes its output in GetValue from its inputs and,
+// through the per-cycle cache, at most once per cycle.
+#include <array>
+#include <string_view>
+
+#include "engine/DataSource.h"
+
+namespace dravik {
+
+class TInstructionFormat;
+
+// ALU function codes, shared by the ALU, the pipeline control, the functionality table and the
+// microinstruction format.
+enum TAluFunction : int {
+    AluNop = 0,
+    AluAdd = 1,
+    AluSub = 2,
+    AluRSub = 3,
+    AluAnd = 4,
+    AluOr = 5,
+    AluXor = 6,
+    AluSll = 7,
+    AluSrl = 8,
+    AluSra = 9,
+    AluS1 = 10,
+    AluS2 = 11,
+    AluS2S1 = 12,
+    AluMul = 13,
+    AluDiv = 14,
+};
+inline constexpr int AluFunctionCount = 15;
+// The name of each ALU function code, as the ALU's label shows it.
+inline constexpr std::array<std::string_view, AluFunctionCount> AluFunctionNames{
+    "NOP", "ADD", "SUB", "RSUB", "AND", "OR", "XOR", "SLL", "SRL", "SRA", "S1", "S2", "S2S1", "MUL", "DIV"};
+
+// Comparator function codes: the condition tested on X as a signed value.
+enum TComparatorFunction : int {
+    CmpFalse = 0,
+    CmpTrue = 1,
+    CmpZero = 2,
+    CmpNonZero = 3,
+    CmpNegative = 4,
+    CmpPositive = 5,
+    CmpNotPositive = 6,
+    CmpNotNegative = 7,
+};
+inline constexpr int ComparatorFunctionCount = 8;
+inline constexpr std::array<std::string_view, ComparatorFunctionCount> ComparatorFunctionNames{
+    "False", "True", "=0?", "<>0?", "<0?", ">0?", "<=0?", ">=0?"};
+
+// The name of a function code, or an empty view for a code outside the table.
+std::string_view AluFunctionName(TValue code);
+std::string_view ComparatorFunctionName(TValue code);
+
+// The result of an ALU function on two operands. Raises "Alu function non-existent", "Division by zero"
+// and "Integer overflow".
+TValue AluResult(TValue function, TValue a, TValue b);
+
+// Inputs: A, B. Bitwise OR; both inputs are always read.
+class TOrGate final : public TCombiSource {
+public:
+    using TCombiSource::TCombiSource;
+
+protected:
+    void ConnectInputs(std::span<TDataSource* const> inputs) override;
+    TValue GetValue() override;
+
+private:
+    TDataSource* a_ = nullptr;
+    TDataSource* b_ = nullptr;
+};
+
+// Inputs: select, then 1 to 20 data inputs. Only the selected data input is read; the view highlights
+// it while the display is on.
+class TMux final : public TCombiSource {
+public:
+    static constexpr int MaxDataInputs = 20;
+    using TCombiSource::TCombiSource;
+    int DataInputCount() const { return count_; }
+
+protected:
+    void ConnectInputs(std::span<TDataSource* const> inputs) override;
+    TValue GetValue() override;
+
+private:
+    TDataSource* select_ = nullptr;
+    std::array<TDataSource*, MaxDataInputs> data_{};
+    int count_ = 0;
+};
+
+// Inputs: function, A, B. The view is a label showing the function's name while the display is on.
+class TAlu final : public TCombiSource {
+public:
+    using TCombiSource::TCombiSource;
+
+protected:
+    void ConnectInputs(std::span<TDataSource* const> inputs) override;
+    TValue GetValue() override;
+
+private:
+    TDataSource* function_ = nullptr;
+    TDataSource* a_ = nullptr;
+    TDataSource* b_ = nullptr;
+};
+
+// Inputs: function, X. Output 1 when the condition holds, else 0; the view is a label like the ALU's.
+class TComparator final : public TCombiSource {
+public:
+    using TCombiSource::TCombiSource;
+    // One hexadecimal digit.
+    std::string ValueText() override;
+
+protected:
+    void ConnectInputs(std::span<TDataSource* const> inputs) override;
+    TValue GetValue() override;
+
+private:
+    TDataSource* function_ = nullptr;
+    TDataSource* x_ = nullptr;
+};
+
+// Input: X. Output X plus the increment (0 until set).
+class TIncrementor final : public TCombiSource {
+public:
+    using TCombiSource::TCombiSource;
+    void SetIncrement(TValue increment) { increment_ = increment; }
+    TValue Increment() const { return increment_; }
+
+protected:
+    void ConnectInputs(std::span<TDataSource* const> inputs) override;
+    TValue GetValue() override;
+
+private:
+    TDataSource* x_ = nullptr;
+    TValue increment_ = 0;
+};
+
+// Inputs: size, instruction word. Extends the immediate field of the word's format to 32 bits and keeps
+// the low size bits; a size below 8 passes the word through unchanged.
+class TSignExtend final : public TCombiSource {
+public:
+    TSignExtend(TSimContext& context, TView* view, std::string name, const TInstructionFormat& format)
+        : TCombiSource(context, view, std::move(name)), format_(&format) {}
+
+protected:
+    void ConnectInputs(std::span<TDataSource* const> inputs) override;
+    TValue GetValue() override;
+
+private:
+    const TInstructionFormat* format_;
+    TDataSource* size_ = nullptr;
+    TDataSource* word_ = nullptr;
+};
+
+} // namespace dravik

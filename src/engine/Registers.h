@@ -1,0 +1,159 @@
+#pragma once
+// The registers of both datapaths: the general register, the instruction register (a word and the
+// address it was fetched from), the register file with its write port and first read port, and two
+// read-only helpers (the instruction register's address, the register file's second read port).
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/DataSource.h"
+
+namespace dravik {
+
+class TDisassembler;
+class TRandomWord;
+
+// Inputs: enable, data. Loads data at the edge when enable is not 0; the data input is read either way.
+// Rewind record: the old value.
+class TReg final : public TSeqSource {
+public:
+    TReg(TSimContext& context, TView* view, std::string name);
+
+    // Digits of ValueText; 0 means the register never writes its box text.
+    void SetDigits(int digits) { digits_ = digits; }
+    int Digits() const { return digits_; }
+    TValue NextValue() const { return next_; }
+
+    // The current value in upper-case hexadecimal, with at least the digit count.
+    std::string ValueText() override;
+    // Writes the current value into the register box while the display is on.
+    virtual void ShowValue();
+
+    void Evaluate() override;
+    void Propagate() override;
+    void Reset() override;
+    void RestoreState(const TIncrementalChange& change) override;
+
+protected:
+    void ConnectInputs(std::span<TDataSource* const> inputs) override;
+
+private:
+    TDataSource* enable_ = nullptr;
+    TDataSource* data_ = nullptr;
+    TValue next_ = 0;
+    int digits_ = 8;
+};
+
+// Inputs: enable, instruction word, instruction address. Value is the held word. Takes a new word or a
+// new address at the edge; neither input is read while holding. Rewind record: old word, old address.
+class TRegIR final : public TSeqSource {
+public:
+    // Without a disassembler the box text is the word in 8 hexadecimal digits.
+    TRegIR(TSimContext& context, TView* view, std::string name, const TDisassembler* disassembler);
+
+    TValue Word() const { return value_; }
+    TValue Address() const { return address_; }
+
+    // The disassembly of the held word at the held address.
+    std::string ValueText() override;
+
+    void Evaluate() override;
+    void Propagate() override;
+    void Reset() override;
+    void RestoreState(const TIncrementalChange& change) override;
+
+protected:
+    void ConnectInputs(std::span<TDataSource* const> inputs) override;
+
+private:
+    const TDisassembler* disassembler_;
+    TDataSource* enable_ = nullptr;
+    TDataSource* word_ = nullptr;
+    TDataSource* addressIn_ = nullptr;
+    TValue address_ = 0;
+    TValue nextWord_ = 0;
+    TValue nextAddress_ = 0;
+};
+
+// Inputs: read index, write index, write data. Value is read port 1: the register at the read index,
+// or -1 for an index outside 0 .. count - 1. Register 0 is never written; a write index of 0 or outside
+// the registers writes nothing. Rewind record: register index, old value.
+class TRegFile final : public TSeqSource {
+public:
+    static constexpr int MinCount = 4;
+    static constexpr int MaxCount = 256;
+
+    // The count is fixed for the life of the register file; the generator fills the registers at reset.
+    TRegFile(TSimContext& context, TView* view, std::string name, int count, TRandomWord& random);
+
+    int Count() const { return count_; }
+    // Direct read, not through a port: register i, or -1 outside 0 .. count - 1.
+    TValue Register(int i) const {
+        return i >= 0 && i < count_ ? registers_[static_cast<std::size_t>(i)] : -1;
+    }
+    // Which part of the view the next refresh redraws: a register index, or -1 for everything.
+    int RefreshMarker() const { return marker_; }
+
+    void Evaluate() override;
+    void Propagate() override;
+    void Reset() override;
+    void RestoreState(const TIncrementalChange& change) override;
+
+    // The text of the view for a view width in characters: entries of 12, 13 or 14 characters (fewer
+    // than 10, fewer than 100, more registers) separated by two spaces, as many per line as fit.
+    static int EntryWidth(int count);
+    static int EntriesPerLine(int count, int widthInCharacters);
+    static std::string LineText(std::span<const TValue> registers, int line, int widthInCharacters);
+    static std::vector<std::string> ViewLines(std::span<const TValue> registers, int widthInCharacters);
+    std::span<const TValue> Registers() const {
+        return {registers_.data(), static_cast<std::size_t>(count_)};
+    }
+
+protected:
+    void ConnectInputs(std::span<TDataSource* const> inputs) override;
+    TValue ReadValue() override;
+
+private:
+    void RefreshView();
+    void SetMarker(int index) { marker_ = Display() ? index : -1; }
+
+    TRandomWord& random_;
+    int count_;
+    TDataSource* readIndex_ = nullptr;
+    TDataSource* writeIndexIn_ = nullptr;
+    TDataSource* writeDataIn_ = nullptr;
+    TValue writeIndex_ = 0;
+    TValue writeData_ = 0;
+    int marker_ = 0;
+    std::array<TValue, MaxCount> registers_{};
+};
+
+// Input: an instruction register. Value is the address the instruction register holds.
+class TRegIRPC final : public TDataSource {
+public:
+    using TDataSource::TDataSource;
+
+protected:
+    void ConnectInputs(std::span<TDataSource* const> inputs) override;
+    TValue ReadValue() override;
+
+private:
+    const TRegIR* ir_ = nullptr;
+};
+
+// Inputs: read index, register file. Value is read port 2 of the register file.
+class TRegFileBis final : public TDataSource {
+public:
+    using TDataSource::TDataSource;
+
+protected:
+    void ConnectInputs(std::span<TDataSource* const> inputs) override;
+    TValue ReadValue() override;
+
+private:
+    TDataSource* readIndex_ = nullptr;
+    const TRegFile* file_ = nullptr;
+};
+
+} // namespace dravik
