@@ -362,6 +362,7 @@ TEST_F(ConfigurationTest, FormalSetLists) {
     const std::vector<TCase> cases = {
         {"RAF=[1 , 2 ,  7 ]", "12", false}, // 7 is above the five formals
         {"RAF=[5,3,0,-1]", "35", false},
+        {"RAF=[6,5]", "5", false},
         {"RAF=[0x4]", "4", false},
         {"RAF= [ ]", "", false},
         {"RAF=[1,2", "12", true},

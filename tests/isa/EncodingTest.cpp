@@ -31,6 +31,7 @@ TEST_F(EncodingTest, EmptyNameFindsNothingWhenEveryOpcodeIsNamed) {
     for (int opcode = 0; opcode < 16; ++opcode)
         configuration.SetOpcodeName(opcode, "op" + std::to_string(opcode));
     EXPECT_EQ(encoding.FindOpcode(""), -1);
+    EXPECT_EQ(encoding.FindOpcode("OP0"), 0);
     configuration.SetOpcodeName(9, "");
     EXPECT_EQ(encoding.FindOpcode(""), 9);
 }
