@@ -1,12 +1,60 @@
-// dravik-cli: the headless runner.
-#include <cstdio>
-#include <cstring>
+// dravik-cli: the headless tool. main picks the subcommand by its name and hands it the remaining
+// arguments; a subcommand lives in its own file and is listed in the table below.
+#include "cli/CliAsm.h"
+#include "cli/CliSupport.h"
+
+#include <array>
+#include <exception>
+#include <iostream>
+#include <string>
+
+namespace {
+
+using namespace dravik::cli;
+
+struct TCommand {
+    const char* Name;
+    TCommandFunction Function;
+    const char* Usage;
+};
+
+constexpr std::array Commands{
+    TCommand{"asm", AsmCommand, AsmUsage},
+    TCommand{"disasm", DisasmCommand, DisasmUsage},
+};
+
+void PrintUsage(std::ostream& out) {
+    out << "usage:";
+    for (const TCommand& command : Commands)
+        out << "\n  " << command.Usage;
+    out << '\n';
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: dravik-cli COMMAND ...\n");
-        return 2;
+        std::cerr << "dravik-cli: missing command (asm, disasm); try dravik-cli --help\n";
+        return ExitUsage;
     }
-    std::fprintf(stderr, "dravik-cli: unknown command '%s'\n", argv[1]);
-    return 2;
+    const std::string name = argv[1];
+    if (name == "--help" || name == "help") {
+        PrintUsage(std::cout);
+        return ExitOk;
+    }
+    for (const TCommand& command : Commands) {
+        if (name != command.Name) continue;
+        const TArguments arguments(argv + 2, argv + argc);
+        try {
+            return command.Function(arguments, std::cout, std::cerr);
+        } catch (const EUsageError& error) {
+            std::cerr << "dravik-cli " << command.Name << ": " << error.what() << "; usage: " << command.Usage
+                      << '\n';
+        } catch (const std::exception& error) {
+            std::cerr << "dravik-cli " << command.Name << ": " << error.what() << '\n';
+        }
+        return ExitUsage;
+    }
+    std::cerr << "dravik-cli: unknown command '" << name << "'; try dravik-cli --help\n";
+    return ExitUsage;
 }

@@ -1,0 +1,76 @@
+#pragma once
+// What the subcommands of dravik-cli share: the option reader, usage errors and the console stand-in
+// for the user interface.
+//
+// A subcommand is a function of its arguments (the words after the subcommand's name) and the two
+// output streams, returning the exit status. A usage error is raised as EUsageError; main prints its
+// text as one line on the error stream and exits with status 2, as it does for an unreadable file.
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/UserInterface.h"
+
+namespace dravik::cli {
+
+using TArguments = std::vector<std::string>;
+using TCommandFunction = int (*)(const TArguments& arguments, std::ostream& out, std::ostream& err);
+
+inline constexpr int ExitOk = 0;
+inline constexpr int ExitFailed = 1;
+inline constexpr int ExitUsage = 2;
+
+class EUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The arguments of a subcommand split into options and operands. Every option takes a value in the
+// next argument ("--address 16"); options and operands may come in any order; after "--" every
+// argument is an operand. An argument starting with "--" that is not one of the allowed options, or an
+// option without its value, raises EUsageError.
+class TCommandLine {
+public:
+    TCommandLine(const TArguments& arguments, const std::vector<std::string>& allowedOptions);
+
+    // The value of the last occurrence of the option, if given.
+    std::optional<std::string> Value(const std::string& option) const;
+    // Every value of the option, in the order given.
+    std::vector<std::string> Values(const std::string& option) const;
+    const std::vector<std::string>& Operands() const { return operands_; }
+
+private:
+    std::vector<std::pair<std::string, std::string>> options_;
+    std::vector<std::string> operands_;
+};
+
+// A --label value NAME=ADDR: the name and the address read with the number reader of the files.
+// Raises EUsageError when there is no "=" or the name is empty.
+std::pair<std::string, std::int32_t> ParseLabel(const std::string& value);
+
+// Message boxes go to the error stream as their text alone; input boxes and file dialogs are
+// cancelled; the clipboard is kept in memory.
+class TConsoleUserInterface : public TUserInterface {
+public:
+    explicit TConsoleUserInterface(std::ostream& err) : err_(err) {}
+
+    TMsgResult ShowMessageBox(const std::string& text, const std::string& title, TMsgIcon icon,
+                              TMsgButtons buttons) override;
+    std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> OpenDialog(const TFileDialog&) override { return std::nullopt; }
+    std::optional<std::string> SaveDialog(const TFileDialog&) override { return std::nullopt; }
+    std::string ClipboardText() override { return clipboard_; }
+    void SetClipboardText(const std::string& text) override { clipboard_ = text; }
+
+private:
+    std::ostream& err_;
+    std::string clipboard_;
+};
+
+} // namespace dravik::cli
