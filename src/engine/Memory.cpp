@@ -1,0 +1,260 @@
+#include "engine/Memory.h"
+
+#include <algorithm>
+#include <string>
+
+#include "common/Errors.h"
+#include "engine/Simulator.h"
+#include "engine/View.h"
+
+namespace dravik {
+
+namespace {
+
+// Longest access time whose countdown still fits the rewind record exactly (remaining x 4 + 3).
+constexpr std::int32_t MaxAccessTime = (1 << 29) - 1;
+
+// Rewind record kinds of a port, in bits 0 and 1 of the first value.
+constexpr std::uint32_t RecordCountdown = 1;
+constexpr std::uint32_t RecordWrite = 2;
+
+constexpr std::uint8_t AddressingError = StatusNotAligned | StatusOutOfRange;
+
+bool IsWrite(TValue function) {
+    return function >= MemWriteByte;
+}
+
+TRWMem* PortInput(std::span<TDataSource* const> inputs) {
+    auto* port = inputs.empty() ? nullptr : dynamic_cast<TRWMem*>(inputs[0]);
+    if (port == nullptr) throw EDravikError("Invalid class typecast");
+    return port;
+}
+
+} // namespace
+
+std::string_view MemFunctionName(TValue code) {
+    if (code < 0 || code >= MemFunctionCount) return {};
+    return MemFunctionNames[static_cast<std::size_t>(code)];
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The array
+
+TMemoryInterface::TMemoryInterface(TSimContext& context, TStatusReporter& reporter, std::uint8_t kind,
+                                   std::uint32_t sizeLimit)
+    : ctx_(&context), reporter_(&reporter), kind_(kind), sizeLimit_(std::min(sizeLimit, Bytes)) {}
+
+TValue TMemoryInterface::Load(std::uint32_t address, int size) const {
+    const auto word = static_cast<std::uint32_t>(words_[address >> 2]);
+    switch (size) {
+    case SizeByte:
+        return static_cast<TValue>((word >> ((3u - (address & 3u)) * 8u)) & 0xFFu);
+    case SizeHalf:
+        return static_cast<TValue>((word >> ((address & 2u) != 0 ? 0u : 16u)) & 0xFFFFu);
+    default:
+        return static_cast<TValue>(word);
+    }
+}
+
+void TMemoryInterface::Store(std::uint32_t address, TValue value, int size) {
+    auto& slot = words_[address >> 2];
+    const auto word = static_cast<std::uint32_t>(slot);
+    const auto v = static_cast<std::uint32_t>(value);
+    switch (size) {
+    case SizeByte: {
+        const std::uint32_t shift = (3u - (address & 3u)) * 8u;
+        slot = static_cast<TValue>((word & ~(0xFFu << shift)) | ((v & 0xFFu) << shift));
+        break;
+    }
+    case SizeHalf: {
+        const std::uint32_t shift = (address & 2u) != 0 ? 0u : 16u;
+        slot = static_cast<TValue>((word & ~(0xFFFFu << shift)) | ((v & 0xFFFFu) << shift));
+        break;
+    }
+    case SizeWord:
+        slot = value;
+        break;
+    default: // size code 3 writes nothing
+        break;
+    }
+}
+
+TValue TMemoryInterface::Read(std::uint32_t address, int size) {
+    if (const std::uint8_t status = CheckAccess(address, size); status != 0) {
+        reporter_->ReportStatus(status);
+        return -1;
+    }
+    return Load(address, size & 3);
+}
+
+void TMemoryInterface::Write(std::uint32_t address, TValue value, int size) {
+    if (const std::uint8_t status = CheckAccess(address, size); status != 0) {
+        reporter_->ReportStatus(status);
+        return;
+    }
+    Store(address, value, size & 3);
+}
+
+void TMemoryInterface::AddObserver(TMemoryObserver* observer) {
+    if (observer != nullptr && std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+        observers_.push_back(observer);
+}
+
+void TMemoryInterface::RemoveObserver(TMemoryObserver* observer) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+void TMemoryInterface::WordChanged(std::uint32_t address) const {
+    for (auto* o : observers_)
+        o->WordChanged(address);
+}
+
+void TMemoryInterface::RangeChanged(std::uint32_t from, std::uint32_t to) const {
+    for (auto* o : observers_)
+        o->RangeChanged(from, to);
+}
+
+void TMemoryInterface::AllChanged() const {
+    for (auto* o : observers_)
+        o->AllChanged();
+}
+
+void TMemoryInterface::ContentsModified() const {
+    for (auto* o : observers_)
+        o->ContentsModified();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The port
+
+TRWMem::TRWMem(TSimContext& context, TView* view, std::string name)
+    : TSeqSource(context, view, std::move(name)) {
+    mode_ = TReadMode::Cached; // the read data is computed once per cycle
+    stamp_ = -1;
+}
+
+void TRWMem::SetAccessTime(std::int32_t cycles) {
+    accessTime_ = std::clamp(cycles, std::int32_t{1}, MaxAccessTime);
+}
+
+void TRWMem::ConnectInputs(std::span<TDataSource* const> inputs) {
+    function_ = inputs[0];
+    address_ = inputs[1];
+    data_ = inputs[2];
+}
+
+TValue TRWMem::GetValue() {
+    TValue address;
+    int size;
+    const TValue function = function_->Value();
+    if (accessTime_ == 1 && remaining_ == 0 && function >= 1 && function <= 7) {
+        address = address_->Value();
+        size = function & 3;
+    } else if (accessTime_ > 1 && remaining_ == 1 && heldFunction_ < MemWriteByte) {
+        address = heldAddress_;
+        size = heldFunction_ & 3;
+    } else {
+        return -1; // no data this cycle
+    }
+    ctx_->Status |= memory_->CheckAccess(static_cast<std::uint32_t>(address), size);
+    if ((ctx_->Status & AddressingError) != 0) return 0;
+    return memory_->Read(static_cast<std::uint32_t>(address), size);
+}
+
+void TRWMem::Evaluate() {
+    const TValue function = function_->Value();
+    const TValue address = address_->Value();
+    const TValue data = data_->Value();
+    start_ = function != 0 && remaining_ == 0;
+    if (start_) {
+        nextFunction_ = function;
+        nextAddress_ = address;
+        nextData_ = data;
+    }
+    if (remaining_ > 0 && ctx_->StabilityCheck) {
+        if (function != heldFunction_)
+            ctx_->Status |= StatusUnstableFunction;
+        else if (address != heldAddress_)
+            ctx_->Status |= StatusUnstableAddress;
+        else if (IsWrite(heldFunction_) && data != heldData_)
+            ctx_->Status |= StatusUnstableData;
+    }
+    if (Display() && view_ != nullptr) ShowAccess();
+}
+
+void TRWMem::ShowAccess() {
+    std::string text;
+    if (start_)
+        text = MemFunctionName(nextFunction_);
+    else if (remaining_ > 0)
+        text = MemFunctionName(heldFunction_);
+    if ((accessTime_ > 1 && start_) || remaining_ > 1) text += " - Busy";
+    view_->SetText(text);
+}
+
+void TRWMem::Propagate() {
+    const auto before = static_cast<std::uint32_t>(remaining_);
+    if (start_) {
+        // The held access before the edge: its function as (function - 4) AND 7 in bits 1 to 3, its
+        // address from bit 4 up.
+        const std::uint32_t function = (static_cast<std::uint32_t>(heldFunction_) - 4u) & 7u;
+        Record(static_cast<TValue>(function * 2u + static_cast<std::uint32_t>(heldAddress_) * 16u),
+               heldData_);
+        heldFunction_ = nextFunction_;
+        heldAddress_ = nextAddress_;
+        heldData_ = nextData_;
+        remaining_ = accessTime_;
+        start_ = false;
+    }
+    if (remaining_ == 1) {
+        const auto address = static_cast<std::uint32_t>(heldAddress_);
+        ctx_->Status |= memory_->CheckAccess(address, heldFunction_ & 3);
+        if ((ctx_->Status & AddressingError) == 0 && IsWrite(heldFunction_)) {
+            const int index = static_cast<int>(address >> 2);
+            Record(static_cast<TValue>(before * 4u + (RecordCountdown | RecordWrite)), memory_->Word(index));
+            remaining_ = 0;
+            memory_->Write(address, heldData_, heldFunction_ & 3);
+            memory_->WordChanged(address & ~3u);
+            memory_->ContentsModified();
+        }
+    }
+    if (remaining_ > 0) {
+        Record(static_cast<TValue>(before * 4u + RecordCountdown));
+        --remaining_;
+    }
+}
+
+void TRWMem::Reset() {
+    remaining_ = 0;
+    stamp_ = -1;
+}
+
+void TRWMem::RestoreState(const TIncrementalChange& change) {
+    const auto first = static_cast<std::uint32_t>(change.First);
+    if ((first & RecordCountdown) != 0) {
+        remaining_ = static_cast<std::int32_t>(first >> 2);
+        if ((first & RecordWrite) != 0) {
+            const std::uint32_t address = static_cast<std::uint32_t>(heldAddress_) & ~3u;
+            memory_->SetWord(static_cast<int>(address >> 2), change.Second);
+            memory_->WordChanged(address);
+        }
+    } else {
+        heldAddress_ = static_cast<TValue>(first >> 4);
+        heldFunction_ = static_cast<TValue>(((first >> 1) & 7u) + 4u);
+        heldData_ = change.Second;
+        start_ = true;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The port's combinational outputs
+
+void TRWMemBusy::ConnectInputs(std::span<TDataSource* const> inputs) {
+    port_ = PortInput(inputs);
+}
+
+void TRWMemAddress::ConnectInputs(std::span<TDataSource* const> inputs) {
+    port_ = PortInput(inputs);
+}
+
+} // namespace dravik

@@ -1,0 +1,208 @@
+#pragma once
+// The memory array and the datapath's memory port.
+//
+// TMemoryInterface is a byte-addressed array of 8192 big-endian 32-bit words with byte, half-word and
+// word lanes, the address check and the change notifications for the memory windows. TRWMem is the
+// port: a sequential source that performs one read or write per request in one or more cycles, can
+// check that its inputs stay stable during a multi-cycle access, and records its state for rewind.
+// TRWMemBusy and TRWMemAddress are the port's busy signal and the address of its access.
+//
+// Addressing errors are not exceptions: the port ORs them into the status flags of the context, and
+// once the flags hold "not aligned" or "out of range" every port reads 0 and writes nothing until the
+// flags are cleared when the next run starts.
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/DataSource.h"
+
+namespace dravik {
+
+class TStatusReporter;
+
+// Memory function codes: the value of a port's function input. The size code is (function AND 3); an
+// access is a write when function >= 8.
+enum TMemFunction : int {
+    MemNone = 0,
+    MemReadByte = 4,
+    MemReadHalf = 5,
+    MemReadWord = 6,
+    MemWriteByte = 8,
+    MemWriteHalf = 9,
+    MemWriteWord = 10,
+};
+inline constexpr int MemFunctionCount = 11;
+// The name of each memory function code as the port's label shows it; empty for no access and for the
+// codes the control logic never produces.
+inline constexpr std::array<std::string_view, MemFunctionCount> MemFunctionNames{
+    "", "", "", "", "RB", "RH", "RW", "", "WB", "WH", "WW"};
+// The name of a function code, or an empty view for a code outside the table.
+std::string_view MemFunctionName(TValue code);
+
+// Size codes of an access.
+enum TMemSize : int { SizeByte = 0, SizeHalf = 1, SizeWord = 2 };
+
+// What the memory windows and the project learn about changes of an array. The array never notifies
+// by itself: whoever changes it calls the notification.
+class TMemoryObserver {
+public:
+    virtual ~TMemoryObserver() = default;
+    // The word holding this byte address changed.
+    virtual void WordChanged(std::uint32_t /*address*/) {}
+    // The words of the byte addresses from to to (inclusive) changed.
+    virtual void RangeChanged(std::uint32_t /*from*/, std::uint32_t /*to*/) {}
+    // The whole content changed.
+    virtual void AllChanged() {}
+    // The machine stored into the array: the windows mark unsaved changes, the project marks itself
+    // modified.
+    virtual void ContentsModified() {}
+};
+
+class TMemoryInterface final {
+public:
+    static constexpr int Words = 8192;
+    static constexpr std::uint32_t Bytes = 4u * Words;
+    // Memory kinds: which windows show the array.
+    enum TKind : std::uint8_t { InstructionMemory = 0, DataMemory = 1, SharedMemory = 2 };
+
+    // The size limit is the number of bytes the range check accepts (addresses 0 to limit - 1); it is
+    // capped at the size of the array.
+    TMemoryInterface(TSimContext& context, TStatusReporter& reporter, std::uint8_t kind,
+                     std::uint32_t sizeLimit);
+    TMemoryInterface(const TMemoryInterface&) = delete;
+    TMemoryInterface& operator=(const TMemoryInterface&) = delete;
+
+    std::uint8_t Kind() const { return kind_; }
+    std::uint32_t SizeLimit() const { return sizeLimit_; }
+
+    // StatusNotAligned if the address is not a multiple of 2^size, else StatusOutOfRange if it lies
+    // beyond the size limit, else 0. A failed check sets the fault address of the context; the status
+    // flags are never touched.
+    std::uint8_t CheckAccess(std::uint32_t address, int size) const {
+        const std::uint32_t mask = (1u << (static_cast<unsigned>(size) & 3u)) - 1u;
+        std::uint8_t result = 0;
+        if ((address & mask) != 0)
+            result = StatusNotAligned;
+        else if (address >= sizeLimit_)
+            result = StatusOutOfRange;
+        if (result != 0) ctx_->FaultAddress = address;
+        return result;
+    }
+
+    // The byte or half-word (zero-extended) or word at the address; size code 3 reads the whole word.
+    // A failed check is reported at once (one message box) and reads -1.
+    TValue Read(std::uint32_t address, int size);
+    // Replaces the byte lane with the low 8 bits of the value, the half-word lane with the low 16 bits,
+    // or the whole word; size code 3 writes nothing. A failed check is reported at once and writes
+    // nothing.
+    void Write(std::uint32_t address, TValue value, int size);
+
+    // Direct word access by word index (0 to Words - 1), without check or notification.
+    TValue Word(int index) const { return words_[static_cast<std::size_t>(index)]; }
+    void SetWord(int index, TValue value) { words_[static_cast<std::size_t>(index)] = value; }
+    // Every word 0, without notification.
+    void Clear() { words_.fill(0); }
+
+    void AddObserver(TMemoryObserver* observer);
+    void RemoveObserver(TMemoryObserver* observer);
+    void WordChanged(std::uint32_t address) const;
+    void RangeChanged(std::uint32_t from, std::uint32_t to) const;
+    void AllChanged() const;
+    void ContentsModified() const;
+
+private:
+    // The lane read and write of an address that passed the check.
+    TValue Load(std::uint32_t address, int size) const;
+    void Store(std::uint32_t address, TValue value, int size);
+
+    TSimContext* ctx_;
+    TStatusReporter* reporter_;
+    std::uint8_t kind_;
+    std::uint32_t sizeLimit_;
+    std::array<TValue, Words> words_{};
+    std::vector<TMemoryObserver*> observers_;
+};
+
+// The memory port. Inputs: function, address, data. The value is the read data of the current cycle
+// (-1 when no data is available), computed once per cycle. The view is a text label showing the access.
+class TRWMem final : public TSeqSource {
+public:
+    TRWMem(TSimContext& context, TView* view, std::string name);
+
+    void SetMemory(TMemoryInterface& memory) { memory_ = &memory; }
+    // Cycles per access, at least 1.
+    void SetAccessTime(std::int32_t cycles);
+
+    TMemoryInterface* Memory() const { return memory_; }
+    std::int32_t AccessTime() const { return accessTime_; }
+    std::int32_t RemainingCycles() const { return remaining_; }
+    bool Starting() const { return start_; }
+    TValue HeldFunction() const { return heldFunction_; }
+    TValue HeldAddress() const { return heldAddress_; }
+    TValue HeldData() const { return heldData_; }
+
+    // The busy signal: a multi-cycle access starts at the coming edge, or more than one cycle remains.
+    bool Busy() const {
+        return (accessTime_ > 1 && remaining_ == 0 && function_->Value() != 0) || remaining_ > 1;
+    }
+    // The address of the access: the address input for a single-cycle read requested now, else the
+    // held address.
+    TValue AccessAddress() const {
+        if (accessTime_ == 1 && remaining_ == 0) {
+            const TValue f = function_->Value();
+            if (f >= 1 && f <= 7) return address_->Value();
+        }
+        return heldAddress_;
+    }
+
+    void Evaluate() override;
+    void Propagate() override;
+    void Reset() override;
+    void RestoreState(const TIncrementalChange& change) override;
+
+protected:
+    void ConnectInputs(std::span<TDataSource* const> inputs) override;
+    TValue GetValue() override;
+
+private:
+    void ShowAccess();
+
+    TDataSource* function_ = nullptr;
+    TDataSource* address_ = nullptr;
+    TDataSource* data_ = nullptr;
+    TMemoryInterface* memory_ = nullptr;
+    std::int32_t accessTime_ = 1;
+    bool start_ = false;
+    TValue nextFunction_ = 0, nextAddress_ = 0, nextData_ = 0;
+    TValue heldFunction_ = 0, heldAddress_ = 0, heldData_ = 0;
+    std::int32_t remaining_ = 0;
+};
+
+// The busy signal of a port. Input: the port.
+class TRWMemBusy final : public TCombiSource {
+public:
+    using TCombiSource::TCombiSource;
+
+protected:
+    void ConnectInputs(std::span<TDataSource* const> inputs) override;
+    TValue GetValue() override { return port_->Busy() ? 1 : 0; }
+
+private:
+    TRWMem* port_ = nullptr;
+};
+
+// The address of a port's access. Input: the port.
+class TRWMemAddress final : public TCombiSource {
+public:
+    using TCombiSource::TCombiSource;
+
+protected:
+    void ConnectInputs(std::span<TDataSource* const> inputs) override;
+    TValue GetValue() override { return port_->AccessAddress(); }
+
+private:
+    TRWMem* port_ = nullptr;
+};
+
+} // namespace dravik

@@ -1,0 +1,76 @@
+#include "engine/TraceFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+#include "common/Conversions.h"
+#include "common/Errors.h"
+#include "engine/IsaHooks.h"
+#include "engine/Memory.h"
+
+namespace dravik {
+
+namespace {
+
+struct TFileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using TFilePtr = std::unique_ptr<std::FILE, TFileCloser>;
+
+std::string Reason(int error) {
+    return error != 0 ? std::generic_category().message(error) : std::string("input/output error");
+}
+
+} // namespace
+
+std::string TraceLineText(std::int32_t cycle, std::uint32_t address, const TMemoryInterface& imem,
+                          const TDisassembler& dis) {
+    std::string line = std::to_string(cycle);
+    if (line.size() < 6) line.insert(0, 6 - line.size(), ' ');
+    line += "  ";
+    line += HexText(address, 8);
+    line += ": ";
+    const std::uint8_t status = imem.CheckAccess(address, SizeWord);
+    if ((status & StatusNotAligned) != 0) {
+        line += "not aligned";
+    } else if ((status & StatusOutOfRange) != 0) {
+        line += "out of range";
+    } else {
+        const TValue word = imem.Word(static_cast<int>(address >> 2));
+        line += HexText(static_cast<std::uint32_t>(word), 8);
+        line += "  ";
+        line += dis.DisassembleWord(word, static_cast<std::int32_t>(address));
+    }
+    return line;
+}
+
+void TTraceWriter::Choose(const std::string& fileName) {
+    errno = 0;
+    TFilePtr file(std::fopen(fileName.c_str(), "wb"));
+    if (!file) throw EInOutError("Cannot create trace file " + fileName + ": " + Reason(errno));
+    errno = 0;
+    if (std::fclose(file.release()) != 0)
+        throw EInOutError("Cannot create trace file " + fileName + ": " + Reason(errno));
+    fileName_ = fileName;
+    enabled_ = true;
+}
+
+void TTraceWriter::WriteTraceLine(std::int32_t cycle, std::uint32_t lastTracedAddress,
+                                  const TMemoryInterface& imem, const TDisassembler& dis) const {
+    if (!enabled_) return;
+    const std::string line = TraceLineText(cycle, lastTracedAddress, imem, dis) + "\r\n";
+    errno = 0;
+    TFilePtr file(std::fopen(fileName_.c_str(), "ab"));
+    if (!file) throw EInOutError("Cannot write trace file " + fileName_ + ": " + Reason(errno));
+    errno = 0;
+    const bool written = std::fwrite(line.data(), 1, line.size(), file.get()) == line.size();
+    const int writeError = errno;
+    errno = 0;
+    const bool closed = std::fclose(file.release()) == 0;
+    const int error = written ? errno : writeError;
+    if (!written || !closed) throw EInOutError("Cannot write trace file " + fileName_ + ": " + Reason(error));
+}
+
+} // namespace dravik
