@@ -151,7 +151,6 @@ private:
     void SetInt(std::int32_t& setting, std::int32_t value);
     // RRFormalA/B lowered and set members removed down to the number of formals.
     void LimitFormals();
-    void ClearTable();
 
     // The reading steps of LoadFromFile, on a configuration that holds the defaults.
     void ReadFrom(TFileIO& io, bool& corrupt);
