@@ -1,0 +1,387 @@
+#include "pipe/PipeCode.h"
+
+#include "common/FileIO.h"
+#include "common/UserInterface.h"
+#include "isa/Configuration.h"
+#include "isa/Encoding.h"
+
+#include <algorithm>
+
+namespace dravik {
+
+namespace {
+
+constexpr const char* SectionHeader = "[Pipeline Functionality]";
+constexpr const char* CommentLine =
+    ";Opcode|A Formal|B Formal|C Formal|IR ext  |S1      |S2      |ALU     |Comp    |Mem";
+constexpr const char* ColumnTitles[TPipeCode::NumberOfColumns] = {
+    "Opcode", "A Formal", "B Formal", "C Formal", "S1", "S2", "IR extend", "ALU", "Comp", "Mem"};
+
+const std::vector<std::string> NoValues;
+
+std::string FileNameOnly(const std::string& name) {
+    const auto slash = name.find_last_of("/\\");
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+std::string Padded(const std::string& text, std::size_t width) {
+    std::string out = text;
+    if (out.size() < width) out.append(width - out.size(), ' ');
+    return out;
+}
+
+bool AllBlank(const std::string& line) {
+    return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+}
+
+} // namespace
+
+TPipeCode::TPipeCode(const TConfiguration& configuration, const TEncoding& encoding, TFileIO& io,
+                     TUserInterface& ui)
+    : encoding_(encoding), io_(io), ui_(ui),
+      opcodes_(std::clamp(configuration.NumberOfOpcodes(), 0, MaxOpcodes)),
+      blind_(configuration.BlindRegisterFileReading()),
+      signExtendWordOnly_(!configuration.CompleteSignExtend()),
+      minimalComparators_(!configuration.CompleteComparatorSet()),
+      memoryWordOnly_(!configuration.CompleteMemoryOperations()) {
+    const std::vector<std::string> formals{"", "1", "2", "3"};
+    lists_[ColAFormal] = formals;
+    lists_[ColBFormal] = formals;
+    lists_[ColCFormal] = formals;
+    lists_[ColS1] = {"", "A", "PC1"};
+    lists_[ColS2] = {"", "B", "IR"};
+    if (signExtendWordOnly_)
+        lists_[ColExtend] = {"", "Word"};
+    else
+        lists_[ColExtend] = {"", "Byte", "Half", "Word"};
+    lists_[ColAlu] = {"", "ADD", "SUB", "RSUB", "AND", "OR", "XOR", "SLL", "SRL", "SRA", "S1", "S2", "S2S1"};
+    if (configuration.AluDivAndMult()) {
+        lists_[ColAlu].push_back("MUL");
+        lists_[ColAlu].push_back("DIV");
+    }
+    if (minimalComparators_)
+        lists_[ColComp] = {"", "True", "EQ", "LT"};
+    else
+        lists_[ColComp] = {"", "True", "EQ", "NE", "LT", "GT", "LE", "GE"};
+    if (memoryWordOnly_)
+        lists_[ColMem] = {"", "RW", "WW"};
+    else
+        lists_[ColMem] = {"", "RB", "RH", "RW", "WB", "WH", "WW"};
+    ClearTable();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The table
+
+const char* TPipeCode::ColumnTitle(int column) {
+    return column >= 0 && column < NumberOfColumns ? ColumnTitles[column] : "";
+}
+
+const std::vector<std::string>& TPipeCode::ColumnValues(int column) const {
+    if (column <= ColOpcode || column >= NumberOfColumns) return NoValues;
+    return lists_[static_cast<std::size_t>(column)];
+}
+
+int TPipeCode::Cell(int opcode, int column) const {
+    if (!InTable(opcode) || column <= ColOpcode || column >= NumberOfColumns) return 0;
+    return cells_[static_cast<std::size_t>(opcode)][static_cast<std::size_t>(column)];
+}
+
+std::string TPipeCode::CellText(int opcode, int column) const {
+    if (!InTable(opcode)) return {};
+    if (column == ColOpcode) return encoding_.OpcodeName(opcode);
+    const auto& values = ColumnValues(column);
+    const auto index = static_cast<std::size_t>(Cell(opcode, column));
+    return index < values.size() ? values[index] : std::string();
+}
+
+bool TPipeCode::IsEditable(int column) const {
+    if (column <= ColOpcode || column >= NumberOfColumns) return false;
+    return !(blind_ && (column == ColAFormal || column == ColBFormal));
+}
+
+bool TPipeCode::SetCell(int opcode, int column, int index) {
+    if (!InTable(opcode) || !IsEditable(column)) return false;
+    if (index < 0 || static_cast<std::size_t>(index) >= ColumnValues(column).size()) return false;
+    if (Cell(opcode, column) == index) return true;
+    Store(opcode, column, index);
+    UpdateRow(opcode);
+    MarkModified();
+    return true;
+}
+
+bool TPipeCode::SetCellFromText(int opcode, int column, const std::string& text) {
+    if (!InTable(opcode) || !IsEditable(column)) return false;
+    const int index = Lookup(column, text);
+    return index >= 0 && SetCell(opcode, column, index);
+}
+
+int TPipeCode::Lookup(int column, const std::string& text) const {
+    const std::string name = LeadingName(text);
+    const auto& values = ColumnValues(column);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (SameName(values[i], name)) return static_cast<int>(i);
+    return -1;
+}
+
+int TPipeCode::BlindValue(int opcode, int column) const {
+    if (encoding_.OpcodeName(opcode).empty()) return 0;
+    return column == ColAFormal ? 1 : 2;
+}
+
+void TPipeCode::Store(int opcode, int column, int index) {
+    cells_[static_cast<std::size_t>(opcode)][static_cast<std::size_t>(column)] =
+        static_cast<std::uint8_t>(index);
+}
+
+void TPipeCode::UpdateRow(int opcode) {
+    const auto& cells = cells_[Index(opcode)];
+    TRowControl& row = rows_[Index(opcode)];
+    row.Formal[FormalA] = cells[ColAFormal];
+    row.Formal[FormalB] = cells[ColBFormal];
+    row.Formal[FormalC] = cells[ColCFormal];
+    row.Register[OperandS1] = cells[ColS1] <= 1;
+    row.Register[OperandS2] = cells[ColS2] <= 1;
+
+    const int extend = cells[ColExtend];
+    row.ExtendBits = static_cast<std::uint8_t>(signExtendWordOnly_ && extend == 1 ? 32 : 4 << extend);
+
+    row.Function[UnitAlu] = cells[ColAlu];
+    const int comp = cells[ColComp];
+    row.Function[UnitComparator] = static_cast<std::uint8_t>(minimalComparators_ && comp == 3 ? 4 : comp);
+    int mem = cells[ColMem];
+    if (memoryWordOnly_) mem *= 3;
+    if (mem > 0) mem += 3;
+    if (mem > 6) mem += 1;
+    row.Function[UnitMemory] = static_cast<std::uint8_t>(mem);
+}
+
+void TPipeCode::ClearTable() {
+    for (auto& row : cells_)
+        row.fill(0);
+    if (blind_) {
+        for (int opcode = 0; opcode < opcodes_; ++opcode) {
+            Store(opcode, ColAFormal, BlindValue(opcode, ColAFormal));
+            Store(opcode, ColBFormal, BlindValue(opcode, ColBFormal));
+        }
+    }
+    for (int opcode = 0; opcode < MaxOpcodes; ++opcode)
+        UpdateRow(opcode);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// File and modified state
+
+std::string TPipeCode::Title() const {
+    return std::string(Caption) + " - " + FileNameOnly(fileName_);
+}
+
+void TPipeCode::MarkModified() {
+    modified_ = true;
+    if (listener_ != nullptr) listener_->FunctionalityModified();
+}
+
+void TPipeCode::Replaced() {
+    listOpen_ = false;
+    fillPending_ = false;
+    if (currentOpcode_ >= 0) editText_ = CellText(currentOpcode_, currentColumn_);
+    if (listener_ != nullptr) listener_->FunctionalityReplaced();
+}
+
+void TPipeCode::NewFunctionality() {
+    ClearTable();
+    fileName_ = DefaultFileName;
+    modified_ = false;
+    Replaced();
+}
+
+void TPipeCode::LoadFunctionality(const std::string& fileName) {
+    io_.SetFileName(fileName);
+    io_.OpenRead(); // a file that cannot be read leaves the table as it was
+    ClearTable();
+    const bool corrupt = ReadFile();
+    io_.Close();
+    fileName_ = fileName;
+    modified_ = false;
+    Replaced();
+    if (corrupt)
+        ui_.ShowMessageBox(FunctionalityCorruptText, "Warning", TMsgIcon::Information, TMsgButtons::Ok);
+}
+
+bool TPipeCode::ReadFile() {
+    std::string line;
+    if (!io_.FindLine(SectionHeader, line)) return true;
+    bool corrupt = false;
+    while (io_.ReadLine(line) && !AllBlank(line)) {
+        std::size_t cursor = 0;
+        SkipSpaces(line, cursor);
+        if (!AtEnd(line, cursor) && line[cursor] == ';') continue;
+        const int opcode = encoding_.FindOpcode(ReadWord(line, cursor));
+        if (!InTable(opcode)) return true;
+        ReadLineCells(opcode, line, cursor, corrupt);
+    }
+    return corrupt;
+}
+
+void TPipeCode::ReadLineCells(int opcode, const std::string& line, std::size_t cursor, bool& corrupt) {
+    for (int column = ColAFormal; column < NumberOfColumns; ++column) {
+        SkipField(line, cursor);
+        if (!IsEditable(column)) {
+            Store(opcode, column, BlindValue(opcode, column));
+            continue;
+        }
+        const int index = Lookup(column, ReadField(line, cursor));
+        if (index < 0) corrupt = true;
+        Store(opcode, column, std::max(index, 0));
+    }
+    UpdateRow(opcode);
+}
+
+void TPipeCode::WriteFile(const std::string& fileName) {
+    io_.SetFileName(fileName);
+    io_.OpenWrite();
+    io_.WriteLine(SectionHeader);
+    io_.WriteLine(CommentLine);
+    for (int opcode = 0; opcode < opcodes_; ++opcode) {
+        const std::string& name = encoding_.OpcodeName(opcode);
+        if (name.empty()) continue;
+        std::string line = Padded(name, 7);
+        for (int column = ColAFormal; column < NumberOfColumns; ++column)
+            line += "|" + Padded(CellText(opcode, column), 8);
+        io_.WriteLine(line);
+    }
+    io_.WriteLine("");
+    io_.Close(); // raises EInOutError on failure: name and modified state stay
+    fileName_ = fileName;
+    modified_ = false;
+    if (listener_ != nullptr) listener_->FunctionalityReplaced();
+}
+
+bool TPipeCode::SaveFunctionality() {
+    if (fileName_ == DefaultFileName) return SaveFunctionalityAs() || !modified_;
+    WriteFile(fileName_);
+    return true;
+}
+
+bool TPipeCode::SaveFunctionalityAs() {
+    TFileDialog dialog;
+    dialog.Title = "Save Pipeline Functionality";
+    dialog.Filter = FileFilter;
+    dialog.DefaultExt = "pfu";
+    dialog.FileName = fileName_;
+    dialog.OverwritePrompt = true;
+    const auto name = ui_.SaveDialog(dialog);
+    if (!name) return false;
+    WriteFile(*name);
+    return true;
+}
+
+bool TPipeCode::ConfirmSave() {
+    if (!modified_) return true;
+    switch (ui_.ShowMessageBox("Save changes to " + FileNameOnly(fileName_) + "?",
+                               std::string(Caption) + " - Confirm", TMsgIcon::Question,
+                               TMsgButtons::YesNoCancel)) {
+    case TMsgResult::Yes:
+        return SaveFunctionality();
+    case TMsgResult::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TPipeCode::NewFileCommand() {
+    if (!ConfirmSave()) return false;
+    NewFunctionality();
+    return true;
+}
+
+bool TPipeCode::OpenFileCommand() {
+    if (!ConfirmSave()) return false;
+    TFileDialog dialog;
+    dialog.Title = "Load Pipeline Functionality";
+    dialog.Filter = FileFilter;
+    dialog.DefaultExt = "pfu";
+    dialog.MustExist = true;
+    const auto name = ui_.OpenDialog(dialog);
+    if (!name) return false;
+    LoadFunctionality(*name);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Editing behaviour of the window
+
+void TPipeCode::ToggleDropdownMode() {
+    dropdown_ = !dropdown_;
+    listOpen_ = false;
+    fillPending_ = false;
+}
+
+bool TPipeCode::SelectCell(int opcode, int column) {
+    if (!InTable(opcode) || !IsEditable(column)) return false;
+    listOpen_ = false;
+    fillPending_ = false;
+    CheckCurrentCell();
+    currentOpcode_ = opcode;
+    currentColumn_ = column;
+    editText_ = CellText(opcode, column);
+    firstRow_ = lastRow_ = opcode;
+    if (dropdown_) OpenList(column);
+    return true;
+}
+
+void TPipeCode::SelectRows(int first, int last) {
+    if (currentOpcode_ < 0) return;
+    first = std::clamp(first, 0, opcodes_ - 1);
+    last = std::clamp(last, 0, opcodes_ - 1);
+    firstRow_ = std::min(first, last);
+    lastRow_ = std::max(first, last);
+}
+
+bool TPipeCode::TypeText(const std::string& text) {
+    if (dropdown_ || currentOpcode_ < 0) return false;
+    editText_ = text;
+    MarkModified();
+    return true;
+}
+
+bool TPipeCode::CheckCurrentCell() {
+    if (currentOpcode_ < 0) return true;
+    const bool accepted = SetCellFromText(currentOpcode_, currentColumn_, editText_);
+    status_ = accepted ? "" : InvalidValueText;
+    editText_ = CellText(currentOpcode_, currentColumn_);
+    return accepted;
+}
+
+void TPipeCode::OpenList(int column) {
+    listOpen_ = true;
+    listColumn_ = column;
+    listHighlight_ = Cell(currentOpcode_, column);
+}
+
+bool TPipeCode::Fill() {
+    if (currentOpcode_ < 0 || currentColumn_ == ColOpcode) return false;
+    OpenList(currentColumn_);
+    fillPending_ = true;
+    MarkModified();
+    return true;
+}
+
+bool TPipeCode::ChooseValue(int index) {
+    if (!listOpen_ || index < 0 || static_cast<std::size_t>(index) >= ColumnValues(listColumn_).size())
+        return false;
+    if (dropdown_ && firstRow_ == lastRow_ && !fillPending_) {
+        SetCell(currentOpcode_, currentColumn_, index);
+    } else {
+        for (int row = firstRow_; row <= lastRow_; ++row)
+            SetCell(row, listColumn_, index);
+    }
+    listOpen_ = false;
+    fillPending_ = false;
+    editText_ = CellText(currentOpcode_, currentColumn_);
+    MarkModified();
+    return true;
+}
+
+} // namespace dravik
