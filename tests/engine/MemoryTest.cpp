@@ -198,14 +198,20 @@ TEST_F(Memory, ObserversReceiveTheNotifications) {
     EXPECT_EQ(m.observer.Events.size(), 5u);
 }
 
-TEST_F(Memory, SlowWriteIsBusyThenWritesAtTheLastEdgeAndRewinds) {
+TEST_F(Memory, SlowAccessesAreBusyThenCompleteAtTheLastEdgeAndRewind) {
     m.first.port.SetAccessTime(3);
     m.mem.SetWord(2, 0x11111111);
-    // The function input is dropped after the access; the data input changes after the request, and the
-    // write still uses the data latched at the request.
+    m.mem.SetWord(4, static_cast<TValue>(0xAAAABEEFu));
+    // A word write to 8, then a half-word read of 0x12. The data input changes after the write's
+    // request; the write still uses the data latched at the request.
     m.feed = [&](std::int32_t cycle) {
-        m.first.Request(cycle < 3 ? MemWriteWord : MemNone, 8,
-                        static_cast<TValue>(cycle == 0 ? 0xCAFEBABEu : 0x0BADF00Du));
+        const TValue data = static_cast<TValue>(cycle == 0 ? 0xCAFEBABEu : 0x0BADF00Du);
+        if (cycle < 3)
+            m.first.Request(MemWriteWord, 8, data);
+        else if (cycle < 6)
+            m.first.Request(MemReadHalf, 0x12, data);
+        else
+            m.first.Request(MemNone, 0, data);
     };
     m.ResetCommand();
     struct TExpect {
@@ -213,14 +219,18 @@ TEST_F(Memory, SlowWriteIsBusyThenWritesAtTheLastEdgeAndRewinds) {
         std::int32_t Remaining;
         std::uint32_t Word;
         const char* Label;
+        TValue Value;
     };
     const TExpect cycles[] = {
-        {1, 0, 0x11111111, "WW - Busy"}, // request: the access starts at the coming edge
-        {1, 2, 0x11111111, "WW - Busy"},
-        {0, 1, 0x11111111, "WW"},
-        {0, 0, 0xCAFEBABE, ""}, // written at the third edge
+        {1, 0, 0x11111111, "WW - Busy", -1}, // the write starts at the coming edge
+        {1, 2, 0x11111111, "WW - Busy", -1},
+        {0, 1, 0x11111111, "WW", -1},
+        {1, 0, 0xCAFEBABE, "RH - Busy", -1}, // written at the third edge; the read starts
+        {1, 2, 0xCAFEBABE, "RH - Busy", -1},
+        {0, 1, 0xCAFEBABE, "RH", 0xBEEF}, // the read data is there before the read's third edge
+        {0, 0, 0xCAFEBABE, "", -1},
     };
-    for (std::int32_t t = 0; t < 4; ++t) {
+    for (std::int32_t t = 0; t < 7; ++t) {
         SCOPED_TRACE(t);
         if (t > 0) m.Run(1);
         EXPECT_EQ(m.Cycle(), t);
@@ -228,11 +238,19 @@ TEST_F(Memory, SlowWriteIsBusyThenWritesAtTheLastEdgeAndRewinds) {
         EXPECT_EQ(m.first.port.RemainingCycles(), cycles[t].Remaining);
         EXPECT_EQ(static_cast<std::uint32_t>(m.mem.Word(2)), cycles[t].Word);
         EXPECT_EQ(m.label.Text, cycles[t].Label);
-        EXPECT_EQ(m.first.port.Value(), -1);
+        EXPECT_EQ(m.first.port.Value(), cycles[t].Value);
     }
     EXPECT_EQ(m.observer.Events, (std::vector<std::string>{"word 00000008", "modified"}));
 
-    m.Rewind(1);
+    m.Rewind(2);
+    EXPECT_EQ(m.first.port.RemainingCycles(), 2);
+    EXPECT_EQ(m.first.port.HeldFunction(), MemReadHalf);
+    m.Rewind(1); // undoes the start of the read: the write is held again
+    EXPECT_EQ(m.first.port.RemainingCycles(), 0);
+    EXPECT_EQ(m.first.port.HeldFunction(), MemWriteWord);
+    EXPECT_EQ(m.first.port.HeldAddress(), 8);
+    EXPECT_EQ(static_cast<std::uint32_t>(m.first.port.HeldData()), 0xCAFEBABE);
+    m.Rewind(1); // undoes the write
     EXPECT_EQ(m.mem.Word(2), 0x11111111);
     EXPECT_EQ(m.first.port.RemainingCycles(), 1);
     EXPECT_EQ(m.first.busy.Value(), 0);
