@@ -37,7 +37,8 @@ public:
     // reported in an "Error" box and the defaults stay in force.
     bool LoadStartupConfiguration(const std::string& folder);
     // "Dravik.dcf" in the folder (letter case aside) if there is one, else the first "*.dcf" file in
-    // name order, else empty. Only regular files count; a folder that cannot be listed has none.
+    // name order, else empty. Only regular files count; a folder that cannot be listed has none; an
+    // empty folder name is the current folder.
     static std::string FindStartupConfiguration(const std::string& folder);
 
     TConfiguration& Configuration() { return configuration_; }
