@@ -1,0 +1,253 @@
+#include "pipe/Control.h"
+
+#include "common/Errors.h"
+#include "engine/Components.h"
+#include "engine/Memory.h"
+#include "engine/View.h"
+#include "isa/Unravel.h"
+#include "pipe/PipeCode.h"
+
+namespace dravik {
+
+using namespace operand_word;
+using namespace function_word;
+
+namespace {
+
+// The name of a function code, or the code in decimal when it has none.
+std::string CodeName(std::string_view name, int code) {
+    return name.empty() ? std::to_string(code) : std::string(name);
+}
+
+} // namespace
+
+void RequireInputCount(std::span<TDataSource* const> inputs, std::size_t count) {
+    if (inputs.size() != count) throw EDravikError("Wrong number of inputs on component");
+    for (TDataSource* input : inputs)
+        if (input == nullptr) throw EDravikError("Wrong number of inputs on component");
+}
+
+TSTYCombiSource* RequireStatusView(TDataSource* source) {
+    auto* view = dynamic_cast<TSTYCombiSource*>(source);
+    if (view == nullptr) throw EDravikError("Invalid type cast");
+    return view;
+}
+
+std::string StatusText(TValue x, TValue y) {
+    if (IsNull(x)) return "NULL";
+    std::string text;
+    if (Has(x, ReadsA)) text += "+RRA[" + std::to_string(RegA(x)) + "]";
+    if (Has(x, ReadsB)) text += "+RRB[" + std::to_string(RegB(x)) + "]";
+    if (const int comp = CompFunction(y); comp != 0)
+        text += "+Cmp[" + CodeName(ComparatorFunctionName(comp), comp) + "]";
+    if (const int size = ExtendSize(y); size > 7) text += "+Ext[" + std::to_string(size) + "]";
+    if (const int alu = AluFunction(y); alu != 0) {
+        text += "+ALU[" + CodeName(AluFunctionName(alu), alu) + ",";
+        text += Has(x, S1FromA) ? "A," : "PC1,";
+        text += Has(x, S2FromB) ? "B]" : "IR]";
+    }
+    if (const int mem = MemFunction(y); mem != 0) text += "+Mem[" + CodeName(MemFunctionName(mem), mem) + "]";
+    if (Has(x, WritesReg)) text += "+RW[" + std::to_string(RegC(x)) + "]";
+    return text.empty() ? text : text.substr(1);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Status views and the decoder
+
+void TSTYCombiSource::ConnectInputs(std::span<TDataSource* const> inputs) {
+    RequireInputCount(inputs, 2);
+    operand_ = inputs[0];
+    function_ = inputs[1];
+}
+
+TValue TSTYCombiSource::GetValue() {
+    const TValue y = function_->Value();
+    ShowStatus(operand_->Value(), y);
+    return y;
+}
+
+void TSTYCombiSource::ShowStatus(TValue operandWord, TValue functionWord) {
+    if (Display() && view_ != nullptr) view_->SetText(StatusText(operandWord, functionWord));
+}
+
+std::string TSTYCombiSource::ValueText() {
+    const TValue y = Value();
+    return StatusText(OperandWord(), y);
+}
+
+void TDecoderX::ConnectInputs(std::span<TDataSource* const> inputs) {
+    RequireInputCount(inputs, 3);
+    ir_ = inputs[0];
+    comparator_ = inputs[1];
+    cond_ = inputs[2];
+}
+
+TValue TDecoderX::GetValue() {
+    const auto w = static_cast<std::uint32_t>(ir_->Value());
+    const int o = unravel_.Opcode(w);
+    const int a = code_.FormalOf(o, FormalA);
+    const int b = code_.FormalOf(o, FormalB);
+    const int c = code_.FormalOf(o, FormalC);
+    // Register field k lies at W - k * register width; formal 0 reads the bits at W all the same.
+    const int width = unravel_.OperandWidth();
+    const int registerWidth = unravel_.RegisterWidth();
+    const std::uint32_t mask = unravel_.RegisterMask() & 0xFFu;
+    const auto field = [&](int k) -> std::uint32_t {
+        const int position = width - k * registerWidth;
+        return position >= 0 && position < 32 ? (w >> position) & mask : 0u;
+    };
+
+    std::uint32_t x = field(a) | field(b) << 8 | field(c) << 16 | Valid;
+    if (c > 0) x |= WritesReg;
+    if (code_.OperandIsRegister(o, OperandS1)) x |= S1FromA;
+    if (code_.OperandIsRegister(o, OperandS2)) x |= S2FromB;
+    if (a > 0) x |= ReadsA;
+    if (b > 0) x |= ReadsB;
+
+    const auto y = static_cast<std::uint32_t>(code_.ExtendBitsOf(o)) |
+                   static_cast<std::uint32_t>(code_.FunctionOf(o, UnitAlu)) << 8 |
+                   static_cast<std::uint32_t>(code_.FunctionOf(o, UnitComparator)) << 16 |
+                   static_cast<std::uint32_t>(code_.FunctionOf(o, UnitMemory)) << 24;
+    function_ = static_cast<TValue>(y);
+
+    const int slots = options_.DelaySlots;
+    if ((slots == 0 && comparator_->Value() != 0) || (slots < 2 && cond_->Value() != 0) || ctx_->Cycle == 0)
+        x &= ~Valid;
+    return static_cast<TValue>(x);
+}
+
+void TDecoderY::ConnectInputs(std::span<TDataSource* const> inputs) {
+    RequireInputCount(inputs, 1);
+    decoder_ = dynamic_cast<TDecoderX*>(inputs[0]);
+    if (decoder_ == nullptr) throw EDravikError("Invalid type cast");
+    operand_ = decoder_;
+}
+
+TValue TDecoderY::GetValue() {
+    const TValue x = decoder_->Value(); // runs the decoder for this cycle if it has not run yet
+    const TValue y = decoder_->FunctionWord();
+    ShowStatus(x, y);
+    return y;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Function and size sources, register file indices
+
+void TResourceFunc::ConnectInputs(std::span<TDataSource* const> inputs) {
+    RequireInputCount(inputs, 1);
+    status_ = RequireStatusView(inputs[0]);
+}
+
+TValue TResourceFunc::GetValue() {
+    switch (unit_) {
+    case UnitAlu:
+        return status_->AluFunction();
+    case UnitMemory:
+        return status_->IsNull() ? 0 : status_->MemFunction();
+    default:
+        return status_->CompFunction();
+    }
+}
+
+void TCompFunc::ConnectInputs(std::span<TDataSource* const> inputs) {
+    RequireInputCount(inputs, 1);
+    status_ = RequireStatusView(inputs[0]);
+}
+
+TValue TCompFunc::GetValue() {
+    return status_->IsNull() ? 0 : status_->CompFunction();
+}
+
+void TExtendSize::ConnectInputs(std::span<TDataSource* const> inputs) {
+    RequireInputCount(inputs, 1);
+    status_ = RequireStatusView(inputs[0]);
+}
+
+TValue TExtendSize::GetValue() {
+    return status_->ExtendSize();
+}
+
+void TActual::ConnectInputs(std::span<TDataSource* const> inputs) {
+    // The read kinds take no enable: the second input may be missing or absent.
+    if (inputs.empty() || inputs.size() > 2) throw EDravikError("Wrong number of inputs on component");
+    status_ = RequireStatusView(inputs[0]);
+    enable_ = inputs.size() == 2 ? inputs[1] : nullptr;
+    if (kind_ == Write && enable_ == nullptr) throw EDravikError("Wrong number of inputs on component");
+}
+
+TValue TActual::GetValue() {
+    switch (kind_) {
+    case ReadA:
+        return status_->RegA();
+    case ReadB:
+        return status_->RegB();
+    default: {
+        const TValue x = status_->OperandWord();
+        return !IsNull(x) && Has(x, WritesReg) && enable_->Value() != 0 ? RegC(x) : -1;
+    }
+    }
+}
+
+void TWBMuxSelect::ConnectInputs(std::span<TDataSource* const> inputs) {
+    RequireInputCount(inputs, 1);
+    status_ = RequireStatusView(inputs[0]);
+}
+
+TValue TWBMuxSelect::GetValue() {
+    return IsLoad(status_->MemFunction()) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Multiplexer selects
+
+void TCompS1S2MuxSelect::ConnectInputs(std::span<TDataSource* const> inputs) {
+    RequireInputCount(inputs, 3);
+    ex_ = RequireStatusView(inputs[0]);
+    mem_ = RequireStatusView(inputs[1]);
+    wb_ = RequireStatusView(inputs[2]);
+}
+
+TValue TCompS1S2MuxSelect::GetValue() {
+    const TValue ex = ex_->OperandWord();
+    if (!IsNull(ex)) {
+        if (index_ == 1 && !Has(ex, S1FromA)) return 0; // PC1
+        if (index_ == 2 && !Has(ex, S2FromB)) return 3; // Sign Extender
+    }
+    if (!options_.Forwarding) return index_;
+    const int r = index_ == 1 ? RegA(ex) : RegB(ex);
+    const auto produces = [r](TValue x) { return !IsNull(x) && Has(x, WritesReg) && r == RegC(x); };
+    int m = 0;
+    if (produces(mem_->OperandWord()))
+        m = 2;
+    else if (produces(wb_->OperandWord()))
+        m = 1;
+    if (m == 0) return index_;
+    switch (index_) {
+    case 0:
+        return m;
+    case 1:
+        return 1 + m;
+    default:
+        return m - 1;
+    }
+}
+
+void TABMuxSelect::ConnectInputs(std::span<TDataSource* const> inputs) {
+    RequireInputCount(inputs, 5);
+    id_ = RequireStatusView(inputs[0]);
+    ex_ = RequireStatusView(inputs[1]);
+    exStall_ = inputs[2];
+    wb_ = RequireStatusView(inputs[3]);
+    wbStall_ = inputs[4];
+}
+
+TValue TABMuxSelect::GetValue() {
+    const TValue wb = wb_->OperandWord();
+    if (IsNull(wb) || !Has(wb, WritesReg)) return 0;
+    if (wbStall_->Value() == 0) return 0;
+    const TValue reader = exStall_->Value() != 0 ? id_->OperandWord() : ex_->OperandWord();
+    const int r = index_ == 0 ? RegA(reader) : RegB(reader);
+    return r == RegC(wb) ? 1 : 0;
+}
+
+} // namespace dravik

@@ -1,0 +1,285 @@
+#pragma once
+// The control logic of the pipelined datapath. The decoder turns the instruction in IR and the
+// functionality table into two status words, an operand word and a function word; status views carry
+// them down the pipeline (ST1 in EX, ST2 in MEM, ST3 in WB) and every control signal is derived from
+// them: function codes, register file indices, and the selects of the operand, forwarding, write-back
+// and write-through multiplexers.
+//
+// Everything here runs in every cycle: no allocation, no strings (status texts are built only for the
+// display) and the functionality table is read through its precomputed per-opcode arrays.
+#include <cstdint>
+#include <string>
+
+#include "engine/DataSource.h"
+
+namespace dravik {
+
+class TPipeCode;
+class TUnravel;
+
+// The settings the control and hazard logic read: the window's delay slots and forwarding switch and
+// the configuration's stall option. Owned by the pipelined machine; components keep a reference.
+struct TPipeOptions {
+    int DelaySlots = 0; // 0, 1 or 2
+    bool Forwarding = true;
+    bool OnlyStallWhenNecessary = true;
+};
+
+// Operand word: bits 0-7 register A, 8-15 register B, 16-23 register C, then the flags below; bit 31
+// clear marks a bubble.
+namespace operand_word {
+inline constexpr std::uint32_t WritesReg = 1u << 24;
+inline constexpr std::uint32_t S1FromA = 1u << 25;
+inline constexpr std::uint32_t S2FromB = 1u << 26;
+inline constexpr std::uint32_t ReadsA = 1u << 27;
+inline constexpr std::uint32_t ReadsB = 1u << 28;
+inline constexpr std::uint32_t Valid = 1u << 31;
+
+inline std::uint32_t Bits(TValue x) {
+    return static_cast<std::uint32_t>(x);
+}
+inline bool IsNull(TValue x) {
+    return x >= 0;
+}
+inline bool Has(TValue x, std::uint32_t flag) {
+    return (Bits(x) & flag) != 0;
+}
+inline int RegA(TValue x) {
+    return Has(x, ReadsA) ? static_cast<int>(Bits(x) & 0xFFu) : -1;
+}
+inline int RegB(TValue x) {
+    return Has(x, ReadsB) ? static_cast<int>((Bits(x) >> 8) & 0xFFu) : -1;
+}
+inline int RegC(TValue x) {
+    return static_cast<int>((Bits(x) >> 16) & 0xFFu);
+}
+} // namespace operand_word
+
+// Function word: bits 0-7 extend size, 8-15 ALU function, 16-23 comparator function, 24-31 memory
+// function.
+namespace function_word {
+inline int ExtendSize(TValue y) {
+    return static_cast<int>(static_cast<std::uint32_t>(y) & 0xFFu);
+}
+inline int AluFunction(TValue y) {
+    return static_cast<int>((static_cast<std::uint32_t>(y) >> 8) & 0xFFu);
+}
+inline int CompFunction(TValue y) {
+    return static_cast<int>((static_cast<std::uint32_t>(y) >> 16) & 0xFFu);
+}
+inline int MemFunction(TValue y) {
+    return static_cast<int>(static_cast<std::uint32_t>(y) >> 24);
+}
+inline bool IsLoad(int memFunction) {
+    return memFunction >= 4 && memFunction <= 6;
+}
+} // namespace function_word
+
+// The status text of a pair of status words: "NULL" for a bubble, else the parts the instruction
+// uses, e.g. "RRA[1]+RRB[2]+ALU[ADD,A,B]+RW[3]".
+std::string StatusText(TValue operandWord, TValue functionWord);
+
+// A status view. Inputs: operand word source, function word source. Its value is the function word;
+// the operand-word queries read the operand word source. While the display is on, computing the value
+// writes the status text into the view.
+class TSTYCombiSource : public TCombiSource {
+public:
+    using TCombiSource::TCombiSource;
+
+    TValue OperandWord() { return operand_->Value(); }
+    TValue FunctionWord() { return Value(); }
+
+    bool IsNull() { return operand_word::IsNull(OperandWord()); }
+    int RegA() { return operand_word::RegA(OperandWord()); }
+    int RegB() { return operand_word::RegB(OperandWord()); }
+    int RegC() { return operand_word::RegC(OperandWord()); }
+    bool WritesReg() { return operand_word::Has(OperandWord(), operand_word::WritesReg); }
+    bool S1FromA() { return operand_word::Has(OperandWord(), operand_word::S1FromA); }
+    bool S2FromB() { return operand_word::Has(OperandWord(), operand_word::S2FromB); }
+    bool ReadsA() { return operand_word::Has(OperandWord(), operand_word::ReadsA); }
+    bool ReadsB() { return operand_word::Has(OperandWord(), operand_word::ReadsB); }
+    int ExtendSize() { return function_word::ExtendSize(FunctionWord()); }
+    int AluFunction() { return function_word::AluFunction(FunctionWord()); }
+    int CompFunction() { return function_word::CompFunction(FunctionWord()); }
+    int MemFunction() { return function_word::MemFunction(FunctionWord()); }
+
+    std::string ValueText() override;
+
+protected:
+    void ConnectInputs(std::span<TDataSource* const> inputs) override;
+    TValue GetValue() override;
+    // Writes the status text of these words into the view while the display is on.
+    void ShowStatus(TValue operandWord, TValue functionWord);
+
+    TDataSource* operand_ = nullptr;
+
+private:
+    TDataSource* function_ = nullptr;
+};
+
+// The ID-stage decoder. Inputs: IR, Comparator, COND. Its value is the operand word of the instruction
+// in IR, squashed into a bubble after a taken branch (as the delay slots say) and in cycle 0; the
+// function word of the same computation is kept for the TDecoderY.
+class TDecoderX final : public TCombiSource {
+public:
+    TDecoderX(TSimContext& context, TView* view, std::string name, const TPipeCode& code,
+              const TUnravel& unravel, const TPipeOptions& options)
+        : TCombiSource(context, view, std::move(name)), code_(code), unravel_(unravel), options_(options) {}
+
+    // The function word computed together with the current value.
+    TValue FunctionWord() const { return function_; }
+
+protected:
+    void ConnectInputs(std::span<TDataSource* const> inputs) override;
+    TValue GetValue() override;
+
+private:
+    const TPipeCode& code_;
+    const TUnravel& unravel_;
+    const TPipeOptions& options_;
+    TDataSource* ir_ = nullptr;
+    TDataSource* comparator_ = nullptr;
+    TDataSource* cond_ = nullptr;
+    TValue function_ = 0;
+};
+
+// The status view of the instruction in ID ("Decoder"). Input: a TDecoderX, which is also its operand
+// word source. Its value is the decoder's function word, never squashed.
+class TDecoderY final : public TSTYCombiSource {
+public:
+    using TSTYCombiSource::TSTYCombiSource;
+
+protected:
+    void ConnectInputs(std::span<TDataSource* const> inputs) override;
+    TValue GetValue() override;
+
+private:
+    TDecoderX* decoder_ = nullptr;
+};
+
+// Input: a status view. Unit 1: the ALU function (also of a bubble); unit 2: the memory function, 0 for
+// a bubble; unit 0: the comparator function.
+class TResourceFunc final : public TCombiSource {
+public:
+    TResourceFunc(TSimContext& context, TView* view, std::string name, int unit)
+        : TCombiSource(context, view, std::move(name)), unit_(unit) {}
+    int Unit() const { return unit_; }
+
+protected:
+    void ConnectInputs(std::span<TDataSource* const> inputs) override;
+    TValue GetValue() override;
+
+private:
+    int unit_;
+    TSTYCombiSource* status_ = nullptr;
+};
+
+// Input: a status view. The comparator function, 0 (false) for a bubble.
+class TCompFunc final : public TCombiSource {
+public:
+    using TCombiSource::TCombiSource;
+
+protected:
+    void ConnectInputs(std::span<TDataSource* const> inputs) override;
+    TValue GetValue() override;
+
+private:
+    TSTYCombiSource* status_ = nullptr;
+};
+
+// Input: a status view. The extend size, also of a bubble.
+class TExtendSize final : public TCombiSource {
+public:
+    using TCombiSource::TCombiSource;
+
+protected:
+    void ConnectInputs(std::span<TDataSource* const> inputs) override;
+    TValue GetValue() override;
+
+private:
+    TSTYCombiSource* status_ = nullptr;
+};
+
+// A register file index. Inputs: a status view, an enable (not connected for the read kinds).
+// Kind 0: register A if read, else -1; kind 1: register B if read, else -1; kind 2: register C when the
+// view is an instruction that writes it and the enable is not 0, else -1 (no write).
+class TActual final : public TCombiSource {
+public:
+    enum TKind : int { ReadA = 0, ReadB = 1, Write = 2 };
+    TActual(TSimContext& context, TView* view, std::string name, int kind)
+        : TCombiSource(context, view, std::move(name)), kind_(kind) {}
+    int Kind() const { return kind_; }
+
+protected:
+    void ConnectInputs(std::span<TDataSource* const> inputs) override;
+    TValue GetValue() override;
+
+private:
+    int kind_;
+    TSTYCombiSource* status_ = nullptr;
+    TDataSource* enable_ = nullptr;
+};
+
+// Input: the WB status view. 1 (LMDR) for a load, else 0 (RES2); the bubble bit is not looked at.
+class TWBMuxSelect final : public TCombiSource {
+public:
+    using TCombiSource::TCombiSource;
+
+protected:
+    void ConnectInputs(std::span<TDataSource* const> inputs) override;
+    TValue GetValue() override;
+
+private:
+    TSTYCombiSource* status_ = nullptr;
+};
+
+// Operand selection and forwarding. Inputs: EX, MEM and WB status views. Index 0: Comparator & SMDR
+// multiplexer (B, WB, RES1); 1: S1 multiplexer (PC1, A, WB, RES1); 2: S2 multiplexer (WB, RES1, B,
+// Sign Extender). A match in MEM wins over one in WB.
+class TCompS1S2MuxSelect final : public TCombiSource {
+public:
+    TCompS1S2MuxSelect(TSimContext& context, TView* view, std::string name, int index,
+                       const TPipeOptions& options)
+        : TCombiSource(context, view, std::move(name)), index_(index), options_(options) {}
+    int Index() const { return index_; }
+
+protected:
+    void ConnectInputs(std::span<TDataSource* const> inputs) override;
+    TValue GetValue() override;
+
+private:
+    int index_;
+    const TPipeOptions& options_;
+    TSTYCombiSource* ex_ = nullptr;
+    TSTYCombiSource* mem_ = nullptr;
+    TSTYCombiSource* wb_ = nullptr;
+};
+
+// Explicit write-through into A (index 0) or B (index 1). Inputs: ID view, EX view, EX stall control,
+// WB view, WB stall control. 1 when the register written back this cycle is the one the reader reads:
+// the ID instruction while EX loads, else the instruction held in EX.
+class TABMuxSelect final : public TCombiSource {
+public:
+    TABMuxSelect(TSimContext& context, TView* view, std::string name, int index)
+        : TCombiSource(context, view, std::move(name)), index_(index) {}
+    int Index() const { return index_; }
+
+protected:
+    void ConnectInputs(std::span<TDataSource* const> inputs) override;
+    TValue GetValue() override;
+
+private:
+    int index_;
+    TSTYCombiSource* id_ = nullptr;
+    TSTYCombiSource* ex_ = nullptr;
+    TDataSource* exStall_ = nullptr;
+    TSTYCombiSource* wb_ = nullptr;
+    TDataSource* wbStall_ = nullptr;
+};
+
+// Wiring checks shared by the pipeline's control components: the input count, and inputs that must be
+// status views. Both raise an error naming the fault.
+void RequireInputCount(std::span<TDataSource* const> inputs, std::size_t count);
+TSTYCombiSource* RequireStatusView(TDataSource* source);
+
+} // namespace dravik
