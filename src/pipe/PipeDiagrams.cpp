@@ -39,7 +39,8 @@ TActivityDiagram::TActivityDiagram(const TPipeHistory& history, const TMemoryInt
 }
 
 void TActivityDiagram::Clear() {
-    for (int row = 0; row < rowCount_; ++row) rows_[static_cast<std::size_t>(row)] = TActivityRow{};
+    for (int row = 0; row < rowCount_; ++row)
+        rows_[static_cast<std::size_t>(row)] = TActivityRow{};
     rowCount_ = 0;
     entries_.fill(TEntry{});
     nextColour_ = 0;
@@ -87,7 +88,8 @@ TUsageDiagram::TUsageDiagram(const TPipeHistory& history, const TMemoryInterface
 }
 
 void TUsageDiagram::Clear() {
-    for (int row = 0; row < rowCount_; ++row) rows_[static_cast<std::size_t>(row)] = TUsageRow{};
+    for (int row = 0; row < rowCount_; ++row)
+        rows_[static_cast<std::size_t>(row)] = TUsageRow{};
     rowCount_ = 0;
     entries_.fill(TEntry{});
     nextIndex_ = history_.FirstIndex();

@@ -54,8 +54,8 @@ inline constexpr std::array<TRgb, DiagramColourCount> DiagramColours{{
 inline constexpr const char* ActivityCaption = "Pipeline Activity Diagram";
 inline constexpr const char* UsageCaption = "Pipeline Usage Diagram";
 inline constexpr const char* HideFormCaption = "&Hide Form"; // F4
-inline constexpr std::array<const char*, 1 + PipeStageCount> ActivityColumnTitles{"Time", "IF", "ID",
-                                                                                  "EX", "MEM", "WB"};
+inline constexpr std::array<const char*, 1 + PipeStageCount> ActivityColumnTitles{"Time", "IF",  "ID",
+                                                                                  "EX",   "MEM", "WB"};
 inline constexpr const char* UsageInstructionTitle = "Instruction";
 inline constexpr const char* UsageRowErrorText = "Failure: usage diagram: row out of range";
 
@@ -92,9 +92,9 @@ protected:
 
 // One stage cell of the activity diagram.
 struct TActivityCell {
-    std::string Text;         // the disassembly of the instruction; empty for an empty cell
-    int Colour = NoColour;    // a colour number, NoColour for an empty (white) cell
-    bool Stalled = false;     // drawn with a grey diagonal cross-hatch
+    std::string Text;      // the disassembly of the instruction; empty for an empty cell
+    int Colour = NoColour; // a colour number, NoColour for an empty (white) cell
+    bool Stalled = false;  // drawn with a grey diagonal cross-hatch
     bool Empty() const { return Colour == NoColour; }
 };
 
@@ -106,7 +106,8 @@ struct TActivityRow {
 
 class TActivityDiagram final : public TDiagramBase {
 public:
-    TActivityDiagram(const TPipeHistory& history, const TMemoryInterface& code, const TDisassembler& disassembler);
+    TActivityDiagram(const TPipeHistory& history, const TMemoryInterface& code,
+                     const TDisassembler& disassembler);
 
     // Empties the diagram: no rows, no colour entries, the next colour handed out is 0, the next index
     // the history's first index.
@@ -141,7 +142,7 @@ private:
 
 // One box of a usage time line.
 struct TUsageBox {
-    int Stage = StageIF;  // TPipeStage
+    int Stage = StageIF;    // TPipeStage
     const char* Label = ""; // "IF", "ID", "EX", "M", "W"
     int Colour = ColourYellow;
     bool Stalled = false; // drawn with a grey diagonal cross-hatch
@@ -164,7 +165,8 @@ public:
     static constexpr std::array<int, PipeStageCount> StageColours{ColourYellow, ColourLime, ColourAqua,
                                                                   ColourSilver, ColourRed};
 
-    TUsageDiagram(const TPipeHistory& history, const TMemoryInterface& code, const TDisassembler& disassembler);
+    TUsageDiagram(const TPipeHistory& history, const TMemoryInterface& code,
+                  const TDisassembler& disassembler);
 
     // Empties the diagram: no rows, no address entries, the next index the history's first index.
     void Clear() override;

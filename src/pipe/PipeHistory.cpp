@@ -44,11 +44,13 @@ bool TPipeHistory::Record(std::int32_t cycle, const TStageRecords& records) {
 }
 
 void TPipeHistory::BringUpToDate() const {
-    for (TPipeHistoryListener* listener : listeners_) listener->HistoryUpdated(*this);
+    for (TPipeHistoryListener* listener : listeners_)
+        listener->HistoryUpdated(*this);
 }
 
 void TPipeHistory::NotifyCleared() const {
-    for (TPipeHistoryListener* listener : listeners_) listener->HistoryCleared(*this);
+    for (TPipeHistoryListener* listener : listeners_)
+        listener->HistoryCleared(*this);
 }
 
 std::optional<TPipeRecord> TPipeHistory::RecordAt(int stage, std::int32_t time) const {

@@ -34,10 +34,18 @@ constexpr TPipeRecord MakeRecord(TValue address, bool stalled, bool empty) {
     return (static_cast<std::uint32_t>(address) & RecordAddressMask) | (stalled ? RecordStalledBit : 0u) |
            (empty ? RecordEmptyBit : 0u);
 }
-constexpr std::uint32_t RecordAddress(TPipeRecord record) { return record & RecordAddressMask; }
-constexpr std::uint32_t RecordCodeAddress(TPipeRecord record) { return record & CodeAddressMask; }
-constexpr bool RecordStalled(TPipeRecord record) { return (record & RecordStalledBit) != 0; }
-constexpr bool RecordEmpty(TPipeRecord record) { return (record & RecordEmptyBit) != 0; }
+constexpr std::uint32_t RecordAddress(TPipeRecord record) {
+    return record & RecordAddressMask;
+}
+constexpr std::uint32_t RecordCodeAddress(TPipeRecord record) {
+    return record & CodeAddressMask;
+}
+constexpr bool RecordStalled(TPipeRecord record) {
+    return (record & RecordStalledBit) != 0;
+}
+constexpr bool RecordEmpty(TPipeRecord record) {
+    return (record & RecordEmptyBit) != 0;
+}
 
 // The records of one cycle, indexed by TPipeStage.
 using TStageRecords = std::array<TPipeRecord, PipeStageCount>;
@@ -66,7 +74,8 @@ struct TPipeStageSignals {
 constexpr TStageRecords BuildStageRecords(const TPipeStageSignals& s) {
     const bool exHeld = s.ExStall == 0;
     return {MakeRecord(s.FetchAddress, exHeld, false), MakeRecord(s.IdAddress, exHeld, s.CycleZero),
-            MakeRecord(s.ExAddress, exHeld, s.St1Bubble), MakeRecord(s.MemAddress, s.MemStall == 0, s.St2Bubble),
+            MakeRecord(s.ExAddress, exHeld, s.St1Bubble),
+            MakeRecord(s.MemAddress, s.MemStall == 0, s.St2Bubble),
             MakeRecord(s.WbAddress, s.WbStall == 0, s.St3Bubble)};
 }
 

@@ -40,7 +40,8 @@ class StageRecordsTest : public ::testing::TestWithParam<TRecordCase> {};
 TEST_P(StageRecordsTest, FollowsTheRecordingTable) {
     const TStageRecords records = BuildStageRecords(GetParam().Signals);
     for (int stage = 0; stage < PipeStageCount; ++stage)
-        EXPECT_EQ(records[static_cast<std::size_t>(stage)], GetParam().Expected[static_cast<std::size_t>(stage)])
+        EXPECT_EQ(records[static_cast<std::size_t>(stage)],
+                  GetParam().Expected[static_cast<std::size_t>(stage)])
             << "stage " << stage;
 }
 
@@ -83,7 +84,9 @@ public:
     void HistoryCleared(const TPipeHistory& h) override {
         Log.push_back("C" + std::to_string(h.FirstTime()) + "@" + std::to_string(h.LastRecordedTime()));
     }
-    void HistoryUpdated(const TPipeHistory& h) override { Log.push_back("U" + std::to_string(h.NextIndex())); }
+    void HistoryUpdated(const TPipeHistory& h) override {
+        Log.push_back("U" + std::to_string(h.NextIndex()));
+    }
     std::vector<std::string> Log;
 };
 
@@ -91,8 +94,8 @@ public:
 TStageRecords CycleRecords(std::int32_t cycle) {
     TStageRecords records{};
     for (int stage = 0; stage < PipeStageCount; ++stage)
-        records[static_cast<std::size_t>(stage)] =
-            MakeRecord(static_cast<TValue>(static_cast<std::uint32_t>(WrapAdd(cycle, -stage)) * 4u), false, false);
+        records[static_cast<std::size_t>(stage)] = MakeRecord(
+            static_cast<TValue>(static_cast<std::uint32_t>(WrapAdd(cycle, -stage)) * 4u), false, false);
     return records;
 }
 
@@ -126,9 +129,11 @@ TEST_F(PipeHistoryTest, BareRestartHoldsNothing) {
 
 TEST_F(PipeHistoryTest, NothingIsRecordedUntilTheLastRecordedTimeIsPassed) {
     history.Restart(0, CycleRecords(0));
-    for (std::int32_t cycle = 1; cycle <= 10; ++cycle) ASSERT_TRUE(history.Record(cycle, CycleRecords(cycle)));
+    for (std::int32_t cycle = 1; cycle <= 10; ++cycle)
+        ASSERT_TRUE(history.Record(cycle, CycleRecords(cycle)));
     // A rewind to cycle 5 followed by five clock cycles: only cycle 11 is new.
-    for (std::int32_t cycle = 6; cycle <= 10; ++cycle) EXPECT_FALSE(history.Record(cycle, CycleRecords(100)));
+    for (std::int32_t cycle = 6; cycle <= 10; ++cycle)
+        EXPECT_FALSE(history.Record(cycle, CycleRecords(100)));
     EXPECT_EQ(history.RecordAt(StageIF, 6), CycleRecords(6)[StageIF]);
     EXPECT_EQ(history.Count(), 11);
     EXPECT_TRUE(history.Record(11, CycleRecords(11)));
@@ -146,9 +151,9 @@ TEST_P(PipeHistoryTrimTest, KeepsTheNewestCyclesAfterFilling) {
         listener.Log.clear();
         history.Record(start + n, CycleRecords(start + n));
         if (n == 1023)
-            EXPECT_EQ(listener.Log, (std::vector<std::string>{"C" + std::to_string(start + 100) + "@" +
-                                                                  std::to_string(start + 1023),
-                                                              "U0"}));
+            EXPECT_EQ(listener.Log,
+                      (std::vector<std::string>{
+                          "C" + std::to_string(start + 100) + "@" + std::to_string(start + 1023), "U0"}));
         else
             ASSERT_TRUE(listener.Log.empty()) << "cycle " << n;
     }

@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/Errors.h"
+#include "engine/IsaHooks.h"
+#include "engine/Memory.h"
+#include "engine/Simulator.h"
+#include "engine/TrackBuffer.h"
+#include "pipe/PipeDiagrams.h"
+
+namespace dravik {
+namespace {
+
+// Disassembles every word as "w<word>@<address>", both in hexadecimal.
+class TStubDisassembler final : public TDisassembler {
+public:
+    std::string DisassembleWord(std::int32_t word, std::int32_t address) const override {
+        char text[32];
+        std::snprintf(text, sizeof text, "w%X@%X", static_cast<unsigned>(word),
+                      static_cast<unsigned>(address));
+        return text;
+    }
+};
+
+class TNoReporter final : public TStatusReporter {
+public:
+    bool ReportStatus(std::uint8_t) override { return false; }
+};
+
+// One cycle written as its five stages IF ID EX MEM WB: a hexadecimal address, "*" after it when the
+// stage is stalled, "." for an empty stage.
+TStageRecords Cycle(const std::string& line) {
+    TStageRecords records{};
+    std::istringstream in(line);
+    std::string token;
+    for (TPipeRecord& record : records) {
+        in >> token;
+        if (token == ".") {
+            record = RecordEmptyBit;
+            continue;
+        }
+        const bool stalled = token.back() == '*';
+        record = MakeRecord(static_cast<TValue>(std::stoul(token, nullptr, 16)), stalled, false);
+    }
+    return records;
+}
+
+// A load held in WB for two cycles by a slow data memory; everything behind it waits.
+const std::vector<std::string> SlowLoad{
+    "0 . . . .",       "4 0 . . .",       "8 4 0 . .",  "C 8 4 0 .",
+    "10* C* 8* 4* 0*", "10* C* 8* 4* 0*", "10 C 8 4 0", "14 10 C 8 4",
+};
+
+class PipeDiagramsTest : public ::testing::Test {
+protected:
+    PipeDiagramsTest() {
+        for (int i = 0; i < TMemoryInterface::Words; ++i)
+            code.SetWord(i, static_cast<TValue>(0xA0000000u + 4u * i));
+        history.AddListener(&activity);
+        history.AddListener(&usage);
+    }
+
+    // Restarts the history at the cycle with the first line, records one cycle per further line and
+    // brings the diagrams up to date.
+    void Feed(std::int32_t start, const std::vector<std::string>& lines) {
+        history.Restart(start, Cycle(lines.front()));
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            history.Record(start + static_cast<std::int32_t>(i), Cycle(lines[i]));
+        history.BringUpToDate();
+    }
+
+    // The time line of a usage row as its labels, "*" after a stalled box.
+    std::string Boxes(int row, int width = 1000) const {
+        std::string text;
+        for (const TUsageBox& box : usage.TimeLine(row, width))
+            text += (text.empty() ? "" : " ") + std::string(box.Label) + (box.Stalled ? "*" : "");
+        return text;
+    }
+
+    TTrackBuffer track;
+    TSimContext context{track};
+    TNoReporter reporter;
+    TMemoryInterface code{context, reporter, TMemoryInterface::InstructionMemory, TMemoryInterface::Bytes};
+    TStubDisassembler disassembler;
+    TPipeHistory history;
+    TActivityDiagram activity{history, code, disassembler};
+    TUsageDiagram usage{history, code, disassembler};
+};
+
+TEST_F(PipeDiagramsTest, RestartShowsTheFirstFetch) {
+    Feed(0, {"0 . . . ."});
+    ASSERT_EQ(activity.RowCount(), 1);
+    const TActivityRow& row = activity.Row(0);
+    EXPECT_EQ(row.TimeText(), "0");
+    EXPECT_EQ(row.Cells[StageIF].Text, "wA0000000@0");
+    EXPECT_EQ(row.Cells[StageIF].Colour, ColourYellow);
+    EXPECT_FALSE(row.Cells[StageIF].Stalled);
+    for (int stage = StageID; stage <= StageWB; ++stage) {
+        EXPECT_TRUE(row.Cells[static_cast<std::size_t>(stage)].Empty());
+        EXPECT_EQ(row.Cells[static_cast<std::size_t>(stage)].Text, "");
+    }
+    EXPECT_EQ(activity.ScrollRow(), 0);
+    ASSERT_EQ(usage.RowCount(), 1);
+    EXPECT_EQ(usage.Row(0).Text, "0000: wA0000000@0");
+    EXPECT_EQ(usage.TimeLineTitle(), "Time: 0");
+}
+
+TEST_F(PipeDiagramsTest, FillingTheHistoryRebuildsFromCycle100) {
+    // A straight run: cycle c fetches address 4c; in cycle 100, WB holds 0x180 and IF 0x190.
+    std::vector<std::string> lines;
+    for (int c = 0; c <= 1100; ++c) {
+        std::string line;
+        for (int stage = 0; stage < PipeStageCount; ++stage) {
+            char token[16];
+            std::snprintf(token, sizeof token, " %X", 4 * (c - stage));
+            line += c - stage >= 0 ? token : " .";
+        }
+        lines.push_back(line);
+    }
+    Feed(0, lines);
+    ASSERT_EQ(activity.RowCount(), 1001);
+    EXPECT_EQ(activity.Row(0).Time, 100);
+    EXPECT_EQ(activity.Row(1000).Time, 1100);
+    EXPECT_EQ(activity.Row(1000).Cells[StageIF].Text, "wA0001130@1130");
+    // Colours start again at 0 after the rebuild and are handed out from WB to IF.
+    const auto& cells = activity.Row(0).Cells;
+    EXPECT_EQ(cells[StageWB].Colour, 0);
+    EXPECT_EQ(cells[StageMEM].Colour, 1);
+    EXPECT_EQ(cells[StageEX].Colour, 2);
+    EXPECT_EQ(cells[StageID].Colour, 3);
+    EXPECT_EQ(cells[StageIF].Colour, 4);
+    ASSERT_EQ(usage.RowCount(), 1001);
+    EXPECT_EQ(usage.Row(0).StartTime, 100);
+    EXPECT_EQ(usage.Row(0).Text, "0190: wA0000190@190");
+    EXPECT_EQ(usage.OriginTime(), 1100);
+}
+
+TEST_F(PipeDiagramsTest, EveryFetchOfALoopGetsANewColourAndRow) {
+    // 0, 4, 8, then a branch back to 0 fetched while the first 0 is in MEM.
+    Feed(0, {"0 . . . .", "4 0 . . .", "8 4 0 . .", "0 8 4 0 .", "4 0 8 4 0"});
+    const TActivityRow& again = activity.Row(3);
+    EXPECT_EQ(again.Cells[StageMEM].Colour, 0); // the first fetch of 0 keeps its colour
+    EXPECT_EQ(again.Cells[StageIF].Colour, 3);  // the second one gets the next
+    EXPECT_EQ(activity.Row(4).Cells[StageIF].Colour, 4);
+    ASSERT_EQ(usage.RowCount(), 5);
+    EXPECT_EQ(usage.Row(3).StartTime, 3);
+    EXPECT_EQ(usage.Row(3).Text, "0000: wA0000000@0");
+    EXPECT_EQ(usage.EntryRow(0), 3);
+    EXPECT_EQ(Boxes(0), "IF ID EX M W");
+    EXPECT_EQ(Boxes(3), "IF ID");
+}
+
+TEST_F(PipeDiagramsTest, AFetchHeldByAStallKeepsItsColourAndRow) {
+    Feed(0, {"0 . . . .", "4 0 . . .", "8* 4* 0* . .", "8* 4* 0* . .", "8 4 0 . .", "C 8 4 0 ."});
+    for (int row = 2; row <= 4; ++row)
+        EXPECT_EQ(activity.Row(row).Cells[StageIF].Colour, 2) << row;
+    EXPECT_TRUE(activity.Row(3).Cells[StageIF].Stalled);
+    EXPECT_FALSE(activity.Row(4).Cells[StageIF].Stalled);
+    EXPECT_EQ(activity.Row(5).Cells[StageIF].Colour, 3);
+    ASSERT_EQ(usage.RowCount(), 4);
+    EXPECT_EQ(usage.Row(2).StartTime, 2);
+    EXPECT_EQ(usage.Row(3).Text, "000C: wA000000C@C");
+    EXPECT_EQ(Boxes(2), "IF* IF* IF ID");
+}
+
+TEST_F(PipeDiagramsTest, ASlowLoadIsHatchedInWb) {
+    Feed(0, SlowLoad);
+    for (int row = 4; row <= 6; ++row) {
+        const TActivityCell& wb = activity.Row(row).Cells[StageWB];
+        EXPECT_EQ(wb.Colour, 0) << row;
+        EXPECT_EQ(wb.Stalled, row < 6) << row;
+        EXPECT_EQ(wb.Text, "wA0000000@0");
+        EXPECT_EQ(activity.Row(row).Cells[StageMEM].Stalled, row < 6) << row;
+        EXPECT_EQ(activity.Row(row).Cells[StageIF].Colour, 4) << row;
+    }
+    EXPECT_EQ(activity.Row(7).Cells[StageIF].Colour, 5);
+    EXPECT_EQ(Boxes(0), "IF ID EX M W* W* W");
+    EXPECT_EQ(Boxes(1), "IF ID EX M* M* M W");
+    EXPECT_EQ(Boxes(4), "IF* IF* IF ID");
+}
+
+TEST_F(PipeDiagramsTest, TimeLineBoxesFromTheOrigin) {
+    Feed(0, SlowLoad);
+    EXPECT_EQ(usage.FirstVisibleRow(), 5); // the last row after an update
+    EXPECT_EQ(usage.TimeLineTitle(), "Time: 7");
+    usage.SetFirstVisibleRow(1);
+    EXPECT_EQ(usage.TimeLineTitle(), "Time: 1");
+    const std::vector<TUsageBox> boxes = usage.TimeLine(0, 1000);
+    ASSERT_EQ(boxes.size(), 7u);
+    const int colours[] = {ColourYellow, ColourLime, ColourAqua, ColourSilver,
+                           ColourRed,    ColourRed,  ColourRed};
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_EQ(boxes[i].X, -23 + 23 * static_cast<int>(i)) << i;
+        EXPECT_EQ(boxes[i].Colour, colours[i]) << i;
+    }
+    EXPECT_EQ(boxes[4].Stage, StageWB);
+    // A row below the last one has no start time: the origin is the last recorded time.
+    usage.SetFirstVisibleRow(usage.RowCount());
+    EXPECT_EQ(usage.OriginTime(), 7);
+}
+
+TEST_F(PipeDiagramsTest, TimeLineStopsPastTheCellsRightEdge) {
+    Feed(0, SlowLoad);
+    usage.SetFirstVisibleRow(0);
+    struct {
+        int Width;
+        std::size_t Boxes;
+    } const cases[] = {{0, 1}, {22, 1}, {23, 2}, {45, 2}, {46, 3}};
+    for (const auto& c : cases)
+        EXPECT_EQ(usage.TimeLine(0, c.Width).size(), c.Boxes) << "width " << c.Width;
+}
+
+struct TTimeLineCase {
+    const char* Name;
+    std::vector<std::string> Lines;
+    int Row;
+    const char* Expected;
+};
+
+class UsageTimeLineTest : public PipeDiagramsTest, public ::testing::WithParamInterface<TTimeLineCase> {};
+
+TEST_P(UsageTimeLineTest, FollowsTheInstruction) {
+    Feed(0, GetParam().Lines);
+    EXPECT_EQ(Boxes(GetParam().Row), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UsageTimeLineTest,
+    ::testing::Values(TTimeLineCase{"EndsAfterWb",
+                                    {"0 . . . .", "4 0 . . .", "8 4 0 . .", "C 8 4 0 .", "10 C 8 4 0",
+                                     "14 10 C 8 4", "18 14 10 C 8"},
+                                    0,
+                                    "IF ID EX M W"},
+                      TTimeLineCase{"SquashedEndsAfterId",
+                                    {"0 . . . .", "4 0 . . .", "8 4 0 . .", "20 8 . 0 ."},
+                                    1,
+                                    "IF ID"},
+                      TTimeLineCase{"OtherAddressEnds", {"0 . . . .", "4 8 . . ."}, 0, "IF"},
+                      TTimeLineCase{"EndsAtTheLastRecordedTime", {"0 . . . .", "4 0 . . ."}, 1, "IF"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(PipeDiagramsTest, RewoundCyclesAreNotShownAgain) {
+    std::vector<std::string> lines(11, "0 . . . .");
+    Feed(0, lines);
+    ASSERT_EQ(activity.RowCount(), 11);
+    // Rewind to cycle 5, then three clock cycles, then six.
+    for (std::int32_t cycle = 6; cycle <= 8; ++cycle)
+        history.Record(cycle, Cycle("40 . . . ."));
+    history.BringUpToDate();
+    EXPECT_EQ(activity.RowCount(), 11);
+    EXPECT_EQ(usage.RowCount(), 11);
+    for (std::int32_t cycle = 6; cycle <= 11; ++cycle)
+        history.Record(cycle, Cycle("40 . . . ."));
+    history.BringUpToDate();
+    ASSERT_EQ(activity.RowCount(), 12);
+    EXPECT_EQ(activity.Row(11).Time, 11);
+    EXPECT_EQ(activity.Row(5).Cells[StageIF].Text, "wA0000000@0");
+    EXPECT_EQ(usage.RowCount(), 12);
+}
+
+TEST_F(PipeDiagramsTest, DisassemblyReadsTheMemoryWhenTheRowIsAdded) {
+    Feed(0, {"8 . . . ."});
+    code.SetWord(2, 0x1234);
+    history.Record(1, Cycle("C 8 . . ."));
+    history.BringUpToDate();
+    EXPECT_EQ(activity.Row(0).Cells[StageIF].Text, "wA0000008@8");
+    EXPECT_EQ(activity.Row(1).Cells[StageID].Text, "w1234@8");
+}
+
+TEST_F(PipeDiagramsTest, TooManyUsageRowsFail) {
+    // A diagram that missed the clear of the trim keeps adding rows past its limit.
+    history.RemoveListener(&usage);
+    history.Restart(0);
+    usage.Clear();
+    for (std::int32_t cycle = 0; cycle < 1023; ++cycle)
+        history.Record(cycle, {MakeRecord(cycle * 4, false, false), RecordEmptyBit, RecordEmptyBit,
+                               RecordEmptyBit, RecordEmptyBit});
+    usage.BringUpToDate();
+    EXPECT_EQ(usage.RowCount(), TUsageDiagram::MaxRows);
+    history.Record(1023, Cycle("FFC . . . ."));
+    history.Record(1024, Cycle("1000 . . . ."));
+    try {
+        usage.BringUpToDate();
+        FAIL() << "no error";
+    } catch (const EDravikError& error) {
+        EXPECT_STREQ(error.what(), "Failure: usage diagram: row out of range");
+    }
+    EXPECT_THROW(usage.Row(TUsageDiagram::MaxRows), EDravikError);
+}
+
+} // namespace
+} // namespace dravik
