@@ -36,7 +36,6 @@ struct TClockSettings {
     std::int32_t CycleCount = 100;
     bool MultipleCycles = false;
     bool RecordingChecked = true; // Enable Rewind
-    bool TraceChecked = false;    // Generate Trace File
 };
 
 class TSimulator : public TStatusReporter {

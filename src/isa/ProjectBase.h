@@ -1,0 +1,112 @@
+#pragma once
+// The project of an architecture window: the file that ties the machine's component files (data
+// memory, instruction memory, and the control: pipeline functionality or microcode) together with the
+// memory access time and the machine's own settings. The flows both machines share live here (new,
+// open, save, save as, confirm-and-save, trace file, access time, title); each machine supplies its
+// control component and its own keys.
+#include <cstdint>
+#include <string>
+
+#include "common/UserInterface.h"
+#include "isa/ImemModel.h"
+
+namespace dravik {
+
+class TArchSimulator;
+class TFileIO;
+
+// The window learns here that the title, the modified state or the trace commands changed.
+class TProjectListener {
+public:
+    virtual ~TProjectListener() = default;
+    virtual void ProjectChanged() {}
+};
+
+class TProjectBase : public TProjectModifiedListener {
+public:
+    struct TKind {
+        std::string WindowKind;       // "Pipelined Architecture"
+        std::string Extension;        // "ppr"
+        std::string Section;          // "[Pipelined Architecture Project]"
+        std::string ControlKey;       // "PipelineFunctionality"
+        std::string OpenTitle;        // "Load Pipeline Project"
+        std::string SaveTitle;        // "Save Pipeline Project"
+        std::string Filter;           // "Pipeline Project (*.ppr)|*.ppr|All Files (*.*)|*.*"
+        std::string CorruptText;      // "File Format Corrupt; memory modules and pipeline functionality not loaded"
+        std::int32_t NewAccessTime;   // 3
+    };
+
+    TProjectBase(TArchSimulator& simulator, TKind kind);
+    ~TProjectBase() override;
+    TProjectBase(const TProjectBase&) = delete;
+    TProjectBase& operator=(const TProjectBase&) = delete;
+
+    const std::string& FileName() const { return fileName_; }
+    bool Modified() const { return modified_; }
+    void MarkModified();
+    void ProjectModified() override { MarkModified(); }
+    std::string Title() const; // window kind, " - ", the file name without folder
+    void SetListener(TProjectListener* listener) { listener_ = listener; }
+
+    // Asks to save a modified project ("Confirm", Yes/No/Cancel); false when the caller must stop.
+    bool ConfirmAndSave();
+    void NewProject();
+    // Confirm-and-save, the open dialog, then Open. False when stopped or cancelled.
+    bool OpenProjectCommand();
+    // Reads a project file; component files are resolved against the project file's folder. Raises
+    // EInOutError when the project file cannot be read.
+    void Open(const std::string& fileName);
+    bool SaveProject();
+    bool SaveProjectAs();
+    // Saves the project under a name without asking (the headless runner, tests).
+    void WriteProject(const std::string& fileName);
+
+    std::int32_t MemoryAccessTime() const { return accessTime_; }
+    // Limited to 1 to 9 and given to the data memory port; the project becomes modified.
+    void SetMemoryAccessTime(std::int32_t cycles);
+    // The "Memory Access Time" input box; on OK the time is set and the machine reset.
+    void AskMemoryAccessTime();
+
+    // The trace file: Set Trace File enables Generate Trace File once a file was chosen.
+    void SetTraceFileCommand();
+    bool TraceAllowed() const { return traceAllowed_; }
+    bool TraceOn() const;
+    void ToggleTrace();
+
+    // Reset as the window's Reset button does it (pending edits committed first).
+    virtual void Reset();
+
+    TArchSimulator& Simulator() { return sim_; }
+
+protected:
+    // The control component: its file name, new, load, save (true when saved or unchanged).
+    virtual std::string ControlFileName() const = 0;
+    virtual std::string ControlExtension() const = 0; // "pfu" or "mco"
+
+    virtual void NewControl() = 0;
+    virtual void LoadControl(const std::string& fileName) = 0;
+    virtual bool SaveControl() = 0;
+    // The machine's own keys after MemoryAccessTime, and the settings they carry.
+    virtual void WriteExtraKeys(TFileIO& /*io*/) {}
+    virtual void ReadExtraKeys(TFileIO& /*io*/, bool& /*corrupt*/) {}
+    virtual void ApplyAccessTime(std::int32_t cycles) = 0;
+
+    TUserInterface& UI();
+    void Changed();
+
+private:
+    bool SaveComponents();
+    void SetFileName(const std::string& name);
+    std::string StoredName(const std::string& component) const;
+    std::string ResolvedName(const std::string& stored, const std::string& untitled) const;
+
+    TArchSimulator& sim_;
+    TKind kind_;
+    TProjectListener* listener_ = nullptr;
+    std::string fileName_;
+    bool modified_ = false;
+    std::int32_t accessTime_;
+    bool traceAllowed_ = false;
+};
+
+} // namespace dravik
