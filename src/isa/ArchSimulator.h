@@ -15,6 +15,7 @@
 namespace dravik {
 
 class TProgram;
+class TConfiguration;
 class TImemModel;
 class TDmemModel;
 class TRegFile;

@@ -25,15 +25,16 @@ public:
 class TProjectBase : public TProjectModifiedListener {
 public:
     struct TKind {
-        std::string WindowKind;       // "Pipelined Architecture"
-        std::string Extension;        // "ppr"
-        std::string Section;          // "[Pipelined Architecture Project]"
-        std::string ControlKey;       // "PipelineFunctionality"
-        std::string OpenTitle;        // "Load Pipeline Project"
-        std::string SaveTitle;        // "Save Pipeline Project"
-        std::string Filter;           // "Pipeline Project (*.ppr)|*.ppr|All Files (*.*)|*.*"
-        std::string CorruptText;      // "File Format Corrupt; memory modules and pipeline functionality not loaded"
-        std::int32_t NewAccessTime;   // 3
+        std::string WindowKind; // "Pipelined Architecture"
+        std::string Extension;  // "ppr"
+        std::string Section;    // "[Pipelined Architecture Project]"
+        std::string ControlKey; // "PipelineFunctionality"
+        std::string OpenTitle;  // "Load Pipeline Project"
+        std::string SaveTitle;  // "Save Pipeline Project"
+        std::string Filter;     // "Pipeline Project (*.ppr)|*.ppr|All Files (*.*)|*.*"
+        std::string
+            CorruptText; // "File Format Corrupt; memory modules and pipeline functionality not loaded"
+        std::int32_t NewAccessTime; // 3
     };
 
     TProjectBase(TArchSimulator& simulator, TKind kind);
@@ -96,6 +97,7 @@ protected:
 
 private:
     bool SaveComponents();
+    bool AskNameAndWrite();
     void SetFileName(const std::string& name);
     std::string StoredName(const std::string& component) const;
     std::string ResolvedName(const std::string& stored, const std::string& untitled) const;

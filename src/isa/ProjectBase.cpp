@@ -1,0 +1,260 @@
+#include "isa/ProjectBase.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+
+#include "common/FileIO.h"
+#include "isa/ArchSimulator.h"
+#include "isa/DmemModel.h"
+#include "isa/Program.h"
+
+namespace dravik {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool HasFolder(const std::string& name) {
+    return name.find_first_of("/\\") != std::string::npos;
+}
+
+std::string FolderOf(const std::string& fileName) {
+    fs::path p(fileName);
+    return p.has_parent_path() ? p.parent_path().string() : std::string();
+}
+
+// A decimal integer, blanks around it allowed; nullopt for any other text.
+std::optional<long long> DecimalInteger(const std::string& text) {
+    auto first = text.find_first_not_of(' ');
+    auto last = text.find_last_not_of(' ');
+    if (first == std::string::npos) return std::nullopt;
+    const char* begin = text.data() + first;
+    const char* end = text.data() + last + 1;
+    if (*begin == '+') ++begin;
+    long long value = 0;
+    auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ec == std::errc::result_out_of_range && ptr == end) return *begin == '-' ? -1000 : 1000;
+    if (ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+TProjectBase::TProjectBase(TArchSimulator& simulator, TKind kind)
+    : sim_(simulator), kind_(std::move(kind)), fileName_("Untitled." + kind_.Extension),
+      accessTime_(kind_.NewAccessTime) {
+    sim_.ImemModel().SetProjectListener(this);
+    sim_.DmemModel().SetProjectListener(this);
+}
+
+TProjectBase::~TProjectBase() {
+    sim_.ImemModel().SetProjectListener(nullptr);
+    sim_.DmemModel().SetProjectListener(nullptr);
+}
+
+TUserInterface& TProjectBase::UI() {
+    return sim_.UI();
+}
+
+void TProjectBase::Changed() {
+    if (listener_) listener_->ProjectChanged();
+}
+
+void TProjectBase::MarkModified() {
+    if (modified_) return;
+    modified_ = true;
+    Changed();
+}
+
+std::string TProjectBase::Title() const {
+    return kind_.WindowKind + " - " + FileNameWithoutFolder(fileName_);
+}
+
+void TProjectBase::SetFileName(const std::string& name) {
+    fileName_ = name;
+}
+
+bool TProjectBase::ConfirmAndSave() {
+    if (!modified_) return true;
+    switch (UI().ShowMessageBox("Save changes to " + FileNameWithoutFolder(fileName_) + "?", "Confirm",
+                                TMsgIcon::Question, TMsgButtons::YesNoCancel)) {
+    case TMsgResult::No:
+        return true;
+    case TMsgResult::Yes:
+        return SaveProject() && !modified_;
+    default:
+        return false;
+    }
+}
+
+void TProjectBase::NewProject() {
+    sim_.DmemModel().NewData();
+    sim_.ImemModel().NewCode();
+    NewControl();
+    accessTime_ = kind_.NewAccessTime;
+    ApplyAccessTime(accessTime_);
+    SetFileName("Untitled." + kind_.Extension);
+    Reset();
+    modified_ = false;
+    Changed();
+}
+
+bool TProjectBase::OpenProjectCommand() {
+    if (!ConfirmAndSave()) return false;
+    TFileDialog dialog{kind_.OpenTitle, kind_.Filter, kind_.Extension, "", true, false};
+    auto name = UI().OpenDialog(dialog);
+    if (!name) return false;
+    Open(*name);
+    return true;
+}
+
+std::string TProjectBase::ResolvedName(const std::string& stored, const std::string& untitled) const {
+    const std::string full = TFileIO::ResolveFileName(stored, FolderOf(fileName_));
+    // A component that was never named has no file: it starts empty.
+    if (stored == untitled && !fs::exists(full)) return std::string();
+    return full;
+}
+
+void TProjectBase::Open(const std::string& fileName) {
+    TFileIO& io = sim_.Program().FileIO();
+    bool corrupt = false;
+    io.SetFileName(fileName);
+    io.OpenRead();
+    const std::string control = io.ReadString(kind_.ControlKey, corrupt);
+    const std::string code = io.ReadString("InstructionMemory", corrupt);
+    const std::string data = io.ReadString("DataMemory", corrupt);
+    const std::int32_t accessTime = io.ReadInteger("MemoryAccessTime", corrupt);
+    ReadExtraKeys(io, corrupt);
+    io.Close();
+
+    accessTime_ = std::clamp(accessTime, 1, 9);
+    ApplyAccessTime(accessTime_);
+    SetFileName(fileName);
+    if (corrupt) {
+        UI().ShowMessageBox(kind_.CorruptText, "Warning", TMsgIcon::Information, TMsgButtons::Ok);
+    } else {
+        const std::string dataName = ResolvedName(data, TDmemModel::DefaultFileName);
+        const std::string codeName = ResolvedName(code, TImemModel::DefaultFileName);
+        const std::string controlName = ResolvedName(control, "Untitled." + ControlExtension());
+        if (dataName.empty())
+            sim_.DmemModel().NewData();
+        else
+            sim_.DmemModel().LoadData(dataName);
+        if (codeName.empty())
+            sim_.ImemModel().NewCode();
+        else
+            sim_.ImemModel().LoadCode(codeName);
+        if (controlName.empty())
+            NewControl();
+        else
+            LoadControl(controlName);
+    }
+    Reset();
+    modified_ = false;
+    Changed();
+}
+
+bool TProjectBase::SaveComponents() {
+    return sim_.DmemModel().SaveData() && sim_.ImemModel().SaveCode() && SaveControl();
+}
+
+bool TProjectBase::SaveProject() {
+    if (!SaveComponents()) return false;
+    // An untitled project asks for its name; the components were just saved and are not asked again.
+    if (fileName_ == "Untitled." + kind_.Extension) return AskNameAndWrite();
+    WriteProject(fileName_);
+    return true;
+}
+
+bool TProjectBase::SaveProjectAs() {
+    return SaveComponents() && AskNameAndWrite();
+}
+
+bool TProjectBase::AskNameAndWrite() {
+    TFileDialog dialog{kind_.SaveTitle, kind_.Filter, kind_.Extension, fileName_, false, true};
+    auto name = UI().SaveDialog(dialog);
+    if (!name) return false;
+    WriteProject(*name);
+    return true;
+}
+
+std::string TProjectBase::StoredName(const std::string& component) const {
+    if (!HasFolder(component)) return component;
+    return TFileIO::RelativeFileName(component, FolderOf(fileName_));
+}
+
+void TProjectBase::WriteProject(const std::string& fileName) {
+    TFileIO& io = sim_.Program().FileIO();
+    const std::string previous = fileName_;
+    fileName_ = fileName; // names are stored relative to the new project file's folder
+    try {
+        io.SetFileName(fileName);
+        io.OpenWrite();
+        io.WriteLine(kind_.Section);
+        io.WriteString(kind_.ControlKey, StoredName(ControlFileName()));
+        io.WriteString("InstructionMemory", StoredName(sim_.ImemModel().CodeFileName()));
+        io.WriteString("DataMemory", StoredName(sim_.DmemModel().DataFileName()));
+        io.WriteInteger("MemoryAccessTime", accessTime_);
+        WriteExtraKeys(io);
+        io.Close();
+    } catch (...) {
+        fileName_ = previous;
+        throw;
+    }
+    modified_ = false;
+    Changed();
+}
+
+void TProjectBase::SetMemoryAccessTime(std::int32_t cycles) {
+    accessTime_ = std::clamp(cycles, 1, 9);
+    ApplyAccessTime(accessTime_);
+    modified_ = true;
+    Changed();
+}
+
+void TProjectBase::AskMemoryAccessTime() {
+    auto text =
+        UI().InputBox("Memory Access Time", "Enter Memory Access Time (1-9):", std::to_string(accessTime_));
+    if (!text) return;
+    auto value = DecimalInteger(*text);
+    SetMemoryAccessTime(static_cast<std::int32_t>(std::clamp<long long>(value.value_or(1), 1, 9)));
+    Reset();
+}
+
+void TProjectBase::SetTraceFileCommand() {
+    TFileDialog dialog{"Set Trace File",
+                       "Trace Files (*.tra)|*.tra|All Files (*.*)|*.*",
+                       "tra",
+                       TTraceWriter::DefaultFileName,
+                       false,
+                       true};
+    auto name = UI().SaveDialog(dialog);
+    if (!name) {
+        traceAllowed_ = false;
+        Changed();
+        return;
+    }
+    TTraceWriter& trace = sim_.Trace();
+    const bool on = trace.Enabled();
+    trace.Choose(*name);
+    trace.SetEnabled(on);
+    traceAllowed_ = true;
+    Changed();
+}
+
+bool TProjectBase::TraceOn() const {
+    return sim_.Trace().Enabled();
+}
+
+void TProjectBase::ToggleTrace() {
+    if (!traceAllowed_) return;
+    sim_.Trace().SetEnabled(!sim_.Trace().Enabled());
+    Changed();
+}
+
+void TProjectBase::Reset() {
+    sim_.ResetCommand();
+}
+
+} // namespace dravik
