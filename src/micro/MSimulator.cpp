@@ -1,0 +1,258 @@
+#include "micro/MSimulator.h"
+
+#include "isa/Program.h"
+#include "micro/MicroCode.h"
+#include "micro/MicroEditorModel.h"
+
+namespace dravik {
+
+TMSimulator::TMSimulator(TProgram& program, const TMicroCode& code, const TMViews& views)
+    : TArchSimulator(program, TMemoryLayout::Shared), code_(code),
+      extraCount_(program.Configuration().NumberOfExtraRegisters()), one_(Context(), nullptr, "", 1),
+      minusOne_(Context(), nullptr, "", -1), uar_(Context(), views.UAR, "uAR"), a_(Context(), views.A, "A"),
+      b_(Context(), views.B, "B"), c_(Context(), views.C, "C"), pc_(Context(), views.PC, "PC"),
+      mar_(Context(), views.MAR, "MAR"), mdr_(Context(), views.MDR, "MDR"),
+      ir_(Context(), views.IR, "IR", &program.Assembler()),
+      regFile_(Context(), views.RegisterFile, "Register File (port 1)",
+               program.Configuration().NumberOfRegisters(), program.RandomWord()),
+      regFile2_(Context(), nullptr, "Register File (port 2)"),
+      uarMux_(Context(), views.UARMultiplexer, "uAR Multiplexer"),
+      mdrMux_(Context(), views.MDRMultiplexer, "MDR Multiplexer"),
+      addressMux_(Context(), views.AddressMultiplexer, "Address Multiplexer"),
+      s1Bus_(Context(), views.S1Bus, "S1 Bus"), s2Bus_(Context(), views.S2Bus, "S2 Bus"),
+      alu_(Context(), views.Alu, "ALU"), memory_(Context(), views.Memory, "Memory"),
+      memBusy_(Context(), nullptr, ""), memAddress_(Context(), nullptr, ""),
+      uarIncrementer_(Context(), nullptr, "uAR Incrementer"),
+      signExtender_(Context(), nullptr, "Sign Extender", InstructionFormat()),
+      destField_(Context(), nullptr, "", code, FieldDest),
+      adrField_(Context(), nullptr, "Microcode Address", code, FieldAdr),
+      madrField_(Context(), nullptr, "", code, FieldMAdr),
+      mdestField_(Context(), nullptr, "", code, FieldMDest),
+      aluField_(Context(), nullptr, "", code, FieldAlu), s1Field_(Context(), nullptr, "", code, FieldS1),
+      s2Field_(Context(), nullptr, "", code, FieldS2),
+      constField_(Context(), nullptr, "Microcode Constant", code, FieldConst),
+      memField_(Context(), nullptr, "", code, FieldMem),
+      extIRField_(Context(), nullptr, "", code, FieldExtIR),
+      jumpTable_(Context(), nullptr, "Microcode Jump Table", code),
+      jump_(Context(), nullptr, "Jump Table Address", code), uarSelect_(Context(), nullptr, "", code),
+      regA_(Context(), nullptr, "", code, program.Unravel(), 0),
+      regB_(Context(), nullptr, "", code, program.Unravel(), 1),
+      regW_(Context(), nullptr, "", code, program.Unravel(), 2), readA_(Context(), nullptr, ""),
+      readB_(Context(), nullptr, ""), destC_(Context(), nullptr, "", 1), destPC_(Context(), nullptr, "", 2),
+      destMAR_(Context(), nullptr, "", 3), mdrEnable_(Context(), nullptr, ""),
+      irEnable_(Context(), nullptr, "") {
+    const TConfiguration& config = program.Configuration();
+    for (int i = 0; i < extraCount_; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        extra_[k] = std::make_unique<TReg>(Context(), views.ExtraRegisters[k], config.ExtraRegister(i));
+        destExtra_[k] = std::make_unique<TResultBusEnable>(Context(), nullptr, "", 5 + i);
+    }
+
+    // Registers.
+    uar_.Connect({&one_, &uarMux_});
+    a_.Connect({&readA_, &regFile_});
+    b_.Connect({&readB_, &regFile2_});
+    c_.Connect({&destC_, &alu_});
+    pc_.Connect({&destPC_, &alu_});
+    mar_.Connect({&destMAR_, &alu_});
+    mdr_.Connect({&mdrEnable_, &mdrMux_});
+    ir_.Connect({&irEnable_, &memory_, &memAddress_});
+    for (int i = 0; i < extraCount_; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        extra_[k]->Connect({destExtra_[k].get(), &alu_});
+        destExtra_[k]->Connect({&destField_});
+    }
+    regFile_.Connect({&regA_, &regW_, &c_});
+    regFile2_.Connect({&regB_, &regFile_});
+
+    // Multiplexers, buses, ALU and memory.
+    uarMux_.Connect({&uarSelect_, &uarIncrementer_, &jump_, &adrField_});
+    mdrMux_.Connect({&mdestField_, &alu_, &memory_});
+    addressMux_.Connect({&madrField_, &pc_, &mar_});
+    std::vector<TDataSource*> s1{&s1Field_, &minusOne_, &a_,   &constField_,
+                                 &pc_,      &mar_,      &mdr_, &signExtender_};
+    std::vector<TDataSource*> s2{&s2Field_, &minusOne_, &b_,   &constField_,
+                                 &pc_,      &mar_,      &mdr_, &signExtender_};
+    for (int i = 0; i < extraCount_; ++i) {
+        s1.push_back(extra_[static_cast<std::size_t>(i)].get());
+        s2.push_back(extra_[static_cast<std::size_t>(i)].get());
+    }
+    s1Bus_.Connect(s1);
+    s2Bus_.Connect(s2);
+    alu_.Connect({&aluField_, &s1Bus_, &s2Bus_});
+    memory_.Connect({&memField_, &addressMux_, &mdr_});
+    memory_.SetMemory(InstructionMemory());
+    memory_.SetAccessTime(1);
+    memBusy_.Connect({&memory_});
+    memAddress_.Connect({&memory_});
+    uarIncrementer_.Connect({&uar_});
+    uarIncrementer_.SetIncrement(1);
+    signExtender_.Connect({&extIRField_, &ir_});
+
+    // Control.
+    for (TuCode* field : {&destField_, &adrField_, &madrField_, &mdestField_, &aluField_, &s1Field_,
+                          &s2Field_, &constField_, &memField_, &extIRField_})
+        field->Connect({&uar_});
+    jumpTable_.Connect({&uar_});
+    jump_.Connect({&jumpTable_, &ir_});
+    uarSelect_.Connect({&uar_, &alu_, &memBusy_});
+    for (TRegFileRegister* reg : {&regA_, &regB_, &regW_})
+        reg->Connect({&uar_, &ir_});
+    readA_.Connect({&regA_});
+    readB_.Connect({&regB_});
+    destC_.Connect({&destField_});
+    destPC_.Connect({&destField_});
+    destMAR_.Connect({&destField_});
+    mdrEnable_.Connect({&destField_, &memField_, &mdestField_});
+    irEnable_.Connect({&memField_, &mdestField_});
+
+    SetPCRegister(&pc_);
+    SetMachineRegisterFile(&regFile_);
+
+    // The registers the breakpoint slots watch.
+    std::vector<std::pair<std::string, TDataSource*>> choices{{"uAR", &uar_}, {"A", &a_},   {"B", &b_},
+                                                              {"C", &c_},     {"PC", &pc_}, {"MAR", &mar_},
+                                                              {"MDR", &mdr_}, {"IR", &ir_}};
+    for (int i = 0; i < extraCount_; ++i)
+        choices.emplace_back(extra_[static_cast<std::size_t>(i)]->Name(),
+                             extra_[static_cast<std::size_t>(i)].get());
+    for (int slot = 0; slot < TBreakpoints::OrganisationalSlots; ++slot) {
+        for (const auto& [name, source] : choices)
+            Breakpoints().AddChoice(slot, name, source);
+        Breakpoints().SelectChoice(slot, slot);
+    }
+
+    sources_ = {&one_,
+                &minusOne_,
+                &uar_,
+                &a_,
+                &b_,
+                &c_,
+                &pc_,
+                &mar_,
+                &mdr_,
+                &ir_,
+                &regFile_,
+                &regFile2_,
+                &uarMux_,
+                &mdrMux_,
+                &addressMux_,
+                &s1Bus_,
+                &s2Bus_,
+                &alu_,
+                &memory_,
+                &memBusy_,
+                &memAddress_,
+                &uarIncrementer_,
+                &signExtender_,
+                &destField_,
+                &adrField_,
+                &madrField_,
+                &mdestField_,
+                &aluField_,
+                &s1Field_,
+                &s2Field_,
+                &constField_,
+                &memField_,
+                &extIRField_,
+                &jumpTable_,
+                &jump_,
+                &uarSelect_,
+                &regA_,
+                &regB_,
+                &regW_,
+                &readA_,
+                &readB_,
+                &destC_,
+                &destPC_,
+                &destMAR_,
+                &mdrEnable_,
+                &irEnable_};
+    for (int i = 0; i < extraCount_; ++i) {
+        sources_.push_back(extra_[static_cast<std::size_t>(i)].get());
+        sources_.push_back(destExtra_[static_cast<std::size_t>(i)].get());
+    }
+}
+
+TMSimulator::~TMSimulator() = default;
+
+TDataSource* TMSimulator::FindSource(const std::string& name) {
+    if (name.empty()) return nullptr;
+    for (TDataSource* source : sources_)
+        if (source->Name() == name) return source;
+    return nullptr;
+}
+
+void TMSimulator::Reset() {
+    TArchSimulator::Reset();
+    for (TSeqSource* reg : {&uar_, &a_, &b_, &c_, &pc_, &mar_, &mdr_})
+        reg->Reset();
+    ir_.Reset();
+    for (int i = 0; i < extraCount_; ++i) {
+        extra_[static_cast<std::size_t>(i)]->Reset();
+        destExtra_[static_cast<std::size_t>(i)]->Invalidate();
+    }
+    for (TMux* mux : {&uarMux_, &mdrMux_, &addressMux_, &s1Bus_, &s2Bus_})
+        mux->Invalidate();
+    regFile_.Reset();
+    alu_.Invalidate();
+    memory_.Reset();
+    for (TCombiSource* source : std::initializer_list<TCombiSource*>{
+             &memBusy_,    &memAddress_, &uarIncrementer_, &signExtender_, &readA_,
+             &readB_,      &destC_,      &destPC_,         &destMAR_,      &mdrEnable_,
+             &irEnable_,   &destField_,  &adrField_,       &madrField_,    &mdestField_,
+             &aluField_,   &s1Field_,    &s2Field_,        &constField_,   &memField_,
+             &extIRField_, &jumpTable_,  &jump_,           &uarSelect_,    &regA_,
+             &regB_,       &regW_})
+        source->Invalidate();
+}
+
+void TMSimulator::UpdateDisplay() {
+    // Read so that their displays follow even when no register takes their output.
+    alu_.Value();
+    mdrMux_.Value();
+    addressMux_.Value();
+    uar_.Evaluate();
+    a_.Evaluate();
+    b_.Evaluate();
+    c_.Evaluate();
+    pc_.Evaluate();
+    mar_.Evaluate();
+    mdr_.Evaluate();
+    ir_.Evaluate();
+    for (int i = 0; i < extraCount_; ++i)
+        extra_[static_cast<std::size_t>(i)]->Evaluate();
+    regFile_.Evaluate();
+    memory_.Evaluate();
+}
+
+void TMSimulator::Step() {
+    TArchSimulator::Step(); // the PC first
+    uar_.Propagate();
+    a_.Propagate();
+    b_.Propagate();
+    c_.Propagate();
+    mar_.Propagate();
+    mdr_.Propagate();
+    ir_.Propagate();
+    for (int i = 0; i < extraCount_; ++i)
+        extra_[static_cast<std::size_t>(i)]->Propagate();
+    regFile_.Propagate();
+    memory_.Propagate();
+}
+
+void TMSimulator::NotifyEditor() {
+    if (editor_) editor_->ShowUARRow(uar_.Value());
+}
+
+void TMSimulator::Run(std::int32_t count) {
+    TArchSimulator::Run(count);
+    NotifyEditor();
+}
+
+void TMSimulator::Rewind(std::int32_t count) {
+    TArchSimulator::Rewind(count);
+    NotifyEditor();
+}
+
+} // namespace dravik

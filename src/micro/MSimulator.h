@@ -1,0 +1,125 @@
+#pragma once
+// The microprogrammed processor: a bus-based datapath (two source buses into the ALU, whose result is
+// the only way into C, PC, MAR, MDR and the extra registers; A and B loaded from the register file;
+// one memory for code and data) driven by the control store through uAR, the uAR multiplexer and the
+// jump tables. The netlist is built once, from the configuration in force, and owned here; the
+// control store is read through TMicroCode on every evaluation and is not part of the simulated state.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Components.h"
+#include "engine/Memory.h"
+#include "engine/Registers.h"
+#include "isa/ArchSimulator.h"
+#include "isa/Configuration.h"
+#include "micro/MicroControl.h"
+
+namespace dravik {
+
+class TMicroCode;
+class TMicroEditorModel;
+
+// The widgets of the datapath drawing, one per displayed component; every one is optional.
+struct TMViews {
+    TView* UAR = nullptr;
+    TView* A = nullptr;
+    TView* B = nullptr;
+    TView* C = nullptr;
+    TView* PC = nullptr;
+    TView* MAR = nullptr;
+    TView* MDR = nullptr;
+    TView* IR = nullptr;
+    TView* RegisterFile = nullptr;
+    TView* UARMultiplexer = nullptr;
+    TView* MDRMultiplexer = nullptr;
+    TView* AddressMultiplexer = nullptr;
+    TView* S1Bus = nullptr;
+    TView* S2Bus = nullptr;
+    TView* Alu = nullptr;
+    TView* Memory = nullptr;
+    std::array<TView*, TConfiguration::MaxExtraRegisters> ExtraRegisters{};
+};
+
+class TMSimulator final : public TArchSimulator {
+public:
+    // Builds the netlist from the configuration of the program (applied) over the control store; the
+    // memory access time starts at 1 until the project gives its own.
+    TMSimulator(TProgram& program, const TMicroCode& code, const TMViews& views = {});
+    ~TMSimulator() override;
+
+    // The microcode editor told of the uAR row after every run and rewind (none by default).
+    void SetEditor(TMicroEditorModel* editor) { editor_ = editor; }
+    void SetMemoryAccessTime(std::int32_t cycles) { memory_.SetAccessTime(cycles); }
+
+    void Reset() override;
+    void UpdateDisplay() override;
+    void Step() override;
+    void Run(std::int32_t count) override;
+    void Rewind(std::int32_t count) override;
+
+    // The components, for the drawing and for tests.
+    TReg& UAR() { return uar_; }
+    TReg& A() { return a_; }
+    TReg& B() { return b_; }
+    TReg& C() { return c_; }
+    TReg& PC() { return pc_; }
+    TReg& MAR() { return mar_; }
+    TReg& MDR() { return mdr_; }
+    TRegIR& IR() { return ir_; }
+    int ExtraRegisterCount() const { return extraCount_; }
+    TReg& ExtraRegister(int i) { return *extra_[static_cast<std::size_t>(i)]; }
+    TRegFile& RegFile() { return regFile_; }
+    TRWMem& Memory() { return memory_; }
+    TAlu& Alu() { return alu_; }
+    TMux& S1Bus() { return s1Bus_; }
+    TMux& S2Bus() { return s2Bus_; }
+    TMux& UARMultiplexer() { return uarMux_; }
+    TMux& MDRMultiplexer() { return mdrMux_; }
+    TMux& AddressMultiplexer() { return addressMux_; }
+    // The source whose Name is the given one (the drivers of the drawing's wires), or null.
+    TDataSource* FindSource(const std::string& name);
+    // Every source of the netlist, in the order they were created.
+    const std::vector<TDataSource*>& Sources() const { return sources_; }
+
+private:
+    void NotifyEditor();
+
+    const TMicroCode& code_;
+    TMicroEditorModel* editor_ = nullptr;
+    int extraCount_ = 0;
+
+    TConstant one_;
+    TConstant minusOne_;
+    TReg uar_, a_, b_, c_, pc_, mar_, mdr_;
+    TRegIR ir_;
+    std::array<std::unique_ptr<TReg>, TConfiguration::MaxExtraRegisters> extra_;
+    TRegFile regFile_;
+    TRegFileBis regFile2_;
+    TMux uarMux_, mdrMux_, addressMux_, s1Bus_, s2Bus_;
+    TAlu alu_;
+    TRWMem memory_;
+    TRWMemBusy memBusy_;
+    TRWMemAddress memAddress_;
+    TIncrementor uarIncrementer_;
+    TSignExtend signExtender_;
+
+    // Field sources.
+    TuCode destField_, adrField_, madrField_, mdestField_, aluField_, s1Field_, s2Field_, constField_,
+        memField_, extIRField_;
+    TJumpTable jumpTable_;
+    TJump jump_;
+    TuARMuxSelect uarSelect_;
+    TRegFileRegister regA_, regB_, regW_;
+    TRegReadEnable readA_, readB_;
+    TResultBusEnable destC_, destPC_, destMAR_;
+    std::array<std::unique_ptr<TResultBusEnable>, TConfiguration::MaxExtraRegisters> destExtra_;
+    TMDREnable mdrEnable_;
+    TIREnable irEnable_;
+
+    std::vector<TDataSource*> sources_;
+};
+
+} // namespace dravik
