@@ -135,8 +135,8 @@ void TPipeCode::Store(int opcode, int column, int index) {
 }
 
 void TPipeCode::UpdateRow(int opcode) {
-    const auto& cells = cells_[Index(opcode)];
-    TRowControl& row = rows_[Index(opcode)];
+    const auto& cells = cells_[static_cast<std::size_t>(opcode)];
+    TRowControl& row = rows_[static_cast<std::size_t>(opcode)];
     row.Formal[FormalA] = cells[ColAFormal];
     row.Formal[FormalB] = cells[ColBFormal];
     row.Formal[FormalC] = cells[ColCFormal];

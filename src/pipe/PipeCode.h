@@ -7,7 +7,9 @@
 // Every cell holds the index of its value in its column's list, index 0 being the empty value. The lists
 // are built once, from the configuration in force when the table is created. The decoder reads the four
 // queries in every cycle, so they are array lookups, refreshed whenever a cell changes.
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -168,7 +170,10 @@ private:
         std::uint8_t Function[3] = {0, 0, 0};
     };
 
-    static std::size_t Index(int opcode) { return static_cast<std::uint8_t>(opcode); }
+    // Row MaxOpcodes stays empty: it answers for every opcode outside 0 to 255.
+    static std::size_t Index(int opcode) {
+        return std::min(static_cast<std::size_t>(static_cast<unsigned>(opcode)), std::size_t{MaxOpcodes});
+    }
     bool InTable(int opcode) const { return opcode >= 0 && opcode < opcodes_; }
     // The blind-reading value of a source formal column for an opcode.
     int BlindValue(int opcode, int column) const;
@@ -196,7 +201,7 @@ private:
     std::array<std::vector<std::string>, NumberOfColumns> lists_;
 
     std::array<std::array<std::uint8_t, NumberOfColumns>, MaxOpcodes> cells_{};
-    std::array<TRowControl, MaxOpcodes> rows_{};
+    std::array<TRowControl, MaxOpcodes + 1> rows_{};
 
     std::string fileName_ = DefaultFileName;
     bool modified_ = false;

@@ -141,6 +141,11 @@ TEST_F(PipeCodeTest, OperandsAndFormals) {
     EXPECT_EQ(code->FormalOf(200, FormalA), 0);
     EXPECT_EQ(code->ExtendBitsOf(200), 4);
     EXPECT_TRUE(code->OperandIsRegister(-1, OperandS1));
+    config.SetNumberOfOpcodes(256);
+    config.SetOpcodeName(0, "add");
+    CreateDependent();
+    code->SetCellFromText(0, ColAFormal, "2");
+    EXPECT_EQ(code->FormalOf(256, FormalA), 0);
 }
 
 TEST_F(PipeCodeTest, BlindReadingFixesTheSourceFormals) {
