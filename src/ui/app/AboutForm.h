@@ -1,0 +1,28 @@
+#pragma once
+// The About box: the program picture, the version and the credits. Every "&About..." command creates
+// one, shows it modally and destroys it when it closes.
+#include <QDialog>
+
+class QLabel;
+
+namespace dravik {
+
+// The application title, also the version label of the welcome window and the About box.
+inline constexpr const char* ApplicationTitle = "Dravik v1.1.5";
+
+class TAboutForm : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TAboutForm(QWidget* parent = nullptr);
+
+    // Creates the box over parent, shows it modally and destroys it.
+    static void Execute(QWidget* parent);
+
+    QLabel* VersionLabel() const { return versionLabel_; }
+
+private:
+    QLabel* versionLabel_ = nullptr;
+};
+
+} // namespace dravik

@@ -1,0 +1,56 @@
+#include "ui/app/DravikApplication.h"
+
+#include "ui/app/AboutForm.h"
+#include "ui/app/MainForm.h"
+#include "ui/isa/ConfigForm.h"
+
+#include <QCoreApplication>
+
+namespace dravik {
+
+TDravikApplication::TDravikApplication(TUserInterface& userInterface)
+    : program_(userInterface), configModel_(program_) {
+    QCoreApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
+    mainForm_ = std::make_unique<TMainForm>(configModel_);
+    configForm_ = std::make_unique<TConfigForm>(configModel_, userInterface);
+    connect(mainForm_.get(), &TMainForm::ConfigureRequested, this, &TDravikApplication::ShowConfiguration);
+    connect(mainForm_.get(), &TMainForm::Closed, this, [this] {
+        finished_ = true;
+        emit Finish();
+    });
+    connect(configForm_.get(), &TConfigForm::Closed, this, &TDravikApplication::ChosenWindowClosed);
+}
+
+TDravikApplication::~TDravikApplication() = default;
+
+void TDravikApplication::Start(const std::string& folder) {
+    const bool corrupt = configModel_.Startup(folder);
+    configForm_->Refresh();
+    if (corrupt) {
+        mainForm_->showMinimized();
+        configForm_->show();
+        configForm_->activateWindow();
+    } else {
+        mainForm_->show();
+        mainForm_->activateWindow();
+    }
+}
+
+void TDravikApplication::ShowChosenWindow(QWidget& window) {
+    mainForm_->hide();
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+void TDravikApplication::ChosenWindowClosed() {
+    mainForm_->showNormal();
+    mainForm_->raise();
+    mainForm_->activateWindow();
+}
+
+void TDravikApplication::ShowConfiguration() {
+    ShowChosenWindow(*configForm_);
+}
+
+} // namespace dravik

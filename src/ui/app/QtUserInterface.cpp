@@ -1,0 +1,109 @@
+#include "ui/app/QtUserInterface.h"
+
+#include "common/InputRules.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace dravik {
+
+namespace {
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QMessageBox::Icon BoxIcon(TMsgIcon icon) {
+    switch (icon) {
+    case TMsgIcon::Warning:
+        return QMessageBox::Warning;
+    case TMsgIcon::Error:
+        return QMessageBox::Critical;
+    case TMsgIcon::Information:
+        return QMessageBox::Information;
+    case TMsgIcon::Question:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+std::optional<std::string> RunFileDialog(const TFileDialog& request, bool save) {
+    QFileDialog dialog(QApplication::activeWindow(), Q(request.Title));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save || !request.MustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (save) dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.OverwritePrompt);
+    QStringList filters;
+    for (const std::string& entry : DialogFilterEntries(request.Filter))
+        filters << Q(entry);
+    if (!filters.isEmpty()) dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(Q(request.DefaultExt));
+    if (!request.FileName.empty()) dialog.selectFile(Q(request.FileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    std::string name = dialog.selectedFiles().first().toStdString();
+    if (save) name = WithDefaultExtension(name, request.DefaultExt);
+    return name;
+}
+
+} // namespace
+
+TMsgResult TQtUserInterface::ShowMessageBox(const std::string& text, const std::string& title, TMsgIcon icon,
+                                            TMsgButtons buttons) {
+    QMessageBox::StandardButtons set = QMessageBox::Ok;
+    QMessageBox::StandardButton initial = QMessageBox::Ok;
+    if (buttons == TMsgButtons::OkCancel) {
+        set = QMessageBox::Ok | QMessageBox::Cancel;
+    } else if (buttons == TMsgButtons::YesNoCancel) {
+        set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        initial = QMessageBox::Yes;
+    }
+    QMessageBox box(BoxIcon(icon), Q(title), Q(text), set, QApplication::activeWindow());
+    box.setDefaultButton(initial);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return TMsgResult::Yes;
+    case QMessageBox::No:
+        return TMsgResult::No;
+    case QMessageBox::Cancel:
+        return TMsgResult::Cancel;
+    case QMessageBox::Ok:
+        return TMsgResult::Ok;
+    default:
+        // Closed with the title bar or Escape.
+        return buttons == TMsgButtons::Ok ? TMsgResult::Ok : TMsgResult::Cancel;
+    }
+}
+
+std::optional<std::string> TQtUserInterface::InputBox(const std::string& caption, const std::string& prompt,
+                                                      const std::string& value) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), Q(caption), Q(prompt),
+                                               QLineEdit::Normal, Q(value), &ok);
+    if (!ok) return std::nullopt;
+    return text.toStdString();
+}
+
+std::optional<std::string> TQtUserInterface::OpenDialog(const TFileDialog& dialog) {
+    return RunFileDialog(dialog, false);
+}
+
+std::optional<std::string> TQtUserInterface::SaveDialog(const TFileDialog& dialog) {
+    return RunFileDialog(dialog, true);
+}
+
+std::string TQtUserInterface::ClipboardText() {
+    return QGuiApplication::clipboard()->text().toStdString();
+}
+
+void TQtUserInterface::SetClipboardText(const std::string& text) {
+    QGuiApplication::clipboard()->setText(Q(text));
+}
+
+void TQtUserInterface::Beep() {
+    QApplication::beep();
+}
+
+} // namespace dravik
