@@ -1,0 +1,77 @@
+#include "micro/MicroProject.h"
+
+#include "micro/MSimulator.h"
+#include "micro/MicroAssembler.h"
+#include "micro/MicroCode.h"
+#include "micro/MicroEditorModel.h"
+
+namespace dravik {
+
+namespace {
+
+TProjectBase::TKind MicroKind() {
+    return {"Microprogrammed Architecture",
+            "mpr",
+            "[Microprogrammed Architecture Project]",
+            "Microcode",
+            "Load Microcode Project",
+            "Save Microcode Project",
+            "Microcode Project (*.mpr)|*.mpr|All Files (*.*)|*.*",
+            MicroProjectCorruptText,
+            4};
+}
+
+} // namespace
+
+TMicroProject::TMicroProject(TMSimulator& simulator, TMicroEditorModel& editor)
+    : TProjectBase(simulator, MicroKind()), msim_(simulator), editor_(editor) {
+    msim_.SetEditor(&editor_);
+    editor_.Code().SetChangeHandler([this] { MarkModified(); });
+    ApplyAccessTime(MemoryAccessTime());
+}
+
+TMicroProject::~TMicroProject() {
+    editor_.Code().SetChangeHandler(nullptr);
+    msim_.SetEditor(nullptr);
+}
+
+TMicroCode& TMicroProject::Code() {
+    return editor_.Code();
+}
+
+std::string TMicroProject::ControlFileName() const {
+    return editor_.Code().FileName();
+}
+
+void TMicroProject::NewControl() {
+    editor_.CommitCurrentCell(); // nothing typed before is left to land in the new microcode
+    editor_.HideValueList();
+    editor_.Code().Clear();
+}
+
+void TMicroProject::LoadControl(const std::string& fileName) {
+    editor_.CommitCurrentCell();
+    editor_.HideValueList();
+    editor_.Code().LoadFromFile(fileName);
+}
+
+bool TMicroProject::SaveControl() {
+    return editor_.SaveFile();
+}
+
+void TMicroProject::ApplyAccessTime(std::int32_t cycles) {
+    msim_.SetMemoryAccessTime(cycles);
+}
+
+void TMicroProject::Reset() {
+    editor_.CommitCurrentCell();
+    TProjectBase::Reset();
+}
+
+bool TMicroProject::Clock() {
+    if (!editor_.Code().Assembled() && editor_.Assemble(ProceedAnywayText)) return false;
+    msim_.ClockCommand(); // the simulator's run shows the uAR row in the editor
+    return true;
+}
+
+} // namespace dravik
