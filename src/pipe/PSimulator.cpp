@@ -1,0 +1,345 @@
+#include "pipe/PSimulator.h"
+
+#include <algorithm>
+
+#include "isa/Program.h"
+#include "pipe/PipeCode.h"
+
+namespace dravik {
+
+TPipeDatapath::TPipeDatapath(TArchSimulator& machine, TProgram& program, const TPipeCode& code,
+                             const TPipeOptions& options, const TPSimulatorViews& v)
+    : PC(machine.Context(), v.PC, "PC"), PC1(machine.Context(), v.PC1, "PC1"), A(machine.Context(), v.A, "A"),
+      B(machine.Context(), v.B, "B"), COND(machine.Context(), v.Cond, "COND"),
+      SMDR(machine.Context(), v.SMDR, "SMDR"), MAR(machine.Context(), v.MAR, "MAR"),
+      RES1(machine.Context(), v.RES1, "RES1"), LMDR(machine.Context(), v.LMDR, "LMDR"),
+      RES2(machine.Context(), v.RES2, "RES2"), IR(machine.Context(), v.IR, "IR", &program.Assembler()),
+      IR1(machine.Context(), v.IR1, "IR1", &program.Assembler()),
+      IR2(machine.Context(), v.IR2, "IR2", &program.Assembler()),
+      IR3(machine.Context(), v.IR3, "IR3", &program.Assembler()), ST1Operand(machine.Context(), nullptr, ""),
+      ST2Operand(machine.Context(), nullptr, ""), ST3Operand(machine.Context(), nullptr, ""),
+      ST1Function(machine.Context(), v.ST1, ""), ST2Function(machine.Context(), v.ST2, ""),
+      ST3Function(machine.Context(), v.ST3, ""), ST1(machine.Context(), v.ST1, "ST1"),
+      ST2(machine.Context(), v.ST2, "ST2"), ST3(machine.Context(), v.ST3, "ST3"),
+      PCMux(machine.Context(), v.IncrMux, "PC Multiplexer"), IdAddress(machine.Context(), nullptr, ""),
+      ExAddress(machine.Context(), nullptr, ""), MemAddress(machine.Context(), nullptr, ""),
+      WbAddress(machine.Context(), nullptr, ""),
+      AMux(machine.Context(), v.AMux, "A Explicit Write-Through Multiplexer"),
+      BMux(machine.Context(), v.BMux, "B Explicit Write-Through Multiplexer"),
+      CompMux(machine.Context(), v.CompMux, "Comparator & SMDR Multiplexer"),
+      S1Mux(machine.Context(), v.S1Mux, "S1 Multiplexer"),
+      S2Mux(machine.Context(), v.S2Mux, "S2 Multiplexer"),
+      WBMux(machine.Context(), v.WBMux, "Write-Back Multiplexer"),
+      RegFile(machine.Context(), v.RegFile, "Register File (port A)",
+              machine.Configuration().NumberOfRegisters(), program.RandomWord()),
+      RegFilePortB(machine.Context(), nullptr, "Register File (port B)"),
+      AReadIndex(machine.Context(), nullptr, "", TActual::ReadA),
+      BReadIndex(machine.Context(), nullptr, "", TActual::ReadB),
+      WriteIndex(machine.Context(), nullptr, "", TActual::Write),
+      PCIncrementer(machine.Context(), nullptr, "PC Incrementer"),
+      Comparator(machine.Context(), v.CompLabel, "Comparator"), ALU(machine.Context(), v.ALULabel, "ALU"),
+      SignExtender(machine.Context(), nullptr, "Sign Extender", machine.InstructionFormat()),
+      InstructionPort(machine.Context(), v.ImemLabel3, "Instruction Memory"),
+      InstructionAddress(machine.Context(), nullptr, ""), IRAddress(machine.Context(), nullptr, ""),
+      IR1Address(machine.Context(), nullptr, ""), IR2Address(machine.Context(), nullptr, ""),
+      DataPort(machine.Context(), v.DmemLabel3, "Data Memory"), DataBusy(machine.Context(), nullptr, ""),
+      AlwaysOne(machine.Context(), nullptr, ""), MemoryBusy(machine.Context(), nullptr, ""),
+      ASelect(machine.Context(), nullptr, "", 0), BSelect(machine.Context(), nullptr, "", 1),
+      CompSelect(machine.Context(), nullptr, "", 0, options),
+      S1Select(machine.Context(), nullptr, "", 1, options),
+      S2Select(machine.Context(), nullptr, "", 2, options), WBSelect(machine.Context(), nullptr, ""),
+      AluFunctionSource(machine.Context(), nullptr, "", UnitAlu),
+      CompFunctionSource(machine.Context(), nullptr, ""), ExtendSizeSource(machine.Context(), nullptr, ""),
+      ReadWordConstant(machine.Context(), nullptr, ""),
+      MemFunctionSource(machine.Context(), nullptr, "", UnitMemory),
+      DecoderX(machine.Context(), nullptr, "", code, program.Unravel(), options),
+      Decoder(machine.Context(), nullptr, "Decoder"), ExNullifier(machine.Context(), nullptr, ""),
+      MemNullifier(machine.Context(), nullptr, ""),
+      ExNullator(machine.Context(), nullptr, "Nullator (EX stage)"),
+      MemNullator(machine.Context(), nullptr, "Nullator (Mem stage)"),
+      WBStall(machine.Context(), nullptr, ""), MemStall(machine.Context(), nullptr, "", options),
+      EX2MemStall(machine.Context(), nullptr, ""), EXStall(machine.Context(), nullptr, "", options),
+      AEnable(machine.Context(), nullptr, ""), BEnable(machine.Context(), nullptr, "") {
+    // Stage registers: enable, data (the instruction registers: enable, word, address).
+    PC.Connect({&EXStall, &PCIncrementer});
+    PC1.Connect({&EXStall, &PC});
+    A.Connect({&AEnable, &AMux});
+    B.Connect({&BEnable, &BMux});
+    COND.Connect({&EXStall, &Comparator});
+    SMDR.Connect({&EX2MemStall, &CompMux});
+    MAR.Connect({&EX2MemStall, &ALU});
+    RES1.Connect({&EX2MemStall, &ALU});
+    LMDR.Connect({&AlwaysOne, &DataPort});
+    RES2.Connect({&WBStall, &RES1});
+    IR.Connect({&EXStall, &InstructionPort, &InstructionAddress});
+    IR1.Connect({&EXStall, &IR, &IRAddress});
+    IR2.Connect({&EX2MemStall, &IR1, &IR1Address});
+    IR3.Connect({&WBStall, &IR2, &IR2Address});
+    ST1Operand.Connect({&EXStall, &DecoderX});
+    ST2Operand.Connect({&EX2MemStall, &ExNullifier});
+    ST3Operand.Connect({&WBStall, &MemNullifier});
+    ST1Function.Connect({&EXStall, &Decoder});
+    ST2Function.Connect({&EX2MemStall, &ST1});
+    ST3Function.Connect({&WBStall, &ST2});
+    ST1.Connect({&ST1Operand, &ST1Function});
+    ST2.Connect({&ST2Operand, &ST2Function});
+    ST3.Connect({&ST3Operand, &ST3Function});
+    PCMux.Connect({&COND, &PC, &RES1});
+    IdAddress.Connect({&EXStall, &PCMux});
+    ExAddress.Connect({&EXStall, &IdAddress});
+    MemAddress.Connect({&EX2MemStall, &ExAddress});
+    WbAddress.Connect({&WBStall, &MemAddress});
+
+    // Multiplexers, register file, arithmetic and memory ports.
+    AMux.Connect({&ASelect, &RegFile, &WBMux});
+    BMux.Connect({&BSelect, &RegFilePortB, &WBMux});
+    CompMux.Connect({&CompSelect, &B, &WBMux, &RES1});
+    S1Mux.Connect({&S1Select, &PC1, &A, &WBMux, &RES1});
+    S2Mux.Connect({&S2Select, &WBMux, &RES1, &B, &SignExtender});
+    WBMux.Connect({&WBSelect, &RES2, &LMDR});
+    RegFile.Connect({&AReadIndex, &WriteIndex, &WBMux});
+    RegFilePortB.Connect({&BReadIndex, &RegFile});
+    PCIncrementer.Connect({&PCMux});
+    Comparator.Connect({&CompFunctionSource, &CompMux});
+    ALU.Connect({&AluFunctionSource, &S1Mux, &S2Mux});
+    SignExtender.Connect({&ExtendSizeSource, &IR1});
+    InstructionPort.Connect({&ReadWordConstant, &PCMux, &PCMux});
+    InstructionAddress.Connect({&InstructionPort});
+    IRAddress.Connect({&IR});
+    IR1Address.Connect({&IR1});
+    IR2Address.Connect({&IR2});
+    DataPort.Connect({&MemFunctionSource, &MAR, &SMDR});
+    DataBusy.Connect({&DataPort});
+    MemoryBusy.Connect({&AlwaysOne, &DataBusy});
+
+    // Control.
+    DecoderX.Connect({&IR, &Comparator, &COND});
+    Decoder.Connect({&DecoderX});
+    AReadIndex.Connect({&Decoder});
+    BReadIndex.Connect({&Decoder});
+    WriteIndex.Connect({&ST3, &WBStall});
+    ASelect.Connect({&Decoder, &ST1, &EXStall, &ST3, &WBStall});
+    BSelect.Connect({&Decoder, &ST1, &EXStall, &ST3, &WBStall});
+    CompSelect.Connect({&ST1, &ST2, &ST3});
+    S1Select.Connect({&ST1, &ST2, &ST3});
+    S2Select.Connect({&ST1, &ST2, &ST3});
+    WBSelect.Connect({&ST3});
+    AluFunctionSource.Connect({&ST1});
+    CompFunctionSource.Connect({&ST1});
+    ExtendSizeSource.Connect({&ST1});
+    MemFunctionSource.Connect({&ST2});
+    ExNullifier.Connect({&ST1Operand, &EXStall});
+    MemNullifier.Connect({&ST2Operand, &EX2MemStall});
+    ExNullator.Connect({&ExNullifier, &ST1Function});
+    MemNullator.Connect({&MemNullifier, &ST2Function});
+    WBStall.Connect({&ST3, &MemoryBusy});
+    MemStall.Connect({&WBStall, &ST2, &MemoryBusy});
+    EX2MemStall.Connect({&EXStall, &MemStall, &COND});
+    EXStall.Connect({&MemStall, &WBStall, &ST1, &ST2, &ST3});
+    AEnable.Connect({&EXStall, &ASelect});
+    BEnable.Connect({&EXStall, &BSelect});
+
+    // Settings.
+    COND.SetDigits(1);
+    ST1Function.SetDigits(0);
+    ST2Function.SetDigits(0);
+    ST3Function.SetDigits(0);
+    PCIncrementer.SetIncrement(4);
+    InstructionPort.SetMemory(machine.InstructionMemory());
+    InstructionPort.SetAccessTime(TPSimulator::InstructionAccessTime);
+    DataPort.SetMemory(machine.DataMemory());
+    DataPort.SetAccessTime(TPSimulator::NewDataAccessTime);
+    AlwaysOne.SetValue(1);
+    ReadWordConstant.SetValue(MemReadWord);
+}
+
+void TPipeDatapath::Reset() {
+    // clang-format off
+    TSeqSource* const sequential[] = {
+        &PC, &PC1, &A, &B, &COND, &SMDR, &MAR, &RES1, &LMDR, &RES2, &IR, &IR1, &IR2, &IR3,
+        &ST1Operand, &ST2Operand, &ST3Operand, &ST1Function, &ST2Function, &ST3Function,
+        &IdAddress, &ExAddress, &MemAddress, &WbAddress, &RegFile, &InstructionPort, &DataPort, &MemoryBusy};
+    // clang-format on
+    for (TSeqSource* s : sequential)
+        s->Reset();
+    InvalidateCombinational();
+}
+
+void TPipeDatapath::InvalidateCombinational() {
+    // clang-format off
+    TCombiSource* const combinational[] = {
+        &ST1, &ST2, &ST3, &PCMux, &AMux, &BMux, &CompMux, &S1Mux, &S2Mux, &WBMux,
+        &AReadIndex, &BReadIndex, &WriteIndex, &PCIncrementer, &Comparator, &ALU, &SignExtender,
+        &InstructionAddress, &DataBusy, &ASelect, &BSelect, &CompSelect, &S1Select, &S2Select, &WBSelect,
+        &AluFunctionSource, &CompFunctionSource, &ExtendSizeSource, &MemFunctionSource, &DecoderX, &Decoder,
+        &ExNullifier, &MemNullifier, &ExNullator, &MemNullator, &WBStall, &MemStall, &EX2MemStall, &EXStall,
+        &AEnable, &BEnable};
+    // clang-format on
+    for (TCombiSource* c : combinational)
+        c->Invalidate();
+}
+
+// The components are final classes held by value, so these calls are direct.
+void TPipeDatapath::Evaluate() {
+    ALU.Value(); // refreshes the function label
+    PC.Evaluate();
+    PC1.Evaluate();
+    A.Evaluate();
+    B.Evaluate();
+    COND.Evaluate();
+    SMDR.Evaluate();
+    MAR.Evaluate();
+    RES1.Evaluate();
+    LMDR.Evaluate();
+    RES2.Evaluate();
+    IR.Evaluate();
+    IR1.Evaluate();
+    IR2.Evaluate();
+    IR3.Evaluate();
+    ST1Operand.Evaluate();
+    ST2Operand.Evaluate();
+    ST3Operand.Evaluate();
+    ST1Function.Evaluate();
+    ST1.Value(); // writes the status text into the ST1 box
+    ST2Function.Evaluate();
+    ST2.Value();
+    ST3Function.Evaluate();
+    ST3.Value();
+    RegFile.Evaluate();
+    DataPort.Evaluate();
+    MemoryBusy.Evaluate();
+    InstructionPort.Evaluate();
+    IdAddress.Evaluate();
+    ExAddress.Evaluate();
+    MemAddress.Evaluate();
+    WbAddress.Evaluate();
+}
+
+void TPipeDatapath::Propagate() {
+    PC.Propagate(); // the kernel propagated it already: nothing changes
+    PC1.Propagate();
+    A.Propagate();
+    B.Propagate();
+    COND.Propagate();
+    SMDR.Propagate();
+    MAR.Propagate();
+    RES1.Propagate();
+    LMDR.Propagate();
+    RES2.Propagate();
+    IR.Propagate();
+    IR1.Propagate();
+    IR2.Propagate();
+    IR3.Propagate();
+    ST1Operand.Propagate();
+    ST2Operand.Propagate();
+    ST3Operand.Propagate();
+    ST1Function.Propagate();
+    ST2Function.Propagate();
+    ST3Function.Propagate();
+    RegFile.Propagate();
+    DataPort.Propagate();
+    MemoryBusy.Propagate();
+    InstructionPort.Propagate();
+    IdAddress.Propagate();
+    ExAddress.Propagate();
+    MemAddress.Propagate();
+    WbAddress.Propagate();
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+TPSimulator::TDiagrams::TDiagrams(const TMemoryInterface& code, const TDisassembler& disassembler)
+    : Activity(History, code, disassembler), Usage(History, code, disassembler) {
+    History.AddListener(&Activity);
+    History.AddListener(&Usage);
+}
+
+TPSimulator::TDiagrams::~TDiagrams() {
+    History.RemoveListener(&Usage);
+    History.RemoveListener(&Activity);
+}
+
+TPSimulator::TPSimulator(TProgram& program, const TPipeCode& code, const TPSimulatorViews& views)
+    : TArchSimulator(program, TMemoryLayout::Separate),
+      options_{0, true, program.Configuration().OnlyStallWhenNecessary()},
+      d_(*this, program, code, options_, views) {
+    SetPCRegister(&d_.PC);
+    SetMachineRegisterFile(&d_.RegFile);
+    TDataSource* const choices[] = {&d_.PC,   &d_.PC1, &d_.COND, &d_.A,  &d_.B,   &d_.RES1, &d_.RES2,
+                                    &d_.SMDR, &d_.MAR, &d_.LMDR, &d_.IR, &d_.IR1, &d_.IR2,  &d_.IR3};
+    for (int slot = 0; slot < TBreakpoints::OrganisationalSlots; ++slot) {
+        for (std::size_t i = 0; i < BreakpointNames.size(); ++i)
+            Breakpoints().AddChoice(slot, BreakpointNames[i], choices[i]);
+        Breakpoints().SelectChoice(slot, slot);
+    }
+}
+
+TPSimulator::~TPSimulator() = default;
+
+TPipeStageSignals TPSimulator::StageSignals() {
+    TPipeStageSignals s;
+    s.FetchAddress = d_.PCMux.Value();
+    s.IdAddress = d_.IdAddress.Value();
+    s.ExAddress = d_.ExAddress.Value();
+    s.MemAddress = d_.MemAddress.Value();
+    s.WbAddress = d_.WbAddress.Value();
+    s.St1Bubble = operand_word::IsNull(d_.ST1Operand.Value());
+    s.St2Bubble = operand_word::IsNull(d_.ST2Operand.Value());
+    s.St3Bubble = operand_word::IsNull(d_.ST3Operand.Value());
+    s.CycleZero = Cycle() == 0;
+    s.ExStall = d_.EXStall.Value();
+    s.MemStall = d_.MemStall.Value();
+    s.WbStall = d_.WBStall.Value();
+    return s;
+}
+
+void TPSimulator::Reset() {
+    TSimulator::Reset();
+    d_.Reset();
+    if (diagrams_) diagrams_->History.Restart(Cycle(), BuildStageRecords(StageSignals()));
+}
+
+void TPSimulator::UpdateDisplay() {
+    d_.Evaluate();
+}
+
+void TPSimulator::Step() {
+    TSimulator::Step();
+    d_.Propagate();
+    if (diagrams_) diagrams_->History.Record(Cycle(), BuildStageRecords(StageSignals()));
+}
+
+void TPSimulator::Run(std::int32_t count) {
+    TSimulator::Run(count);
+    if (diagrams_) diagrams_->History.BringUpToDate();
+}
+
+void TPSimulator::Reevaluate() {
+    d_.InvalidateCombinational();
+    UpdateDisplay();
+}
+
+void TPSimulator::SetForwarding(bool on) {
+    if (options_.Forwarding == on) return;
+    options_.Forwarding = on;
+    Reevaluate();
+}
+
+void TPSimulator::SetDelaySlots(int slots) {
+    slots = std::clamp(slots, 0, MaxDelaySlots);
+    if (options_.DelaySlots == slots) return;
+    options_.DelaySlots = slots;
+    Reevaluate();
+}
+
+void TPSimulator::EnableDiagrams(bool on) {
+    if (on == DiagramsEnabled()) return;
+    if (!on) {
+        diagrams_.reset();
+        return;
+    }
+    diagrams_ = std::make_unique<TDiagrams>(InstructionMemory(), Program().Assembler());
+    diagrams_->History.Restart(Cycle(), BuildStageRecords(StageSignals()));
+}
+
+} // namespace dravik

@@ -1,0 +1,201 @@
+#pragma once
+// The simulator of the five-stage pipelined processor: fetch (IF), decode and register read (ID),
+// ALU and comparator (EX), data memory (MEM) and register write (WB).
+//
+// The netlist is built once by the constructor from the engine's generic components and the pipeline's
+// control and hazard components. Every component is a typed member of TPipeDatapath, so the clock
+// phases call them directly; nothing on the cycle path allocates or builds text while the display is
+// off. The stage boundaries are ordinary registers enabled by the four stall controls; an instruction's
+// identity travels with it as IR, IR1, IR2, IR3 and the stage status words ST1, ST2, ST3.
+//
+// While the pipeline diagrams are enabled the simulator owns the pipeline history and both diagram
+// models, and records one cycle after every clock edge.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "engine/Components.h"
+#include "engine/Memory.h"
+#include "engine/Registers.h"
+#include "isa/ArchSimulator.h"
+#include "pipe/Control.h"
+#include "pipe/Hazards.h"
+#include "pipe/PipeDiagrams.h"
+#include "pipe/PipeHistory.h"
+
+namespace dravik {
+
+class TPipeCode;
+class TProgram;
+
+// The widgets of the datapath drawing that components write into. Every entry is optional.
+struct TPSimulatorViews {
+    TView* PC = nullptr;
+    TView* PC1 = nullptr;
+    TView* A = nullptr;
+    TView* B = nullptr;
+    TView* Cond = nullptr;
+    TView* SMDR = nullptr;
+    TView* MAR = nullptr;
+    TView* RES1 = nullptr;
+    TView* LMDR = nullptr;
+    TView* RES2 = nullptr;
+    TView* IR = nullptr;
+    TView* IR1 = nullptr;
+    TView* IR2 = nullptr;
+    TView* IR3 = nullptr;
+    // The ST boxes: their colour follows the function registers, their text the status views.
+    TView* ST1 = nullptr;
+    TView* ST2 = nullptr;
+    TView* ST3 = nullptr;
+    TView* IncrMux = nullptr; // the PC multiplexer
+    TView* AMux = nullptr;
+    TView* BMux = nullptr;
+    TView* CompMux = nullptr;
+    TView* S1Mux = nullptr;
+    TView* S2Mux = nullptr;
+    TView* WBMux = nullptr;
+    TView* RegFile = nullptr;
+    TView* CompLabel = nullptr;  // comparator function name
+    TView* ALULabel = nullptr;   // ALU function name
+    TView* ImemLabel3 = nullptr; // instruction memory operation
+    TView* DmemLabel3 = nullptr; // data memory operation
+};
+
+// Every component of the pipelined datapath, declared (and so created) in netlist order and connected
+// by the constructor. Unnamed components have an empty name.
+struct TPipeDatapath {
+    TPipeDatapath(TArchSimulator& machine, TProgram& program, const TPipeCode& code,
+                  const TPipeOptions& options, const TPSimulatorViews& views);
+    TPipeDatapath(const TPipeDatapath&) = delete;
+    TPipeDatapath& operator=(const TPipeDatapath&) = delete;
+
+    TReg PC, PC1, A, B, COND, SMDR, MAR, RES1, LMDR, RES2;
+    TRegIR IR, IR1, IR2, IR3;
+    TReg ST1Operand, ST2Operand, ST3Operand;
+    TReg ST1Function, ST2Function, ST3Function;
+    TSTYCombiSource ST1, ST2, ST3;
+    TMux PCMux;
+    TReg IdAddress, ExAddress, MemAddress, WbAddress;
+    TMux AMux, BMux, CompMux, S1Mux, S2Mux, WBMux;
+    TRegFile RegFile;
+    TRegFileBis RegFilePortB;
+    TActual AReadIndex, BReadIndex, WriteIndex;
+    TIncrementor PCIncrementer;
+    TComparator Comparator;
+    TAlu ALU;
+    TSignExtend SignExtender;
+    TRWMem InstructionPort;
+    TRWMemAddress InstructionAddress;
+    TRegIRPC IRAddress, IR1Address, IR2Address;
+    TRWMem DataPort;
+    TRWMemBusy DataBusy;
+    TConstant AlwaysOne;
+    TReg MemoryBusy;
+    TABMuxSelect ASelect, BSelect;
+    TCompS1S2MuxSelect CompSelect, S1Select, S2Select;
+    TWBMuxSelect WBSelect;
+    TResourceFunc AluFunctionSource;
+    TCompFunc CompFunctionSource;
+    TExtendSize ExtendSizeSource;
+    TConstant ReadWordConstant;
+    TResourceFunc MemFunctionSource;
+    TDecoderX DecoderX;
+    TDecoderY Decoder;
+    TNullifier ExNullifier, MemNullifier;
+    TSTYCombiSource ExNullator, MemNullator;
+    TWBStallControl WBStall;
+    TMemStallControl MemStall;
+    TEX2MemStallControl EX2MemStall;
+    TEXStallControl EXStall;
+    TOrGate AEnable, BEnable;
+
+    // Resets every sequential component and invalidates every combinational one.
+    void Reset();
+    // Forgets every cached combinational value: the current cycle is computed again when read.
+    void InvalidateCombinational();
+    // Computes every next state (the evaluation phase of a clock cycle).
+    void Evaluate();
+    // Takes every next state except the PC's, which the kernel propagates (the propagation phase).
+    void Propagate();
+};
+
+class TPSimulator final : public TArchSimulator {
+public:
+    static constexpr std::int32_t InstructionAccessTime = 1;
+    static constexpr std::int32_t NewDataAccessTime = 3;
+    static constexpr int MaxDelaySlots = 2;
+    // The registers the organisational breakpoint slots offer, in this order.
+    static constexpr std::array<const char*, 14> BreakpointNames{
+        "PC", "PC1", "COND", "A", "B", "RES1", "RES2", "SMDR", "MAR", "LMDR", "IR", "IR1", "IR2", "IR3"};
+
+    // The functionality table must outlive the simulator; the views are not owned.
+    TPSimulator(TProgram& program, const TPipeCode& code, const TPSimulatorViews& views = {});
+    ~TPSimulator() override;
+
+    void Reset() override;
+    void UpdateDisplay() override;
+    void Step() override;
+    void Run(std::int32_t count) override;
+
+    TPipeDatapath& Datapath() { return d_; }
+    const TPipeDatapath& Datapath() const { return d_; }
+
+    // ----- the settings the control and hazard components read -----
+    const TPipeOptions& Options() const { return options_; }
+    bool Forwarding() const { return options_.Forwarding; }
+    int DelaySlots() const { return options_.DelaySlots; }
+    bool OnlyStallWhenNecessary() const { return options_.OnlyStallWhenNecessary; }
+    // A change takes effect at once: the next state of the current cycle is computed again.
+    void SetForwarding(bool on);
+    void SetDelaySlots(int slots); // limited to 0 to 2
+    // The data memory port's access time (at least 1).
+    std::int32_t MemoryAccessTime() const { return d_.DataPort.AccessTime(); }
+    void SetMemoryAccessTime(std::int32_t cycles) { d_.DataPort.SetAccessTime(cycles); }
+    TRWMem& DataMemoryPort() { return d_.DataPort; }
+
+    // ----- what the pipeline history reads -----
+    TMux& PCMultiplexer() { return d_.PCMux; }
+    TReg& IdAddressRegister() { return d_.IdAddress; }
+    TReg& ExAddressRegister() { return d_.ExAddress; }
+    TReg& MemAddressRegister() { return d_.MemAddress; }
+    TReg& WbAddressRegister() { return d_.WbAddress; }
+    TReg& ST1OperandRegister() { return d_.ST1Operand; }
+    TReg& ST2OperandRegister() { return d_.ST2Operand; }
+    TReg& ST3OperandRegister() { return d_.ST3Operand; }
+    TEXStallControl& EXStallControl() { return d_.EXStall; }
+    TMemStallControl& MemStallControl() { return d_.MemStall; }
+    TWBStallControl& WBStallControl() { return d_.WBStall; }
+    // The state of the stages during the current cycle.
+    TPipeStageSignals StageSignals();
+
+    // ----- pipeline diagrams -----
+    bool DiagramsEnabled() const { return diagrams_ != nullptr; }
+    // On: creates the history and both diagram models and restarts the history at the current cycle.
+    // Off: destroys them.
+    void EnableDiagrams(bool on);
+    // Null while the diagrams are disabled.
+    TPipeHistory* PipeHistory() { return diagrams_ ? &diagrams_->History : nullptr; }
+    TActivityDiagram* ActivityDiagram() { return diagrams_ ? &diagrams_->Activity : nullptr; }
+    TUsageDiagram* UsageDiagram() { return diagrams_ ? &diagrams_->Usage : nullptr; }
+
+private:
+    struct TDiagrams {
+        TDiagrams(const TMemoryInterface& code, const TDisassembler& disassembler);
+        ~TDiagrams();
+        TDiagrams(const TDiagrams&) = delete;
+        TDiagrams& operator=(const TDiagrams&) = delete;
+        TPipeHistory History;
+        TActivityDiagram Activity;
+        TUsageDiagram Usage;
+    };
+
+    // Recomputes the current cycle after a setting changed.
+    void Reevaluate();
+
+    TPipeOptions options_;
+    TPipeDatapath d_;
+    std::unique_ptr<TDiagrams> diagrams_;
+};
+
+} // namespace dravik
