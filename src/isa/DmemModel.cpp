@@ -172,6 +172,7 @@ std::string TDmemModel::AddressText(std::int32_t address) const {
 }
 
 std::uint32_t TDmemModel::ElementValue(std::int32_t address) const {
+    if (address < 0 || address >= MemorySize()) return 0;
     const auto a = static_cast<std::uint32_t>(address);
     const TLane lane = LaneOf(a, size_);
     return (static_cast<std::uint32_t>(memory_.Word(static_cast<int>(a / 4u))) >> lane.Shift) & lane.Mask;
@@ -390,7 +391,7 @@ void TDmemModel::ClearMemory() {
 }
 
 void TDmemModel::NewData() {
-    CommitCurrent();
+    edit_.reset();
     ClearMemory();
     file_.SetName(DefaultFileName);
     if (view_ != nullptr) view_->TitleChanged();
@@ -480,7 +481,6 @@ void TDmemModel::ReadContent(TFileIO& io, bool& corrupt) {
 void TDmemModel::LoadData(const std::string& fileName) {
     io_.SetFileName(fileName);
     io_.OpenRead();
-    CommitCurrent();
     ClearMemory();
     file_.SetName(DefaultFileName);
 

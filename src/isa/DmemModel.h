@@ -88,7 +88,7 @@ public:
     std::string AddressText(std::int32_t address) const;
     // The element at the address in the current size and base, width ElementWidth() - 1.
     std::string ElementText(std::int32_t address) const;
-    // The element at the address, zero-extended.
+    // The element at the address, zero-extended; 0 outside memory.
     std::uint32_t ElementValue(std::int32_t address) const;
 
     // ----- current cell and selection -----
