@@ -122,6 +122,15 @@ TMSimulator::TMSimulator(TProgram& program, const TMicroCode& code, const TMView
         Breakpoints().SelectChoice(slot, slot);
     }
 
+    combinational_ = {
+        &uarMux_,     &mdrMux_,         &addressMux_,   &s1Bus_,      &s2Bus_,    &alu_,        &memBusy_,
+        &memAddress_, &uarIncrementer_, &signExtender_, &readA_,      &readB_,    &destC_,      &destPC_,
+        &destMAR_,    &mdrEnable_,      &irEnable_,     &destField_,  &adrField_, &madrField_,  &mdestField_,
+        &aluField_,   &s1Field_,        &s2Field_,      &constField_, &memField_, &extIRField_, &jumpTable_,
+        &jump_,       &uarSelect_,      &regA_,         &regB_,       &regW_};
+    for (int i = 0; i < extraCount_; ++i)
+        combinational_.push_back(destExtra_[static_cast<std::size_t>(i)].get());
+
     sources_ = {&one_,
                 &minusOne_,
                 &uar_,
@@ -208,6 +217,12 @@ void TMSimulator::Reset() {
 }
 
 void TMSimulator::UpdateDisplay() {
+    // With the display on, every combinational value is computed afresh, so that the views show the
+    // current state even when the values were cached in this cycle with the display off (the end of a
+    // multi-cycle run) or in an earlier pass through this cycle (a rewind).
+    if (Context().Display)
+        for (TCombiSource* source : combinational_)
+            source->Invalidate();
     // Read so that their displays follow even when no register takes their output.
     alu_.Value();
     mdrMux_.Value();

@@ -120,6 +120,7 @@ private:
     TIREnable irEnable_;
 
     std::vector<TDataSource*> sources_;
+    std::vector<TCombiSource*> combinational_;
 };
 
 } // namespace dravik
