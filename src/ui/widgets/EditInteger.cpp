@@ -24,8 +24,11 @@ void TEditInteger::SetValue(std::int32_t value) {
 }
 
 void TEditInteger::keyPressEvent(QKeyEvent* event) {
+    // Key combinations with Ctrl, Alt or Meta are editing commands (copy, paste, select all), not typing.
+    const bool command =
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
     const QString typed = event->text();
-    if (!typed.isEmpty()) {
+    if (!command && !typed.isEmpty()) {
         for (const char32_t c : typed.toUcs4()) {
             if (!DecimalFieldAccepts(c)) {
                 userInterface_.Beep();

@@ -1,0 +1,55 @@
+#pragma once
+// Helpers of the GUI tests: showing a window as the active one, typing into whatever has the keyboard
+// focus, clicking grid cells, and configuration files in a temporary folder.
+#include "common/FileIO.h"
+#include "isa/Configuration.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <string>
+
+namespace dravik::test {
+
+// Shows the window and waits until it is the active window, so that shortcuts and focus work.
+inline bool ShowActive(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// Types the text key by key into the widget that has the keyboard focus at each key.
+inline void TypeText(const QString& text) {
+    for (const QChar c : text) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == nullptr) return;
+        QTest::keyClick(focus, c.toLatin1());
+    }
+}
+
+inline void KeyToFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    if (QWidget* focus = QApplication::focusWidget()) QTest::keyClick(focus, key, modifiers);
+}
+
+inline void ClickCell(QAbstractItemView& view, int row, int column,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const QModelIndex index = view.model()->index(row, column);
+    view.scrollTo(index);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, modifiers, view.visualRect(index).center());
+}
+
+// A configuration file whose opcode count tells which file was read; opcode 0 is named.
+inline std::string WriteConfiguration(const QTemporaryDir& folder, const QString& name, int opcodes) {
+    TConfiguration configuration;
+    configuration.SetNumberOfOpcodes(opcodes);
+    configuration.SetOpcodeName(0, "load");
+    TFileIO io;
+    const std::string file = folder.filePath(name).toStdString();
+    configuration.SaveToFile(io, file);
+    return file;
+}
+
+} // namespace dravik::test
