@@ -454,3 +454,54 @@ TEST(MicroCodeClear, EmptiesEverythingAndAssembles) {
 
 } // namespace
 } // namespace dravik::test
+
+namespace dravik::test {
+namespace {
+
+// Files made of valid and invalid cell texts in random columns never break the reader, and every cell
+// it fills shows a text that commits back to the same value.
+TEST(MicroCodeRobustness, RandomFilesReadAndShowConsistently) {
+    // clang-format off
+    const char* const pieces[] = {
+        "ADD", "a", "Const", "MDR", "word", "Mbusy", "Jump3", "RW", "PC", "IR", "RR", "RAF2", "wf1", "RAA7",
+        "-5", "0x7FF", "4095", "label", "add", "", " ", "\xff", "\t", "300", "-", "0x", "FFFFFFFFF", ";",
+        "RAF", "WA", "[Jump Tables]", "\r", "\x1a"};
+    // clang-format on
+    constexpr std::uint32_t Count = sizeof pieces / sizeof pieces[0];
+    TMicroRig rig;
+    rig.Config.SetRAF(2, true);
+    rig.Config.SetRAA(true);
+    rig.Config.SetMicroCodeSize(16);
+    TMicroCode& code = rig.Build();
+    TTempDir dir;
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t n) { return ((seed = seed * 1103515245u + 12345u) >> 8) % n; };
+    int filled = 0;
+    for (int file = 0; file < 200; ++file) {
+        std::string text = file % 8 != 0 ? "[Microcode]\r\n" : "";
+        for (std::uint32_t line = next(30); line > 0; --line) {
+            text += next(4) == 0 ? pieces[next(Count)] : "0000 ";
+            for (std::uint32_t field = next(16); field > 0; --field) {
+                text += "|";
+                text += pieces[next(file % 4 != 0 ? Count - 3 : Count)];
+                if (next(4) == 0) text += pieces[next(Count - 3)];
+            }
+            text += "\r\n";
+        }
+        const std::string name = dir.Write("f" + std::to_string(file) + ".mco", text);
+        ASSERT_NO_THROW(code.LoadFromFile(name)) << text;
+        for (int row = 0; row < code.MicroCodeSize() - 1; ++row) {
+            for (int col = 2; col <= 13; ++col) {
+                if (col == ColAdr) continue;
+                const int field = TMicroCode::ColToField(col);
+                if (!code.Cell(row, col).empty()) ++filled;
+                ASSERT_FALSE(code.CommitCell(15, col, code.Cell(row, col))) << text;
+                ASSERT_EQ(code.StoredValue(15, field), code.StoredValue(row, field)) << text;
+            }
+        }
+    }
+    EXPECT_GT(filled, 100); // the files did fill cells
+}
+
+} // namespace
+} // namespace dravik::test
