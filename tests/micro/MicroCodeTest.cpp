@@ -276,7 +276,7 @@ TEST(MicroCodeDecode, RowsBeyondTheStoreReadAsAnEmptyMicroinstruction) {
 // ---------------------------------------------------------------------------------------------------
 // The microcode file
 
-// The microcode of the description's example, with three jump tables and the opcode add.
+// A fetch, a decode through jump table 1 and one instruction, with three jump tables and the opcode add.
 const char* const ExampleFile =
     "[Microcode]\r\n"
     ";uAR |Label |ALU   |S1    |S2    |Dest  |ExtIR |Const |JCond |Adr   |Mem   |MAdr  |MDest |Regs\r\n"
