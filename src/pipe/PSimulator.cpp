@@ -295,11 +295,22 @@ TPipeStageSignals TPSimulator::StageSignals() {
 
 void TPSimulator::Reset() {
     TSimulator::Reset();
+    quiet_ = false;
     d_.Reset();
     if (diagrams_) diagrams_->History.Restart(Cycle(), BuildStageRecords(StageSignals()));
 }
 
 void TPSimulator::UpdateDisplay() {
+    // The values of a cycle computed while the display was off (the last cycle of a multi-cycle run)
+    // are computed again, so that the views of the combinational components show them too.
+    const TSimContext& ctx = Context();
+    if (!ctx.Display) {
+        quietCycle_ = ctx.Cycle;
+        quiet_ = true;
+    } else if (quiet_) {
+        if (quietCycle_ == ctx.Cycle) d_.InvalidateCombinational();
+        quiet_ = false;
+    }
     d_.Evaluate();
 }
 
