@@ -1,0 +1,55 @@
+// The microprogrammed machine of the run subcommand.
+#include "cli/CliRun.h"
+
+#include "isa/Program.h"
+#include "micro/MSimulator.h"
+#include "micro/MicroCode.h"
+#include "micro/MicroEditorModel.h"
+#include "micro/MicroProject.h"
+
+namespace dravik::cli {
+
+namespace {
+
+class TMicroprogrammedMachine final : public TRunMachine {
+public:
+    // As the microprogrammed window opens: the control store and its editor, the simulator (rewind
+    // enabled), then a new project, which resets the simulator.
+    explicit TMicroprogrammedMachine(TProgram& program)
+        : code_(program.Configuration(), program.Encoding(), program.Unravel(), program.FileIO(),
+                program.UserInterface()),
+          editor_(code_, program.UserInterface()), sim_(program, code_), project_(sim_, editor_) {
+        project_.NewProject();
+    }
+
+    const char* MachineName() const override { return "microprogrammed"; }
+    TArchSimulator& Simulator() override { return sim_; }
+    TProjectBase& Project() override { return project_; }
+    void SetForwarding(bool) override {}
+    void SetDelaySlots(int) override {}
+
+    // The window's Clock: the microcode is assembled first when it is not ("Proceed anyway?" is
+    // answered by the user interface), then the kernel's multi-cycle run.
+    void Clock(std::int32_t cycles) override {
+        TClockSettings& settings = sim_.Settings();
+        settings.MultipleCycles = true;
+        sim_.SetCycleCount(cycles);
+        project_.Clock();
+    }
+
+    std::optional<std::int64_t> Retired() const override { return std::nullopt; }
+
+private:
+    TMicroCode code_;
+    TMicroEditorModel editor_;
+    TMSimulator sim_;
+    TMicroProject project_;
+};
+
+} // namespace
+
+std::unique_ptr<TRunMachine> MakeMicroprogrammedMachine(TProgram& program) {
+    return std::make_unique<TMicroprogrammedMachine>(program);
+}
+
+} // namespace dravik::cli
