@@ -1,6 +1,7 @@
 // dravik-cli: the headless tool. main picks the subcommand by its name and hands it the remaining
 // arguments; a subcommand lives in its own file and is listed in the table below.
 #include "cli/CliAsm.h"
+#include "cli/CliRun.h"
 #include "cli/CliSupport.h"
 
 #include <array>
@@ -21,6 +22,7 @@ struct TCommand {
 constexpr std::array Commands{
     TCommand{"asm", AsmCommand, AsmUsage},
     TCommand{"disasm", DisasmCommand, DisasmUsage},
+    TCommand{"run", RunCommand, RunUsage},
 };
 
 void PrintUsage(std::ostream& out) {
