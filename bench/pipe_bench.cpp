@@ -1,0 +1,104 @@
+// Cycles per second of the pipelined machine on an endless loop of ALU, load, store and jump
+// instructions with forwarding, no delay slot and the new project's data access time of 3 cycles: a
+// multi-cycle run with the display off, once with rewind recording on and once off.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/UserInterface.h"
+#include "isa/ImemModel.h"
+#include "isa/Program.h"
+#include "pipe/PSimulator.h"
+#include "pipe/PipeCode.h"
+
+namespace {
+
+using namespace dravik;
+
+constexpr std::int32_t CyclesPerRun = 100000;
+
+class TPipeMachine {
+public:
+    explicit TPipeMachine(bool recording, bool diagrams = false) {
+        TConfiguration& c = program_.Configuration();
+        c.SetBlindRegisterFileReading(false);
+        Define(1, "add", RType, "r1,r2,r3");
+        Define(2, "addi", IType, "r1,r2,i");
+        Define(3, "lw", IType, "r1,i(r2)");
+        Define(4, "sw", IType, "r1,i(r2)");
+        Define(5, "j", JType, "j");
+        program_.Apply();
+
+        code_ = std::make_unique<TPipeCode>(c, program_.Encoding(), program_.FileIO(), ui_);
+        Row(1, {"2", "3", "1", "A", "B", "", "ADD", "", ""});
+        Row(2, {"2", "", "1", "A", "IR", "Word", "ADD", "", ""});
+        Row(3, {"2", "", "1", "A", "IR", "Word", "ADD", "", "RW"});
+        Row(4, {"2", "1", "", "A", "IR", "Word", "ADD", "", "WW"});
+        Row(5, {"", "", "", "PC1", "IR", "Word", "ADD", "True", ""});
+
+        sim_ = std::make_unique<TPSimulator>(program_, *code_);
+        const std::vector<std::string> lines{"addi r1,r1,1", "lw r2,0(r0)",   "add r3,r2,r1", "sw r3,4(r0)",
+                                             "add r4,r3,r3", "addi r5,r4,-3", "j 0"};
+        TImemModel& imem = sim_->ImemModel();
+        for (std::size_t row = 0; row < lines.size(); ++row) {
+            imem.SetCellText(static_cast<int>(row), TImemModel::InstructionColumn, lines[row]);
+            imem.CommitEdit();
+            if (!imem.Message().empty()) throw std::runtime_error(imem.Message());
+        }
+        if (sim_->Settings().RecordingChecked != recording) sim_->ToggleRecording();
+        sim_->EnableDiagrams(diagrams);
+        sim_->ResetCommand();
+    }
+
+    TPSimulator& Simulator() { return *sim_; }
+
+private:
+    void Define(int opcode, const std::string& name, int type, const std::string& representation) {
+        TConfiguration& c = program_.Configuration();
+        c.SetOpcodeName(opcode, name);
+        c.SetOpcodeType(opcode, type);
+        c.SetOpcodeRepresentation(opcode, representation);
+    }
+    void Row(int opcode, const std::vector<std::string>& cells) {
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            if (!code_->SetCellFromText(opcode, ColAFormal + static_cast<int>(i), cells[i]))
+                throw std::runtime_error("functionality cell " + cells[i]);
+    }
+
+    TScriptedUserInterface ui_;
+    TProgram program_{ui_};
+    std::unique_ptr<TPipeCode> code_;
+    std::unique_ptr<TPSimulator> sim_;
+};
+
+void RunCycles(benchmark::State& state, bool recording, bool diagrams) {
+    TPipeMachine machine(recording, diagrams);
+    TPSimulator& sim = machine.Simulator();
+    for (auto _ : state) {
+        sim.Run(CyclesPerRun);
+        if (sim.Context().Status != 0) state.SkipWithError("the run stopped on a status flag");
+    }
+    state.SetItemsProcessed(state.iterations() * CyclesPerRun);
+    state.SetLabel("items are clock cycles");
+}
+
+void BM_PipelineRecording(benchmark::State& state) {
+    RunCycles(state, true, false);
+}
+void BM_PipelineNotRecording(benchmark::State& state) {
+    RunCycles(state, false, false);
+}
+void BM_PipelineRecordingWithDiagrams(benchmark::State& state) {
+    RunCycles(state, true, true);
+}
+
+BENCHMARK(BM_PipelineRecording)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PipelineNotRecording)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PipelineRecordingWithDiagrams)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
