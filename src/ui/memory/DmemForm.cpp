@@ -1,0 +1,300 @@
+#include "ui/memory/DmemForm.h"
+
+#include "ui/app/AboutForm.h"
+#include "ui/memory/MemoryTableModels.h"
+#include "ui/memory/ToolSupport.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <climits>
+
+namespace dravik {
+
+using tool::Q;
+
+namespace {
+
+constexpr std::array<const char*, 3> SizeCaptions{"&Byte", "&Half", "&Word"};
+constexpr int StartCharacters = 88; // eight words in hexadecimal and the address
+
+bool Plain(const QKeyEvent* event) {
+    return (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// Follows the grid's viewport: every new width may give another number of element columns.
+class TWidthWatcher : public QObject {
+public:
+    TWidthWatcher(QObject* parent, std::function<void()> changed)
+        : QObject(parent), changed_(std::move(changed)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) changed_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> changed_;
+};
+
+} // namespace
+
+TDmemForm::TDmemForm(TDmemModel& model, TUserInterface& userInterface, QWidget* parent)
+    : QMainWindow(parent, Qt::Window), model_(model), userInterface_(userInterface) {
+    setObjectName(QStringLiteral("DmemForm"));
+    setMinimumSize(MinimumWidth, MinimumHeight);
+    table_ = new TDmemTableModel(model_, this);
+    grid_ = new TToolGrid(this);
+    grid_->setObjectName(QStringLiteral("DmemGrid"));
+    grid_->setFont(tool::FixedFont());
+    grid_->setModel(table_);
+    grid_->horizontalHeader()->hide();
+    grid_->verticalHeader()->hide();
+    grid_->setWordWrap(false);
+    grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid_->verticalHeader()->setDefaultSectionSize(QFontMetrics(grid_->font()).height() + 4);
+    setCentralWidget(grid_);
+
+    BuildMenus();
+    grid_->SetKeyHook([this](QKeyEvent* event) { return Key(event); });
+    connect(grid_, &TNewStringGrid::KeyTyped, this, [this] { model_.KeyTyped(); });
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { ViewSelectionChanged(); });
+    connect(grid_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { ViewSelectionChanged(); });
+    connect(table_, &QAbstractItemModel::modelReset, this, [this] {
+        SetColumnWidths();
+        ShowSelection();
+    });
+    grid_->viewport()->installEventFilter(new TWidthWatcher(this, [this] { FitColumns(); }));
+
+    const QFontMetrics metrics(grid_->font());
+    resize(std::max(MinimumWidth, StartCharacters * metrics.horizontalAdvance(QLatin1Char('0')) + 40),
+           std::max(MinimumHeight, 20 * (metrics.height() + 4)));
+    model_.SetView(this);
+    SetColumnWidths();
+    FitColumns();
+    ShowSelection();
+    Refresh();
+}
+
+TDmemForm::~TDmemForm() {
+    model_.SetView(nullptr);
+}
+
+void TDmemForm::BuildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    new_ = tool::AddAction(file, QStringLiteral("New &File"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    open_ = tool::AddAction(file, QStringLiteral("&Open File..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+    save_ = tool::AddAction(file, QStringLiteral("&Save File"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    saveAs_ = tool::AddAction(file, QStringLiteral("Save F&ile As..."), QKeySequence(Qt::CTRL | Qt::Key_E));
+    file->addSeparator();
+    hide_ = tool::AddAction(file, QStringLiteral("&Hide Form"), QKeySequence(Qt::Key_F4));
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    selectAll_ = tool::AddAction(edit, QStringLiteral("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    clear_ = tool::AddAction(edit, QStringLiteral("&Clear"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    random_ = tool::AddAction(edit, QStringLiteral("&Random"), QKeySequence(Qt::CTRL | Qt::Key_R));
+    fill_ = tool::AddAction(edit, QStringLiteral("&Fill..."), QKeySequence(Qt::CTRL | Qt::Key_F));
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    size_ = tool::AddChoiceItems(view->addMenu(QStringLiteral("&Size")), SizeCaptions);
+    base_ = tool::AddChoiceItems(view->addMenu(QStringLiteral("&Base")), tool::BaseCaptions);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    about_ = tool::AddAction(help, QStringLiteral("&About..."));
+
+    // The pop-up menu repeats the region commands and both submenus, captions without access keys.
+    popup_ = new QMenu(this);
+    QAction* popupSelectAll = popup_->addAction(tool::WithoutAccessKey("Select &All"));
+    QAction* popupClear = popup_->addAction(tool::WithoutAccessKey("&Clear"));
+    QAction* popupRandom = popup_->addAction(tool::WithoutAccessKey("&Random"));
+    QAction* popupFill = popup_->addAction(tool::WithoutAccessKey("&Fill..."));
+    popup_->addSeparator();
+    popupSize_ = tool::AddChoiceItems(popup_->addMenu(QStringLiteral("Size")), SizeCaptions, false);
+    popupBase_ = tool::AddChoiceItems(popup_->addMenu(QStringLiteral("Base")), tool::BaseCaptions, false);
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { popup_->popup(grid_->viewport()->mapToGlobal(at)); });
+
+    connect(new_, &QAction::triggered, this, [this] { Run([this] { model_.NewFile(); }); });
+    connect(open_, &QAction::triggered, this, [this] { Run([this] { model_.OpenFile(); }); });
+    connect(save_, &QAction::triggered, this, [this] { Run([this] { model_.SaveFile(); }); });
+    connect(saveAs_, &QAction::triggered, this, [this] { Run([this] { model_.SaveFileAs(); }); });
+    connect(hide_, &QAction::triggered, this, &TDmemForm::HideForm);
+    for (QAction* action : {selectAll_, popupSelectAll})
+        connect(action, &QAction::triggered, this, [this] { Run([this] { model_.SelectAll(); }); });
+    for (QAction* action : {clear_, popupClear})
+        connect(action, &QAction::triggered, this, [this] { Run([this] { model_.Clear(); }); });
+    for (QAction* action : {random_, popupRandom})
+        connect(action, &QAction::triggered, this, [this] { Run([this] { model_.Random(); }); });
+    for (QAction* action : {fill_, popupFill})
+        connect(action, &QAction::triggered, this, [this] { Run([this] { model_.Fill(); }); });
+    for (int i = 0; i < 3; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        for (QAction* action : {size_[at], popupSize_[at]})
+            connect(action, &QAction::triggered, this, [this, i] { Run([this, i] { model_.SetSize(i); }); });
+        for (QAction* action : {base_[at], popupBase_[at]})
+            connect(action, &QAction::triggered, this, [this, i] { Run([this, i] { model_.SetBase(i); }); });
+    }
+    connect(about_, &QAction::triggered, this, [this] { TAboutForm::Execute(this); });
+
+    grid_->SetWindowActions({new_, open_, save_, saveAs_, hide_, selectAll_, clear_, random_, fill_});
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Commands and keys
+
+void TDmemForm::Run(const std::function<void()>& command) {
+    grid_->FinishEdit();
+    tool::Guarded(userInterface_, command);
+    Refresh();
+}
+
+bool TDmemForm::Key(QKeyEvent* event) {
+    if (!Plain(event)) return false;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Run([this] { model_.KeyEnter(); });
+        return true;
+    case Qt::Key_Delete: {
+        const TGridRect& s = model_.Selection();
+        if (s.Rows() * s.Columns() <= 1) return false;
+        Run([this] { model_.KeyDelete(); });
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void TDmemForm::HideForm() {
+    grid_->FinishEdit();
+    hide();
+    emit Hidden();
+}
+
+void TDmemForm::closeEvent(QCloseEvent* event) {
+    grid_->FinishEdit();
+    event->accept();
+    emit Hidden();
+}
+
+void TDmemForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FitColumns();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Layout
+
+int TDmemForm::GridCharacters() const {
+    const int character = QFontMetrics(grid_->font()).horizontalAdvance(QLatin1Char('0'));
+    return grid_->viewport()->width() / std::max(character, 1);
+}
+
+void TDmemForm::FitColumns() {
+    if (grid_ == nullptr) return;
+    const int columns = model_.ColumnsForWidth(GridCharacters());
+    if (columns != model_.ElementColumns()) {
+        grid_->FinishEdit();
+        tool::Guarded(userInterface_, [&] { model_.SetElementColumns(columns); });
+    }
+}
+
+void TDmemForm::SetColumnWidths() {
+    const int character = QFontMetrics(grid_->font()).horizontalAdvance(QLatin1Char('0'));
+    grid_->setColumnWidth(0, model_.AddressWidth() * character);
+    for (int column = 1; column < table_->columnCount(); ++column)
+        grid_->setColumnWidth(column, model_.ElementWidth() * character);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Selection
+
+void TDmemForm::ViewSelectionChanged() {
+    if (syncing_) return;
+    const QModelIndex current = grid_->currentIndex();
+    if (current.isValid() &&
+        (current.row() != model_.CurrentRow() || current.column() != model_.CurrentColumn()))
+        tool::Guarded(userInterface_, [&] { model_.SelectCell(current.row(), current.column()); });
+    const QItemSelection selection = grid_->selectionModel()->selection();
+    if (!selection.isEmpty()) {
+        TGridRect rect{INT_MAX, INT_MAX, -1, -1};
+        for (const QItemSelectionRange& range : selection) {
+            rect.Top = std::min(rect.Top, range.top());
+            rect.Left = std::min(rect.Left, range.left());
+            rect.Bottom = std::max(rect.Bottom, range.bottom());
+            rect.Right = std::max(rect.Right, range.right());
+        }
+        model_.SetSelection(rect);
+    }
+    ShowSelection();
+}
+
+void TDmemForm::ShowSelection() {
+    if (syncing_) return;
+    syncing_ = true;
+    QItemSelectionModel* selection = grid_->selectionModel();
+    const QModelIndex current = table_->index(model_.CurrentRow(), model_.CurrentColumn());
+    if (selection->currentIndex() != current) {
+        selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+        grid_->scrollTo(current);
+    }
+    const TGridRect& s = model_.Selection();
+    const QItemSelection wanted(table_->index(s.Top, s.Left), table_->index(s.Bottom, s.Right));
+    if (selection->selection() != wanted) selection->select(wanted, QItemSelectionModel::ClearAndSelect);
+    syncing_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Notifications of the model
+
+void TDmemForm::RowsChanged(int first, int last) {
+    table_->RowsChanged(first, last);
+}
+
+void TDmemForm::LayoutChanged() {
+    const bool reset =
+        table_->rowCount() != model_.RowCount() || table_->columnCount() != model_.ColumnCount();
+    table_->LayoutChanged();
+    if (!reset) SetColumnWidths(); // a reset sets them itself
+}
+
+void TDmemForm::TitleChanged() {
+    setWindowTitle(Q(model_.Title()));
+}
+
+void TDmemForm::ModifiedChanged() {
+    save_->setEnabled(model_.Modified());
+}
+
+void TDmemForm::SelectionChanged() {
+    ShowSelection();
+}
+
+void TDmemForm::Refresh() {
+    TitleChanged();
+    ModifiedChanged();
+    for (int i = 0; i < 3; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        size_[at]->setChecked(i == model_.Size());
+        popupSize_[at]->setChecked(i == model_.Size());
+        base_[at]->setChecked(i == model_.Base());
+        popupBase_[at]->setChecked(i == model_.Base());
+    }
+}
+
+} // namespace dravik

@@ -1,0 +1,292 @@
+#include "ui/memory/ImemForm.h"
+
+#include "ui/app/AboutForm.h"
+#include "ui/memory/MemoryTableModels.h"
+#include "ui/memory/RangeForm.h"
+#include "ui/memory/ToolSupport.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include <algorithm>
+#include <climits>
+
+namespace dravik {
+
+using tool::Q;
+
+namespace {
+
+constexpr int AddressCharacters = 15;
+constexpr int LabelCharacters = 10;
+constexpr int InstructionCharacters = 28;
+
+bool Plain(const QKeyEvent* event) {
+    return (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+} // namespace
+
+TImemForm::TImemForm(TImemModel& model, TUserInterface& userInterface, QWidget* parent)
+    : QMainWindow(parent, Qt::Window), model_(model), userInterface_(userInterface) {
+    setObjectName(QStringLiteral("ImemForm"));
+    table_ = new TImemTableModel(model_, this);
+    grid_ = new TToolGrid(this);
+    grid_->setObjectName(QStringLiteral("ImemGrid"));
+    grid_->setFont(tool::FixedFont());
+    grid_->setModel(table_);
+    grid_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::DoubleClicked);
+    grid_->horizontalHeader()->hide();
+    grid_->verticalHeader()->hide();
+    grid_->setWordWrap(false);
+    const QFontMetrics metrics(grid_->font());
+    const int character = metrics.horizontalAdvance(QLatin1Char('0'));
+    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid_->verticalHeader()->setDefaultSectionSize(metrics.height() + 4);
+    grid_->setColumnWidth(TImemModel::AddressColumn, AddressCharacters * character + 8);
+    grid_->setColumnWidth(TImemModel::LabelColumn, LabelCharacters * character + 8);
+    grid_->horizontalHeader()->setStretchLastSection(true);
+    setCentralWidget(grid_);
+
+    for (auto& field : status_) {
+        field = new QLabel(this);
+        statusBar()->addWidget(field, field == status_[2] ? 1 : 0);
+    }
+    status_[0]->setObjectName(QStringLiteral("RangeField"));
+    status_[1]->setObjectName(QStringLiteral("ModeField"));
+    status_[2]->setObjectName(QStringLiteral("MessageField"));
+    status_[0]->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("Range: 0000-0000")) + 12);
+    status_[1]->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("Overwrite")) + 12);
+
+    BuildMenus();
+    grid_->SetKeyHook([this](QKeyEvent* event) { return Key(event); });
+    connect(grid_, &TNewStringGrid::KeyTyped, this, [this] { model_.KeyTyped(); });
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { ViewSelectionChanged(); });
+    connect(grid_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { ViewSelectionChanged(); });
+
+    resize(grid_->columnWidth(0) + grid_->columnWidth(1) + InstructionCharacters * character + 40,
+           24 * (metrics.height() + 4));
+    model_.SetView(this);
+    ShowSelection();
+    Refresh();
+}
+
+TImemForm::~TImemForm() {
+    model_.SetView(nullptr);
+}
+
+void TImemForm::BuildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    new_ = tool::AddAction(file, QStringLiteral("New &File"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    open_ = tool::AddAction(file, QStringLiteral("&Open File..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+    save_ = tool::AddAction(file, QStringLiteral("&Save File"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    saveAs_ = tool::AddAction(file, QStringLiteral("Save F&ile As..."), QKeySequence(Qt::CTRL | Qt::Key_E));
+    file->addSeparator();
+    hide_ = tool::AddAction(file, QStringLiteral("&Hide Form"), QKeySequence(Qt::Key_F4));
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    cut_ = tool::AddAction(edit, QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    copy_ = tool::AddAction(edit, QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    paste_ = tool::AddAction(edit, QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    delete_ = tool::AddAction(edit, QStringLiteral("&Delete"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    edit->addSeparator();
+    selectAll_ = tool::AddAction(edit, QStringLiteral("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A));
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    range_ = tool::AddAction(view, QStringLiteral("&Set Code Range..."), QKeySequence(Qt::CTRL | Qt::Key_R));
+    QMenu* base = view->addMenu(QStringLiteral("&Base"));
+    base_ = tool::AddChoiceItems(base, tool::BaseCaptions);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    about_ = tool::AddAction(help, QStringLiteral("&About..."));
+
+    connect(new_, &QAction::triggered, this, [this] { Run([this] { model_.NewFile(); }); });
+    connect(open_, &QAction::triggered, this, [this] { Run([this] { model_.OpenFile(); }); });
+    connect(save_, &QAction::triggered, this, [this] { Run([this] { model_.SaveFile(); }); });
+    connect(saveAs_, &QAction::triggered, this, [this] { Run([this] { model_.SaveFileAs(); }); });
+    connect(hide_, &QAction::triggered, this, &TImemForm::HideForm);
+    connect(cut_, &QAction::triggered, this, [this] { Run([this] { model_.Cut(); }); });
+    connect(copy_, &QAction::triggered, this, [this] { Run([this] { model_.Copy(); }); });
+    connect(paste_, &QAction::triggered, this, [this] { Run([this] { model_.Paste(); }); });
+    connect(delete_, &QAction::triggered, this, [this] { Run([this] { model_.Delete(); }); });
+    connect(selectAll_, &QAction::triggered, this, [this] { Run([this] { model_.SelectAll(); }); });
+    connect(range_, &QAction::triggered, this, &TImemForm::SetCodeRange);
+    for (int i = 0; i < 3; ++i)
+        connect(base_[static_cast<std::size_t>(i)], &QAction::triggered, this,
+                [this, i] { Run([this, i] { model_.SetBase(i); }); });
+    connect(about_, &QAction::triggered, this, [this] { TAboutForm::Execute(this); });
+
+    // The pop-up menu of the grid repeats the Edit and View commands.
+    popup_ = new QMenu(this);
+    popup_->addActions({cut_, copy_, paste_, delete_});
+    popup_->addSeparator();
+    popup_->addAction(selectAll_);
+    popup_->addSeparator();
+    popup_->addAction(range_);
+    QMenu* popupBase = popup_->addMenu(QStringLiteral("&Base"));
+    for (QAction* item : base_)
+        popupBase->addAction(item);
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { popup_->popup(grid_->viewport()->mapToGlobal(at)); });
+
+    grid_->SetWindowActions(
+        {new_, open_, save_, saveAs_, hide_, cut_, copy_, paste_, delete_, selectAll_, range_});
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Commands and keys
+
+void TImemForm::Run(const std::function<void()>& command) {
+    grid_->FinishEdit();
+    tool::Guarded(userInterface_, command);
+    Refresh();
+}
+
+bool TImemForm::Key(QKeyEvent* event) {
+    if (!Plain(event)) return false;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Run([this] { model_.KeyEnter(); });
+        return true;
+    case Qt::Key_Up:
+        Run([this] { model_.KeyUp(); });
+        return true;
+    case Qt::Key_Down:
+        Run([this] { model_.KeyDown(); });
+        return true;
+    case Qt::Key_Insert:
+        Run([this] { model_.KeyInsert(); });
+        return true;
+    case Qt::Key_Delete: {
+        // One cell selected: the key edits the cell's text.
+        const TGridRect& s = model_.Selection();
+        if (s.Rows() * s.Columns() <= 1) return false;
+        Run([this] { model_.KeyDelete(); });
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void TImemForm::SetCodeRange() {
+    grid_->FinishEdit();
+    TRangeForm dialog(model_.RangeDialog(), userInterface_, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const std::int32_t begin = dialog.Begin(), end = dialog.End();
+    Run([this, begin, end] { model_.SetCodeRange(begin, end); });
+}
+
+void TImemForm::HideForm() {
+    grid_->FinishEdit();
+    hide();
+    emit Hidden();
+}
+
+void TImemForm::closeEvent(QCloseEvent* event) {
+    grid_->FinishEdit();
+    event->accept();
+    emit Hidden();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Selection: the model keeps the current cell and the selected rectangle; the view follows it.
+
+void TImemForm::ViewSelectionChanged() {
+    if (syncing_) return;
+    const QModelIndex current = grid_->currentIndex();
+    if (current.isValid() &&
+        (current.row() != model_.CurrentRow() || current.column() != model_.CurrentColumn()))
+        tool::Guarded(userInterface_, [&] { model_.SelectCell(current.row(), current.column()); });
+    const QItemSelection selection = grid_->selectionModel()->selection();
+    if (!selection.isEmpty()) {
+        TGridRect rect{INT_MAX, INT_MAX, -1, -1};
+        for (const QItemSelectionRange& range : selection) {
+            rect.Top = std::min(rect.Top, range.top());
+            rect.Left = std::min(rect.Left, range.left());
+            rect.Bottom = std::max(rect.Bottom, range.bottom());
+            rect.Right = std::max(rect.Right, range.right());
+        }
+        model_.SetSelection(rect);
+    }
+    ShowSelection();
+    Refresh();
+}
+
+void TImemForm::ShowSelection() {
+    if (syncing_) return;
+    syncing_ = true;
+    QItemSelectionModel* selection = grid_->selectionModel();
+    const QModelIndex current = table_->index(model_.CurrentRow(), model_.CurrentColumn());
+    if (selection->currentIndex() != current) {
+        selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+        grid_->scrollTo(current);
+    }
+    const TGridRect& s = model_.Selection();
+    const QItemSelection wanted(table_->index(s.Top, s.Left), table_->index(s.Bottom, s.Right));
+    if (selection->selection() != wanted) selection->select(wanted, QItemSelectionModel::ClearAndSelect);
+    syncing_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Notifications of the model
+
+void TImemForm::RowsChanged(int first, int last) {
+    table_->RowsChanged(first, last);
+}
+
+void TImemForm::CellTextChanged(int row, int column) {
+    table_->CellChanged(row, column);
+}
+
+void TImemForm::AllChanged() {
+    const bool rows = table_->rowCount() != model_.RowCount();
+    table_->AllChanged();
+    if (rows) ShowSelection();
+}
+
+void TImemForm::StatusChanged() {
+    status_[0]->setText(Q(model_.RangeText()));
+    status_[1]->setText(Q(model_.ModeText()));
+    status_[2]->setText(Q(model_.Message()));
+}
+
+void TImemForm::TitleChanged() {
+    setWindowTitle(Q(model_.Title()));
+}
+
+void TImemForm::ModifiedChanged() {
+    save_->setEnabled(model_.Modified());
+}
+
+void TImemForm::SelectionChanged() {
+    ShowSelection();
+}
+
+void TImemForm::EditCell(int row, int column) {
+    ShowSelection();
+    grid_->EditAtStart(table_->index(row, column));
+}
+
+void TImemForm::Refresh() {
+    StatusChanged();
+    TitleChanged();
+    ModifiedChanged();
+    const int base = model_.Base();
+    for (int i = 0; i < 3; ++i)
+        base_[static_cast<std::size_t>(i)]->setChecked(i == base);
+}
+
+} // namespace dravik

@@ -1,0 +1,162 @@
+#include "ui/memory/MemoryTableModels.h"
+
+#include "isa/DmemModel.h"
+#include "isa/ImemModel.h"
+
+#include <QApplication>
+#include <QPalette>
+
+#include <algorithm>
+
+namespace dravik {
+
+namespace {
+
+// The look of a fixed column: button face, like the title row.
+QVariant FixedCellLook(int role) {
+    if (role == Qt::BackgroundRole) return QApplication::palette().button();
+    if (role == Qt::ForegroundRole) return QApplication::palette().buttonText();
+    return {};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Instruction memory
+
+TImemTableModel::TImemTableModel(TImemModel& model, QObject* parent)
+    : QAbstractTableModel(parent), model_(model), rows_(model.RowCount()) {}
+
+int TImemTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+int TImemTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : TImemModel::ColumnCount;
+}
+
+QVariant TImemTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rows_) return {};
+    if (index.column() == TImemModel::AddressColumn &&
+        (role == Qt::BackgroundRole || role == Qt::ForegroundRole))
+        return FixedCellLook(role);
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    return QString::fromStdString(model_.CellText(index.row(), index.column()));
+}
+
+bool TImemTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole || index.column() == TImemModel::AddressColumn) return false;
+    // Only the current cell is edited; the window commits an editor before it moves the current cell.
+    if (index.row() != model_.CurrentRow() || index.column() != model_.CurrentColumn()) return false;
+    model_.SetCellText(index.row(), index.column(), value.toString().toStdString());
+    return true;
+}
+
+Qt::ItemFlags TImemTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid() || index.column() == TImemModel::AddressColumn) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+QVariant TImemTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Vertical) return section;
+    switch (section) {
+    case TImemModel::AddressColumn:
+        return QStringLiteral("Address");
+    case TImemModel::LabelColumn:
+        return QStringLiteral("Label");
+    case TImemModel::InstructionColumn:
+        return QStringLiteral("Instruction");
+    default:
+        return {};
+    }
+}
+
+void TImemTableModel::RowsChanged(int first, int last) {
+    first = std::max(first, 0);
+    last = std::min(last, rows_ - 1);
+    if (first > last) return;
+    emit dataChanged(index(first, 0), index(last, TImemModel::ColumnCount - 1));
+}
+
+void TImemTableModel::CellChanged(int row, int column) {
+    if (row < 0 || row >= rows_ || column < 0 || column >= TImemModel::ColumnCount) return;
+    emit dataChanged(index(row, column), index(row, column));
+}
+
+void TImemTableModel::AllChanged() {
+    const int rows = model_.RowCount();
+    if (rows != rows_) {
+        // A new code range: the rows are others.
+        beginResetModel();
+        rows_ = rows;
+        endResetModel();
+        return;
+    }
+    RowsChanged(0, rows_ - 1);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Data memory
+
+TDmemTableModel::TDmemTableModel(TDmemModel& model, QObject* parent)
+    : QAbstractTableModel(parent), model_(model), rows_(model.RowCount()), columns_(model.ColumnCount()) {}
+
+int TDmemTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+int TDmemTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : columns_;
+}
+
+QVariant TDmemTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rows_ || index.column() >= columns_) return {};
+    if (index.column() == 0 && (role == Qt::BackgroundRole || role == Qt::ForegroundRole))
+        return FixedCellLook(role);
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    return QString::fromStdString(model_.CellText(index.row(), index.column()));
+}
+
+bool TDmemTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole || index.column() == 0) return false;
+    if (index.row() != model_.CurrentRow() || index.column() != model_.CurrentColumn()) return false;
+    model_.SetCellText(index.row(), index.column(), value.toString().toStdString());
+    return true;
+}
+
+Qt::ItemFlags TDmemTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid() || index.column() == 0) return Qt::NoItemFlags;
+    const std::int32_t address = model_.CellAddress(index.row(), index.column());
+    // Cells of the last row beyond the end of memory stay empty.
+    if (address < 0 || address >= model_.MemorySize()) return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+QVariant TDmemTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Vertical) return section;
+    if (section == 0) return QStringLiteral("Address");
+    return section - 1;
+}
+
+void TDmemTableModel::RowsChanged(int first, int last) {
+    first = std::max(first, 0);
+    last = std::min(last, rows_ - 1);
+    if (first > last || columns_ == 0) return;
+    emit dataChanged(index(first, 0), index(last, columns_ - 1));
+}
+
+void TDmemTableModel::LayoutChanged() {
+    const int rows = model_.RowCount(), columns = model_.ColumnCount();
+    if (rows == rows_ && columns == columns_) {
+        RowsChanged(0, rows_ - 1);
+        return;
+    }
+    beginResetModel();
+    rows_ = rows;
+    columns_ = columns;
+    endResetModel();
+}
+
+} // namespace dravik

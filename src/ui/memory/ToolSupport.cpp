@@ -1,0 +1,106 @@
+#include "ui/memory/ToolSupport.h"
+
+#include "common/Errors.h"
+#include "common/UserInterface.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace dravik {
+
+namespace tool {
+
+QFont FixedFont() {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setStyleHint(QFont::TypeWriter);
+    return font;
+}
+
+bool Guarded(TUserInterface& userInterface, const std::function<void()>& command) {
+    try {
+        command();
+        return true;
+    } catch (const std::exception& error) {
+        userInterface.ShowMessageBox(error.what(), "Error", TMsgIcon::Error, TMsgButtons::Ok);
+        return false;
+    }
+}
+
+QAction* AddAction(QMenu* menu, const QString& caption, const QKeySequence& shortcut) {
+    QAction* action = menu->addAction(caption);
+    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+    return action;
+}
+
+std::array<QAction*, 3> AddChoiceItems(QMenu* menu, const std::array<const char*, 3>& captions,
+                                       bool accessKeys) {
+    auto* group = new QActionGroup(menu);
+    group->setExclusive(true);
+    std::array<QAction*, 3> items{};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        items[i] =
+            menu->addAction(accessKeys ? QString::fromLatin1(captions[i]) : WithoutAccessKey(captions[i]));
+        items[i]->setCheckable(true);
+        group->addAction(items[i]);
+    }
+    return items;
+}
+
+QString WithoutAccessKey(const char* caption) {
+    QString text = QString::fromLatin1(caption);
+    text.remove(QLatin1Char('&'));
+    return text;
+}
+
+} // namespace tool
+
+TToolGrid::TToolGrid(QWidget* parent) : TNewStringGrid(parent) {}
+
+QWidget* TToolGrid::CellEditor() const {
+    if (state() != EditingState) return nullptr;
+    return indexWidget(currentIndex());
+}
+
+void TToolGrid::EditAtStart(const QModelIndex& index) {
+    if (!index.isValid()) return;
+    if (currentIndex() != index) setCurrentIndex(index);
+    if (state() != EditingState) edit(index);
+    if (auto* line = qobject_cast<QLineEdit*>(CellEditor())) {
+        line->deselect();
+        line->setCursorPosition(0);
+    }
+}
+
+bool TToolGrid::IsWindowShortcut(const QKeyEvent* event) const {
+    const QKeySequence pressed(event->keyCombination());
+    for (const QAction* action : actions_)
+        if (action->isEnabled() && action->shortcut() == pressed) return true;
+    return false;
+}
+
+void TToolGrid::keyPressEvent(QKeyEvent* event) {
+    if (keyHook_ && keyHook_(event)) {
+        event->accept();
+        return;
+    }
+    TNewStringGrid::keyPressEvent(event);
+}
+
+bool TToolGrid::eventFilter(QObject* watched, QEvent* event) {
+    const bool editor = watched->isWidgetType() && watched != viewport() &&
+                        static_cast<QWidget*>(watched)->parentWidget() == viewport();
+    if (editor && event->type() == QEvent::ShortcutOverride &&
+        IsWindowShortcut(static_cast<QKeyEvent*>(event))) {
+        event->ignore();
+        return true;
+    }
+    if (editor && event->type() == QEvent::KeyPress && keyHook_ && keyHook_(static_cast<QKeyEvent*>(event)))
+        return true;
+    return TNewStringGrid::eventFilter(watched, event);
+}
+
+} // namespace dravik

@@ -1,0 +1,84 @@
+#pragma once
+// What the tool windows of the architecture windows share: the grid with window keys, the fixed-pitch
+// font, menu helpers and the guard that shows an error of the core in a message box.
+#include "ui/widgets/NewStringGrid.h"
+
+#include <QFont>
+#include <QKeySequence>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <string>
+
+class QAction;
+class QKeyEvent;
+class QMenu;
+class QObject;
+
+namespace dravik {
+
+class TUserInterface;
+
+namespace tool {
+
+inline QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// The fixed-pitch font of the memory grids.
+QFont FixedFont();
+
+// Runs a command of a window. An error raised by the core is shown in an "Error" box; returns false
+// then.
+bool Guarded(TUserInterface& userInterface, const std::function<void()>& command);
+
+// Adds an action with a caption and an optional shortcut to a menu.
+QAction* AddAction(QMenu* menu, const QString& caption, const QKeySequence& shortcut = {});
+
+// The captions of the three display bases, in base order.
+inline constexpr std::array<const char*, 3> BaseCaptions{"Unsigned &Hexadecimal", "&Unsigned Decimal",
+                                                         "&Signed Decimal"};
+
+// Three checkable, mutually exclusive items, one per caption, added to the menu; without access keys
+// the captions lose their "&" marks.
+std::array<QAction*, 3> AddChoiceItems(QMenu* menu, const std::array<const char*, 3>& captions,
+                                       bool accessKeys = true);
+
+// A caption without its access-key marks ("&Fill..." gives "Fill...").
+QString WithoutAccessKey(const char* caption);
+
+} // namespace tool
+
+// The grid of the tool windows: the window sees the keys of the grid and of its cell editor first, and
+// the window's menu shortcuts win over the editing keys of the cell editor (Ctrl+C copies rows, not
+// the editor's text).
+class TToolGrid : public TNewStringGrid {
+    Q_OBJECT
+
+public:
+    explicit TToolGrid(QWidget* parent = nullptr);
+
+    // Offered every key press of the grid and of its cell editor first; true when the window took it.
+    void SetKeyHook(std::function<bool(QKeyEvent*)> hook) { keyHook_ = std::move(hook); }
+    // The window's actions whose shortcuts win while a cell is edited.
+    void SetWindowActions(const QList<QAction*>& actions) { actions_ = actions; }
+
+    // Makes the cell current and opens it for editing with the caret at the start of its text.
+    void EditAtStart(const QModelIndex& index);
+    // The open cell editor, if any.
+    QWidget* CellEditor() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool IsWindowShortcut(const QKeyEvent* event) const;
+
+    std::function<bool(QKeyEvent*)> keyHook_;
+    QList<QAction*> actions_;
+};
+
+} // namespace dravik
