@@ -223,6 +223,7 @@ void TMSimulator::UpdateDisplay() {
     if (Context().Display)
         for (TCombiSource* source : combinational_)
             source->Invalidate();
+    PrimeControl();
     // Read so that their displays follow even when no register takes their output.
     alu_.Value();
     mdrMux_.Value();
@@ -239,6 +240,29 @@ void TMSimulator::UpdateDisplay() {
         extra_[static_cast<std::size_t>(i)]->Evaluate();
     regFile_.Evaluate();
     memory_.Evaluate();
+}
+
+void TMSimulator::PrimeControl() {
+    // Fields first, then what is computed from them.
+    const TValue uar = uar_.Value();
+    const TValue ir = ir_.Value();
+    const TValue dest = destField_.Prime(uar);
+    const TValue mem = memField_.Prime(uar);
+    const TValue mdest = mdestField_.Prime(uar);
+    for (TuCode* field :
+         {&adrField_, &madrField_, &aluField_, &s1Field_, &s2Field_, &constField_, &extIRField_})
+        field->Prime(uar);
+    jump_.Prime(jumpTable_.Prime(uar), ir);
+    readA_.Prime(regA_.Prime(uar, ir));
+    readB_.Prime(regB_.Prime(uar, ir));
+    regW_.Prime(uar, ir);
+    destC_.Prime(dest);
+    destPC_.Prime(dest);
+    destMAR_.Prime(dest);
+    for (int i = 0; i < extraCount_; ++i)
+        destExtra_[static_cast<std::size_t>(i)]->Prime(dest);
+    mdrEnable_.Prime(dest, mem, mdest);
+    irEnable_.Prime(mem, mdest);
 }
 
 void TMSimulator::Step() {

@@ -86,6 +86,9 @@ public:
 
 private:
     void NotifyEditor();
+    // The control values that depend only on uAR and IR, computed for the cycle before anything
+    // reads them.
+    void PrimeControl();
 
     const TMicroCode& code_;
     TMicroEditorModel* editor_ = nullptr;

@@ -2,7 +2,6 @@
 
 #include "common/Errors.h"
 #include "isa/Unravel.h"
-#include "micro/MicroCode.h"
 
 namespace dravik {
 
@@ -13,63 +12,22 @@ void RequireInputs(std::span<TDataSource* const> inputs, std::size_t count) {
     if (inputs.size() != count) throw EDravikError("Wrong number of inputs on component");
 }
 
-// Mem field codes from 4 to 7 are reads.
-bool IsRead(TValue mem) {
-    return mem >= 4 && mem <= 7;
-}
-
-// Decoded JCond codes.
-enum TJCond : TValue {
-    JCondNone = 0,
-    JCondTrue = 1,
-    JCondEQ = 2,
-    JCondNE = 3,
-    JCondLT = 4,
-    JCondGT = 5,
-    JCondLE = 6,
-    JCondGE = 7,
-    JCondMbusy = 8, // 8 + t: jump table t
-};
-
-constexpr TValue DestMDR = 4;
-constexpr TValue MDestMDR = 1;
-
 } // namespace
-
-// --- TuCode ---
 
 void TuCode::ConnectInputs(std::span<TDataSource* const> inputs) {
     RequireInputs(inputs, 1);
     uar_ = inputs[0];
 }
 
-TValue TuCode::GetValue() {
-    return code_->FieldValue(uar_->Value(), field_);
-}
-
-// --- TResultBusEnable ---
-
 void TResultBusEnable::ConnectInputs(std::span<TDataSource* const> inputs) {
     RequireInputs(inputs, 1);
     dest_ = inputs[0];
 }
 
-TValue TResultBusEnable::GetValue() {
-    return dest_->Value() == destCode_ ? 1 : 0;
-}
-
-// --- TRegReadEnable ---
-
 void TRegReadEnable::ConnectInputs(std::span<TDataSource* const> inputs) {
     RequireInputs(inputs, 1);
     number_ = inputs[0];
 }
-
-TValue TRegReadEnable::GetValue() {
-    return number_->Value() >= 0 ? 1 : 0;
-}
-
-// --- TMDREnable ---
 
 void TMDREnable::ConnectInputs(std::span<TDataSource* const> inputs) {
     RequireInputs(inputs, 3);
@@ -79,11 +37,10 @@ void TMDREnable::ConnectInputs(std::span<TDataSource* const> inputs) {
 }
 
 TValue TMDREnable::GetValue() {
-    if (dest_->Value() == DestMDR) return 1;
-    return IsRead(mem_->Value()) && mdest_->Value() == MDestMDR ? 1 : 0;
+    const TValue dest = dest_->Value();
+    const TValue mem = mem_->Value();
+    return Of(dest, mem, mdest_->Value());
 }
-
-// --- TIREnable ---
 
 void TIREnable::ConnectInputs(std::span<TDataSource* const> inputs) {
     RequireInputs(inputs, 2);
@@ -92,10 +49,17 @@ void TIREnable::ConnectInputs(std::span<TDataSource* const> inputs) {
 }
 
 TValue TIREnable::GetValue() {
-    return IsRead(mem_->Value()) && mdest_->Value() == 0 ? 1 : 0;
+    const TValue mem = mem_->Value();
+    return Of(mem, mdest_->Value());
 }
 
-// --- TRegFileRegister ---
+TRegFileRegister::TRegFileRegister(TSimContext& context, TView* view, std::string name,
+                                   const TMicroCode& code, const TUnravel& unravel, int port)
+    : TControlSource(context, view, std::move(name)), code_(&code), port_(port),
+      shift_(10u * static_cast<std::uint32_t>(port)), mask_(unravel.RegisterMask()) {
+    for (int k = 0; k < static_cast<int>(position_.size()); ++k)
+        position_[static_cast<std::size_t>(k)] = static_cast<std::int8_t>(unravel.RegisterPosition(k));
+}
 
 void TRegFileRegister::ConnectInputs(std::span<TDataSource* const> inputs) {
     RequireInputs(inputs, 2);
@@ -104,32 +68,14 @@ void TRegFileRegister::ConnectInputs(std::span<TDataSource* const> inputs) {
 }
 
 TValue TRegFileRegister::GetValue() {
-    const auto regs = static_cast<std::uint32_t>(code_->FieldValue(uar_->Value(), FieldRegs));
-    const std::uint32_t slot = regs >> (10u * static_cast<std::uint32_t>(port_));
-    switch ((slot >> 8) & 3u) {
-    case regs::ModeFormal:
-        return unravel_->RegisterField(static_cast<std::uint32_t>(ir_->Value()),
-                                       static_cast<int>(slot & 0xFu));
-    case regs::ModeActual:
-        return static_cast<TValue>(slot & 0xFFu);
-    default:
-        return -1;
-    }
+    const TValue uar = uar_->Value();
+    return Of(uar, ir_->Value());
 }
-
-// --- TJumpTable ---
 
 void TJumpTable::ConnectInputs(std::span<TDataSource* const> inputs) {
     RequireInputs(inputs, 1);
     uar_ = inputs[0];
 }
-
-TValue TJumpTable::GetValue() {
-    const TValue jcond = code_->FieldValue(uar_->Value(), FieldJCond);
-    return jcond > JCondMbusy ? jcond - JCondMbusy : 1;
-}
-
-// --- TJump ---
 
 void TJump::ConnectInputs(std::span<TDataSource* const> inputs) {
     RequireInputs(inputs, 2);
@@ -141,8 +87,6 @@ TValue TJump::GetValue() {
     const TValue table = table_->Value();
     return code_->JumpTarget(ir_->Value(), table);
 }
-
-// --- TuARMuxSelect ---
 
 void TuARMuxSelect::ConnectInputs(std::span<TDataSource* const> inputs) {
     RequireInputs(inputs, 3);

@@ -4,136 +4,223 @@
 // combined with IR, the ALU result or the memory busy signal. Each value is computed at most once per
 // cycle through the per-cycle cache of TCombiSource.
 //
+// All but the next-address logic depend only on uAR and IR, which change only at a clock edge; the
+// simulator therefore fills their caches at the start of each cycle's evaluation from the values it
+// already holds (Prime, in dependency order), so that every later read is a cache hit. Read before
+// that, they compute on demand like any combinational source, with the same rule.
+//
 // Inputs are wired once with Connect, in the order given with each class; the fixed parameters
 // (field number, destination code, register port) are given to the constructor.
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include "engine/DataSource.h"
+#include "micro/MicroCode.h"
 
 namespace dravik {
 
-class TMicroCode;
 class TUnravel;
 
+// What every control source shares: the value can also be given for the cycle from input values the
+// simulator already holds (each class's Prime), and is then held as the cached value of the cycle.
+class TControlSource : public TCombiSource {
+public:
+    using TCombiSource::TCombiSource;
+
+protected:
+    TValue Hold(TValue value) {
+        value_ = value;
+        stamp_ = ctx_->Cycle;
+        return value;
+    }
+};
+
 // Input: uAR. The decoded value of field FieldIndex of the microinstruction at uAR.
-class TuCode final : public TCombiSource {
+class TuCode final : public TControlSource {
 public:
     TuCode(TSimContext& context, TView* view, std::string name, const TMicroCode& code, int fieldIndex)
-        : TCombiSource(context, view, std::move(name)), code_(&code), field_(fieldIndex) {}
+        : TControlSource(context, view, std::move(name)), code_(&code), field_(fieldIndex) {}
     int FieldIndex() const { return field_; }
+    TValue Prime(TValue uar) { return Hold(Of(uar)); }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
-    TValue GetValue() override;
+    TValue GetValue() override { return Of(uar_->Value()); }
 
 private:
+    TValue Of(TValue uar) const { return code_->FieldValue(uar, field_); }
+
     const TMicroCode* code_;
     int field_;
     TDataSource* uar_ = nullptr;
 };
 
 // Input: the Dest field. 1 when the field names this destination (DestCode), else 0.
-class TResultBusEnable final : public TCombiSource {
+class TResultBusEnable final : public TControlSource {
 public:
     TResultBusEnable(TSimContext& context, TView* view, std::string name, TValue destCode)
-        : TCombiSource(context, view, std::move(name)), destCode_(destCode) {}
+        : TControlSource(context, view, std::move(name)), destCode_(destCode) {}
     TValue DestCode() const { return destCode_; }
+    TValue Prime(TValue dest) { return Hold(Of(dest)); }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
-    TValue GetValue() override;
+    TValue GetValue() override { return Of(dest_->Value()); }
 
 private:
+    TValue Of(TValue dest) const { return dest == destCode_ ? 1 : 0; }
+
     TValue destCode_;
     TDataSource* dest_ = nullptr;
 };
 
 // Input: a register number. 1 when the number is 0 or more (a register is read), else 0.
-class TRegReadEnable final : public TCombiSource {
+class TRegReadEnable final : public TControlSource {
 public:
-    using TCombiSource::TCombiSource;
+    using TControlSource::TControlSource;
+    TValue Prime(TValue number) { return Hold(Of(number)); }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
-    TValue GetValue() override;
+    TValue GetValue() override { return Of(number_->Value()); }
 
 private:
+    static TValue Of(TValue number) { return number >= 0 ? 1 : 0; }
+
     TDataSource* number_ = nullptr;
 };
 
+// Decoded field values the enables test.
+namespace ucode {
+inline constexpr TValue DestMDR = 4;  // Dest
+inline constexpr TValue MDestMDR = 1; // MDest (0 is IR)
+// Mem field codes from 4 to 7 are reads.
+constexpr bool IsRead(TValue mem) {
+    return mem >= 4 && mem <= 7;
+}
+} // namespace ucode
+
 // Inputs: Dest field, Mem field, MDest field. MDR loads when it is the destination of the result
 // bus, or when a read is delivered to it.
-class TMDREnable final : public TCombiSource {
+class TMDREnable final : public TControlSource {
 public:
-    using TCombiSource::TCombiSource;
+    using TControlSource::TControlSource;
+    TValue Prime(TValue dest, TValue mem, TValue mdest) { return Hold(Of(dest, mem, mdest)); }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
     TValue GetValue() override;
 
 private:
+    static TValue Of(TValue dest, TValue mem, TValue mdest) {
+        return dest == ucode::DestMDR || (ucode::IsRead(mem) && mdest == ucode::MDestMDR) ? 1 : 0;
+    }
+
     TDataSource* dest_ = nullptr;
     TDataSource* mem_ = nullptr;
     TDataSource* mdest_ = nullptr;
 };
 
 // Inputs: Mem field, MDest field. IR loads when a read is delivered to it.
-class TIREnable final : public TCombiSource {
+class TIREnable final : public TControlSource {
 public:
-    using TCombiSource::TCombiSource;
+    using TControlSource::TControlSource;
+    TValue Prime(TValue mem, TValue mdest) { return Hold(Of(mem, mdest)); }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
     TValue GetValue() override;
 
 private:
+    static TValue Of(TValue mem, TValue mdest) { return ucode::IsRead(mem) && mdest == 0 ? 1 : 0; }
+
     TDataSource* mem_ = nullptr;
     TDataSource* mdest_ = nullptr;
 };
 
 // Inputs: uAR, IR. The register number of one register-file port (0 read A, 1 read B, 2 write) from
 // the Regs field of the microinstruction at uAR: a formal slot gives the register field of the IR
-// word, an actual slot its own number, an unused slot -1 (no access).
-class TRegFileRegister final : public TCombiSource {
+// word (register 0 for a formal without a field), an actual slot its own number, an unused slot -1
+// (no access).
+class TRegFileRegister final : public TControlSource {
 public:
+    // The register field positions are taken from the field extractor once: the configuration stays
+    // fixed for the life of the netlist.
     TRegFileRegister(TSimContext& context, TView* view, std::string name, const TMicroCode& code,
-                     const TUnravel& unravel, int port)
-        : TCombiSource(context, view, std::move(name)), code_(&code), unravel_(&unravel), port_(port) {}
+                     const TUnravel& unravel, int port);
     int Port() const { return port_; }
+    TValue Prime(TValue uar, TValue ir) { return Hold(Of(uar, ir)); }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
     TValue GetValue() override;
 
 private:
+    TValue Of(TValue uar, TValue ir) const {
+        const auto slot = static_cast<std::uint32_t>(code_->FieldValue(uar, FieldRegs)) >> shift_;
+        switch ((slot >> 8) & 3u) {
+        case regs::ModeFormal: {
+            const int position = position_[slot & 0xFu];
+            if (position < 0) return 0;
+            return static_cast<TValue>((static_cast<std::uint32_t>(ir) >> position) & mask_);
+        }
+        case regs::ModeActual:
+            return static_cast<TValue>(slot & 0xFFu);
+        default:
+            return -1;
+        }
+    }
+
     const TMicroCode* code_;
-    const TUnravel* unravel_;
     int port_;
+    std::uint32_t shift_;                  // of the port's slot in the Regs field
+    std::array<std::int8_t, 16> position_; // bit position of formal k's field, -1 when it has none
+    std::uint32_t mask_;                   // of a register field
     TDataSource* uar_ = nullptr;
     TDataSource* ir_ = nullptr;
 };
 
+// Decoded JCond codes.
+enum TJCond : TValue {
+    JCondNone = 0,
+    JCondTrue = 1,
+    JCondEQ = 2,
+    JCondNE = 3,
+    JCondLT = 4,
+    JCondGT = 5,
+    JCondLE = 6,
+    JCondGE = 7,
+    JCondMbusy = 8, // 8 + t: jump table t
+};
+
 // Input: uAR. The jump table the JCond field names (1 to 4), or 1 when it names none.
-class TJumpTable final : public TCombiSource {
+class TJumpTable final : public TControlSource {
 public:
     TJumpTable(TSimContext& context, TView* view, std::string name, const TMicroCode& code)
-        : TCombiSource(context, view, std::move(name)), code_(&code) {}
+        : TControlSource(context, view, std::move(name)), code_(&code) {}
+    TValue Prime(TValue uar) { return Hold(Of(uar)); }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
-    TValue GetValue() override;
+    TValue GetValue() override { return Of(uar_->Value()); }
 
 private:
+    TValue Of(TValue uar) const {
+        const TValue jcond = code_->FieldValue(uar, FieldJCond);
+        return jcond > JCondMbusy ? jcond - JCondMbusy : 1;
+    }
+
     const TMicroCode* code_;
     TDataSource* uar_ = nullptr;
 };
 
 // Inputs: jump-table number, IR. The entry of that jump table for the opcode of the IR word.
-class TJump final : public TCombiSource {
+class TJump final : public TControlSource {
 public:
     TJump(TSimContext& context, TView* view, std::string name, const TMicroCode& code)
-        : TCombiSource(context, view, std::move(name)), code_(&code) {}
+        : TControlSource(context, view, std::move(name)), code_(&code) {}
+    TValue Prime(TValue table, TValue ir) { return Hold(code_->JumpTarget(ir, table)); }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
@@ -150,7 +237,8 @@ enum TuARSelect : TValue { SelectIncrement = 0, SelectJumpTable = 1, SelectAddre
 
 // Inputs: uAR, ALU, memory busy. The next-address logic: from the JCond field, uAR + 1, the Adr
 // field (when its condition on the ALU result of this microinstruction or on memory busy holds), or
-// the jump-table entry. The ALU and the busy signal are read only by the conditions that test them.
+// the jump-table entry. The ALU and the busy signal are read only by the conditions that test them,
+// so this source is left to the cache.
 class TuARMuxSelect final : public TCombiSource {
 public:
     TuARMuxSelect(TSimContext& context, TView* view, std::string name, const TMicroCode& code)
