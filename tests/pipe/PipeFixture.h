@@ -62,6 +62,12 @@ public:
         Program.Apply();
 
         Code = std::make_unique<TPipeCode>(c, Program.Encoding(), Program.FileIO(), UI);
+        FillTable();
+        Sim = std::make_unique<TPSimulator>(Program, *Code, views);
+    }
+
+    // The rows of the instruction set (again, after a new functionality table).
+    void FillTable() {
         //       opcode  A    B    C    S1     S2    extend  ALU    Comp    Mem
         Row(OpAdd, {"2", "3", "1", "A", "B", "", "ADD", "", ""});
         Row(OpAddi, {"2", "", "1", "A", "IR", "Word", "ADD", "", ""});
@@ -70,7 +76,6 @@ public:
         Row(OpBeqz, {"", "1", "", "PC1", "IR", "Word", "ADD", "EQ", ""});
         Row(OpBnez, {"", "1", "", "PC1", "IR", "Word", "ADD", "NE", ""});
         Row(OpJ, {"", "", "", "PC1", "IR", "Word", "ADD", "True", ""});
-        Sim = std::make_unique<TPSimulator>(Program, *Code, views);
     }
 
     TPipeDatapath& D() { return Sim->Datapath(); }

@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "PipeFixture.h"
+#include "common/TempDir.h"
+#include "isa/DmemModel.h"
+#include "pipe/PipeProject.h"
+
+using namespace dravik;
+using namespace dravik::test;
+
+namespace {
+
+class PipeProjectTest : public ::testing::Test {
+protected:
+    PipeProjectTest() {
+        project.NewProject();
+        std::filesystem::create_directories(dir.Path() / "proj");
+        std::filesystem::create_directories(dir.Path() / "data");
+    }
+
+    // A project file with the component names of an untitled project and the three settings.
+    std::string WriteSettings(const std::string& accessTime, const std::string& forwarding,
+                              const std::string& delaySlot) {
+        return dir.Write("s.ppr", "[Pipelined Architecture Project]\r\nPipelineFunctionality=Untitled.pfu\r\n"
+                                  "InstructionMemory=Untitled.cod\r\nDataMemory=Untitled.dat\r\n"
+                                  "MemoryAccessTime=" +
+                                      accessTime + "\r\nForwarding=" + forwarding +
+                                      "\r\nDelaySlot=" + delaySlot + "\r\n");
+    }
+    // Answers the four save dialogs of a new project: data in data/, the rest in proj/.
+    void AnswerSaveDialogs() {
+        for (const char* name : {"data/d.dat", "proj/c.cod", "proj/f.pfu", "proj/p.ppr"})
+            rig.UI.DialogAnswers.push_back(dir.File(name));
+    }
+    std::vector<std::string> DialogTitles() const {
+        std::vector<std::string> titles;
+        for (const auto& d : rig.UI.Dialogs)
+            titles.push_back(d.Title);
+        return titles;
+    }
+    int AluIndex(const std::string& name) const {
+        const auto& values = rig.Code->ColumnValues(ColAlu);
+        return static_cast<int>(std::find(values.begin(), values.end(), name) - values.begin());
+    }
+
+    TTempDir dir;
+    TPipeRig rig;
+    TPipeProject project{*rig.Sim, *rig.Code};
+};
+
+TEST_F(PipeProjectTest, SavingANewProjectNamesTheComponentsFirst) {
+    project.SetMemoryAccessTime(5);
+    project.SetForwarding(false);
+    project.SetDelaySlots(2);
+    AnswerSaveDialogs();
+    EXPECT_TRUE(project.SaveProject());
+    EXPECT_EQ(DialogTitles(),
+              (std::vector<std::string>{"Save Data Memory", "Save Instruction Memory",
+                                        "Save Pipeline Functionality", "Save Pipeline Project"}));
+    EXPECT_EQ(TTempDir::Read(dir.File("proj/p.ppr")), "[Pipelined Architecture Project]\r\n"
+                                                      "PipelineFunctionality=f.pfu\r\n"
+                                                      "InstructionMemory=c.cod\r\n"
+                                                      "DataMemory=..\\data\\d.dat\r\n"
+                                                      "MemoryAccessTime=5\r\n"
+                                                      "Forwarding=no\r\n"
+                                                      "DelaySlot=2\r\n");
+    EXPECT_FALSE(project.Modified());
+    EXPECT_EQ(project.Title(), "Pipelined Architecture - p.ppr");
+}
+
+TEST_F(PipeProjectTest, OpenLoadsTheComponentsFromTheProjectFolder) {
+    rig.Load({"addi r1,r0,7"});
+    const TValue word = rig.Sim->InstructionMemory().Word(0);
+    rig.Sim->DataMemory().SetWord(1, 0x1234);
+    rig.Code->SetCell(OpAdd, ColAlu, AluIndex("SUB"));
+    project.SetDelaySlots(1);
+    AnswerSaveDialogs();
+    ASSERT_TRUE(project.SaveProject());
+    project.NewProject();
+    project.SetDelaySlots(0);
+    ASSERT_EQ(rig.Sim->InstructionMemory().Word(0), 0);
+    ASSERT_NE(std::filesystem::current_path(), dir.Path() / "proj");
+
+    project.Open(dir.File("proj/p.ppr"));
+    EXPECT_EQ(rig.Sim->InstructionMemory().Word(0), word);
+    EXPECT_EQ(rig.Sim->DataMemory().Word(1), 0x1234);
+    EXPECT_EQ(rig.Code->CellText(OpAdd, ColAlu), "SUB");
+    EXPECT_EQ(project.DelaySlots(), 1);
+    EXPECT_TRUE(rig.UI.Messages.empty());
+    EXPECT_FALSE(project.Modified());
+    EXPECT_EQ(project.Title(), "Pipelined Architecture - p.ppr");
+}
+
+TEST_F(PipeProjectTest, CorruptProjectAppliesTheSettingsButLoadsNoComponent) {
+    rig.Load({"addi r1,r0,7"});
+    const TValue word = rig.Sim->InstructionMemory().Word(0);
+    dir.Write("proj/c.cod", "[Code Memory Content]\r\n");
+    const std::string file = dir.Write("proj/p.ppr", "[Pipelined Architecture Project]\r\n"
+                                                     "PipelineFunctionality=f.pfu\r\n"
+                                                     "InstructionMemory=c.cod\r\n"
+                                                     "DataMemory=d.dat\r\n"
+                                                     "MemoryAccessTime=4\r\n"
+                                                     "Forwarding=no\r\n");
+    project.Open(file);
+    ASSERT_EQ(rig.UI.Messages.size(), 1u);
+    EXPECT_EQ(rig.UI.Messages[0].Text,
+              "File Format Corrupt; memory modules and pipeline functionality not loaded");
+    EXPECT_EQ(rig.UI.Messages[0].Title, "Warning");
+    EXPECT_EQ(rig.UI.Messages[0].Icon, TMsgIcon::Information);
+    EXPECT_EQ(rig.Sim->InstructionMemory().Word(0), word);
+    EXPECT_FALSE(project.Forwarding());
+    EXPECT_EQ(project.DelaySlots(), 0);
+    EXPECT_EQ(rig.Sim->MemoryAccessTime(), 4);
+    EXPECT_EQ(project.Title(), "Pipelined Architecture - p.ppr");
+    EXPECT_FALSE(project.Modified());
+}
+
+struct TSettingsCase {
+    const char* AccessTime;
+    const char* Forwarding;
+    const char* DelaySlot;
+    std::int32_t ExpectedAccessTime;
+    bool ExpectedForwarding;
+    int ExpectedDelaySlots;
+};
+
+class PipeProjectSettingsTest : public PipeProjectTest,
+                                public ::testing::WithParamInterface<TSettingsCase> {};
+
+TEST_P(PipeProjectSettingsTest, OpenLimitsTheSettings) {
+    const TSettingsCase& c = GetParam();
+    project.SetForwarding(!c.ExpectedForwarding);
+    project.SetDelaySlots(c.ExpectedDelaySlots == 1 ? 2 : 1);
+    project.Open(WriteSettings(c.AccessTime, c.Forwarding, c.DelaySlot));
+    EXPECT_EQ(project.MemoryAccessTime(), c.ExpectedAccessTime);
+    EXPECT_EQ(rig.Sim->MemoryAccessTime(), c.ExpectedAccessTime);
+    EXPECT_EQ(project.Forwarding(), c.ExpectedForwarding);
+    EXPECT_EQ(project.DelaySlots(), c.ExpectedDelaySlots);
+    EXPECT_TRUE(rig.UI.Messages.empty());
+    EXPECT_FALSE(project.Modified());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pipeline, PipeProjectSettingsTest,
+                         ::testing::Values(TSettingsCase{"12", "Yes", "5", 9, true, 2},
+                                           TSettingsCase{"0", "y", "-1", 1, true, 0},
+                                           TSettingsCase{"3", "no", "1", 3, false, 1},
+                                           TSettingsCase{"7", "off", "2", 7, false, 2}));
+
+struct TAccessTimeCase {
+    const char* Typed;
+    std::int32_t Expected;
+};
+
+class PipeProjectAccessTimeTest : public PipeProjectTest,
+                                  public ::testing::WithParamInterface<TAccessTimeCase> {};
+
+TEST_P(PipeProjectAccessTimeTest, InputBoxLimitsTheTimeAndResets) {
+    rig.Load({"nop"});
+    rig.Clock(3);
+    rig.UI.InputAnswers.push_back(GetParam().Typed);
+    project.AskMemoryAccessTime();
+    EXPECT_EQ(rig.UI.Inputs, std::vector<std::string>{"Enter Memory Access Time (1-9):"});
+    EXPECT_EQ(project.MemoryAccessTime(), GetParam().Expected);
+    EXPECT_EQ(rig.Sim->MemoryAccessTime(), GetParam().Expected);
+    EXPECT_TRUE(project.Modified());
+    EXPECT_EQ(rig.Sim->Cycle(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pipeline, PipeProjectAccessTimeTest,
+                         ::testing::Values(TAccessTimeCase{"12", 9}, TAccessTimeCase{"0", 1},
+                                           TAccessTimeCase{"abc", 1}, TAccessTimeCase{"4", 4}));
+
+TEST_F(PipeProjectTest, CancelledInputBoxChangesNothing) {
+    rig.Load({"nop"});
+    rig.Clock(3);
+    project.AskMemoryAccessTime(); // no answer: cancelled
+    EXPECT_EQ(project.MemoryAccessTime(), 3);
+    EXPECT_FALSE(project.Modified());
+    EXPECT_EQ(rig.Sim->Cycle(), 3);
+}
+
+TEST_F(PipeProjectTest, CancelledSaveAsOfAChangedComponentKeepsTheWindowOpen) {
+    rig.Code->SetCell(OpAdd, ColAlu, AluIndex("SUB"));
+    ASSERT_TRUE(project.Modified());
+    // Yes to the question; every dialog cancelled: data and code are unchanged, the table is not.
+    EXPECT_FALSE(project.CanClose());
+    EXPECT_EQ(DialogTitles(), (std::vector<std::string>{"Save Data Memory", "Save Instruction Memory",
+                                                        "Save Pipeline Functionality"}));
+    EXPECT_TRUE(project.Modified());
+}
+
+TEST_F(PipeProjectTest, CancelledSaveAsOfUnchangedComponentsGoesOn) {
+    project.ToggleForwarding();
+    rig.UI.DialogAnswers = {std::nullopt, std::nullopt, std::nullopt, dir.File("p.ppr")};
+    EXPECT_TRUE(project.CanClose());
+    EXPECT_EQ(rig.UI.Dialogs.size(), 4u);
+    EXPECT_TRUE(std::filesystem::exists(dir.File("p.ppr")));
+    EXPECT_FALSE(project.Modified());
+}
+
+struct TModifiedCase {
+    const char* Name;
+    std::function<void(TPipeRig&, TPipeProject&)> Action;
+    bool Modified;
+};
+
+class PipeProjectModifiedTest : public PipeProjectTest,
+                                public ::testing::WithParamInterface<TModifiedCase> {};
+
+TEST_P(PipeProjectModifiedTest, MarksTheProjectAsTheRulesSay) {
+    ASSERT_FALSE(project.Modified());
+    GetParam().Action(rig, project);
+    EXPECT_EQ(project.Modified(), GetParam().Modified);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pipeline, PipeProjectModifiedTest,
+    ::testing::Values(
+        TModifiedCase{"Forwarding", [](TPipeRig&, TPipeProject& p) { p.ToggleForwarding(); }, true},
+        TModifiedCase{"DelaySlots", [](TPipeRig&, TPipeProject& p) { p.SetDelaySlots(1); }, true},
+        TModifiedCase{"SameDelaySlots", [](TPipeRig&, TPipeProject& p) { p.SetDelaySlots(0); }, false},
+        TModifiedCase{"AccessTime", [](TPipeRig&, TPipeProject& p) { p.SetMemoryAccessTime(5); }, true},
+        TModifiedCase{"FunctionalityCell",
+                      [](TPipeRig& r, TPipeProject&) { r.Code->SetCell(OpAdd, ColAlu, 2); }, true},
+        TModifiedCase{"CodeTyped", [](TPipeRig& r, TPipeProject&) { r.Sim->ImemModel().KeyTyped(); }, true},
+        TModifiedCase{"DataTyped", [](TPipeRig& r, TPipeProject&) { r.Sim->DmemModel().KeyTyped(); }, true},
+        TModifiedCase{"Diagrams", [](TPipeRig&, TPipeProject& p) { p.ToggleDiagrams(); }, false},
+        TModifiedCase{"Reset", [](TPipeRig&, TPipeProject& p) { p.Reset(); }, false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(PipeProjectTest, StoreByTheMachineMarksTheProjectModified) {
+    rig.FillTable();
+    rig.Load({"sw r0,0(r0)"});
+    project.WriteProject(dir.File("p.ppr"));
+    ASSERT_FALSE(project.Modified());
+    rig.Clock(5);
+    EXPECT_FALSE(project.Modified());
+    rig.Clock(); // in MEM in cycle 3 and written at the end of cycle 5 (access time 3)
+    EXPECT_TRUE(project.Modified());
+}
+
+TEST_F(PipeProjectTest, ResetChecksThePendingFunctionalityEdit) {
+    rig.Load({"nop"});
+    rig.Clock(3);
+    rig.Code->ToggleDropdownMode(); // edit mode
+    ASSERT_TRUE(rig.Code->SelectCell(OpAdd, ColAlu));
+    ASSERT_TRUE(rig.Code->TypeText("sub"));
+    project.Reset();
+    EXPECT_EQ(rig.Code->CellText(OpAdd, ColAlu), "SUB");
+    EXPECT_EQ(rig.Sim->Cycle(), 0);
+}
+
+TEST_F(PipeProjectTest, NewProjectKeepsForwardingAndDelaySlotsButNotTheAccessTime) {
+    project.SetForwarding(false);
+    project.SetDelaySlots(2);
+    project.SetMemoryAccessTime(7);
+    project.NewProject();
+    EXPECT_FALSE(project.Forwarding());
+    EXPECT_EQ(project.DelaySlots(), 2);
+    EXPECT_EQ(project.MemoryAccessTime(), 3);
+    EXPECT_EQ(rig.Sim->MemoryAccessTime(), 3);
+    EXPECT_FALSE(project.Modified());
+    EXPECT_EQ(project.Title(), "Pipelined Architecture - Untitled.ppr");
+}
+
+TEST_F(PipeProjectTest, DiagramsCommandCreatesAndDestroysTheDiagrams) {
+    project.ToggleDiagrams();
+    ASSERT_TRUE(project.DiagramsEnabled());
+    EXPECT_EQ(rig.Sim->ActivityDiagram()->RowCount(), 1);
+    project.ToggleDiagrams();
+    EXPECT_FALSE(project.DiagramsEnabled());
+    EXPECT_EQ(rig.Sim->ActivityDiagram(), nullptr);
+}
+
+TEST_F(PipeProjectTest, TableEventsReachTheFunctionalityWindow) {
+    struct TListener final : TPipeCodeListener {
+        int Modified = 0, Replaced = 0;
+        void FunctionalityModified() override { ++Modified; }
+        void FunctionalityReplaced() override { ++Replaced; }
+    } listener;
+    project.SetFunctionalityListener(&listener);
+    rig.Code->SetCell(OpAdd, ColAlu, 2);
+    project.NewProject();
+    EXPECT_EQ(listener.Modified, 1);
+    EXPECT_EQ(listener.Replaced, 1);
+}
+
+} // namespace
