@@ -71,6 +71,13 @@ TConfigForm::TConfigForm(TConfigWindowModel& model, TUserInterface& userInterfac
     RestCursor();
 }
 
+TConfigForm::~TConfigForm() {
+    // The controls outlive the bindings while the base class destroys them (a field losing the focus
+    // reports an edit): cut them off first.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+}
+
 // ---------------------------------------------------------------------------------------------- binding
 
 void TConfigForm::BindCheck(QCheckBox* box, std::function<bool()> get, std::function<void(bool)> set) {
@@ -521,8 +528,8 @@ bool TConfigForm::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == typeList_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        HideTypeList();
         instructionGrid_->setFocus();
+        HideTypeList();
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -561,7 +568,9 @@ void TConfigForm::PlaceTypeList() {
 }
 
 void TConfigForm::HideTypeList() {
-    if (typeList_ != nullptr) typeList_->hide();
+    if (typeList_ == nullptr) return;
+    if (typeList_->hasFocus()) instructionGrid_->setFocus();
+    typeList_->hide();
 }
 
 void TConfigForm::TypeChosen(QListWidgetItem* item) {
@@ -572,8 +581,10 @@ void TConfigForm::TypeChosen(QListWidgetItem* item) {
     for (const QModelIndex& selected : instructionGrid_->selectionModel()->selectedIndexes())
         rows.push_back(selected.row());
     instructionModel_->ChooseType(current.row(), rows, typeList_->row(item));
-    HideTypeList();
+    // The grid takes the focus back before the list hides, which would otherwise pass the focus on
+    // and move the grid's cursor.
     instructionGrid_->setFocus();
+    HideTypeList();
 }
 
 } // namespace dravik

@@ -30,6 +30,7 @@ class TConfigForm : public QMainWindow {
 
 public:
     TConfigForm(TConfigWindowModel& model, TUserInterface& userInterface, QWidget* parent = nullptr);
+    ~TConfigForm() override;
 
     // Every control, the title and the Save File command from the configuration.
     void Refresh();

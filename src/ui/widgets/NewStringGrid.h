@@ -18,6 +18,7 @@ public:
     // Commits and closes the cell editor, if one is open; the current cell stays.
     void FinishEdit();
     bool Editing() const { return state() == EditingState; }
+    using QTableView::edit; // the public edit(index) stays visible next to the override below
 
 signals:
     void KeyTyped();
