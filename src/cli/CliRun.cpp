@@ -1,12 +1,13 @@
 #include "cli/CliRun.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -244,13 +245,12 @@ std::string JsonString(const std::string& text) {
     return out + "\"";
 }
 
-// A finite number in JSON, or null.
+// A finite number in JSON (the shortest text that reads back to the same double), or null.
 std::string JsonNumber(std::optional<double> value) {
     if (!value || !std::isfinite(*value)) return "null";
-    std::ostringstream text;
-    text.precision(9);
-    text << *value;
-    return text.str();
+    std::array<char, 32> text{};
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), *value);
+    return std::string(text.data(), result.ptr);
 }
 
 std::string Hex(TValue value) {
