@@ -224,10 +224,13 @@ void TMSimulator::UpdateDisplay() {
         for (TCombiSource* source : combinational_)
             source->Invalidate();
     PrimeControl();
-    // Read so that their displays follow even when no register takes their output.
-    alu_.Value();
-    mdrMux_.Value();
-    addressMux_.Value();
+    // Read so that their displays follow even when no register takes their output (with the display
+    // off the registers and the memory read what they need).
+    if (Context().Display) {
+        alu_.Value();
+        mdrMux_.Value();
+        addressMux_.Value();
+    }
     uar_.Evaluate();
     a_.Evaluate();
     b_.Evaluate();
@@ -244,25 +247,30 @@ void TMSimulator::UpdateDisplay() {
 
 void TMSimulator::PrimeControl() {
     // Fields first, then what is computed from them.
+    const std::int32_t cycle = Context().Cycle;
     const TValue uar = uar_.Value();
     const TValue ir = ir_.Value();
-    const TValue dest = destField_.Prime(uar);
-    const TValue mem = memField_.Prime(uar);
-    const TValue mdest = mdestField_.Prime(uar);
-    for (TuCode* field :
-         {&adrField_, &madrField_, &aluField_, &s1Field_, &s2Field_, &constField_, &extIRField_})
-        field->Prime(uar);
-    jump_.Prime(jumpTable_.Prime(uar), ir);
-    readA_.Prime(regA_.Prime(uar, ir));
-    readB_.Prime(regB_.Prime(uar, ir));
-    regW_.Prime(uar, ir);
-    destC_.Prime(dest);
-    destPC_.Prime(dest);
-    destMAR_.Prime(dest);
+    const TValue dest = destField_.Prime(uar, cycle);
+    const TValue mem = memField_.Prime(uar, cycle);
+    const TValue mdest = mdestField_.Prime(uar, cycle);
+    adrField_.Prime(uar, cycle);
+    madrField_.Prime(uar, cycle);
+    aluField_.Prime(uar, cycle);
+    s1Field_.Prime(uar, cycle);
+    s2Field_.Prime(uar, cycle);
+    constField_.Prime(uar, cycle);
+    extIRField_.Prime(uar, cycle);
+    jump_.Prime(jumpTable_.Prime(uar, cycle), ir, cycle);
+    readA_.Prime(regA_.Prime(uar, ir, cycle), cycle);
+    readB_.Prime(regB_.Prime(uar, ir, cycle), cycle);
+    regW_.Prime(uar, ir, cycle);
+    destC_.Prime(dest, cycle);
+    destPC_.Prime(dest, cycle);
+    destMAR_.Prime(dest, cycle);
     for (int i = 0; i < extraCount_; ++i)
-        destExtra_[static_cast<std::size_t>(i)]->Prime(dest);
-    mdrEnable_.Prime(dest, mem, mdest);
-    irEnable_.Prime(mem, mdest);
+        destExtra_[static_cast<std::size_t>(i)]->Prime(dest, cycle);
+    mdrEnable_.Prime(dest, mem, mdest, cycle);
+    irEnable_.Prime(mem, mdest, cycle);
 }
 
 void TMSimulator::Step() {

@@ -23,15 +23,16 @@ namespace dravik {
 class TUnravel;
 
 // What every control source shares: the value can also be given for the cycle from input values the
-// simulator already holds (each class's Prime), and is then held as the cached value of the cycle.
+// simulator already holds (each class's Prime, told the cycle counter), and is then held as the cached
+// value of the cycle.
 class TControlSource : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
 
 protected:
-    TValue Hold(TValue value) {
+    TValue Hold(TValue value, std::int32_t cycle) {
         value_ = value;
-        stamp_ = ctx_->Cycle;
+        stamp_ = cycle;
         return value;
     }
 };
@@ -42,7 +43,7 @@ public:
     TuCode(TSimContext& context, TView* view, std::string name, const TMicroCode& code, int fieldIndex)
         : TControlSource(context, view, std::move(name)), code_(&code), field_(fieldIndex) {}
     int FieldIndex() const { return field_; }
-    TValue Prime(TValue uar) { return Hold(Of(uar)); }
+    TValue Prime(TValue uar, std::int32_t cycle) { return Hold(Of(uar), cycle); }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
@@ -62,7 +63,7 @@ public:
     TResultBusEnable(TSimContext& context, TView* view, std::string name, TValue destCode)
         : TControlSource(context, view, std::move(name)), destCode_(destCode) {}
     TValue DestCode() const { return destCode_; }
-    TValue Prime(TValue dest) { return Hold(Of(dest)); }
+    TValue Prime(TValue dest, std::int32_t cycle) { return Hold(Of(dest), cycle); }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
@@ -79,7 +80,7 @@ private:
 class TRegReadEnable final : public TControlSource {
 public:
     using TControlSource::TControlSource;
-    TValue Prime(TValue number) { return Hold(Of(number)); }
+    TValue Prime(TValue number, std::int32_t cycle) { return Hold(Of(number), cycle); }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
@@ -106,7 +107,9 @@ constexpr bool IsRead(TValue mem) {
 class TMDREnable final : public TControlSource {
 public:
     using TControlSource::TControlSource;
-    TValue Prime(TValue dest, TValue mem, TValue mdest) { return Hold(Of(dest, mem, mdest)); }
+    TValue Prime(TValue dest, TValue mem, TValue mdest, std::int32_t cycle) {
+        return Hold(Of(dest, mem, mdest), cycle);
+    }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
@@ -126,7 +129,7 @@ private:
 class TIREnable final : public TControlSource {
 public:
     using TControlSource::TControlSource;
-    TValue Prime(TValue mem, TValue mdest) { return Hold(Of(mem, mdest)); }
+    TValue Prime(TValue mem, TValue mdest, std::int32_t cycle) { return Hold(Of(mem, mdest), cycle); }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
@@ -150,7 +153,7 @@ public:
     TRegFileRegister(TSimContext& context, TView* view, std::string name, const TMicroCode& code,
                      const TUnravel& unravel, int port);
     int Port() const { return port_; }
-    TValue Prime(TValue uar, TValue ir) { return Hold(Of(uar, ir)); }
+    TValue Prime(TValue uar, TValue ir, std::int32_t cycle) { return Hold(Of(uar, ir), cycle); }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
@@ -199,7 +202,7 @@ class TJumpTable final : public TControlSource {
 public:
     TJumpTable(TSimContext& context, TView* view, std::string name, const TMicroCode& code)
         : TControlSource(context, view, std::move(name)), code_(&code) {}
-    TValue Prime(TValue uar) { return Hold(Of(uar)); }
+    TValue Prime(TValue uar, std::int32_t cycle) { return Hold(Of(uar), cycle); }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
@@ -220,7 +223,9 @@ class TJump final : public TControlSource {
 public:
     TJump(TSimContext& context, TView* view, std::string name, const TMicroCode& code)
         : TControlSource(context, view, std::move(name)), code_(&code) {}
-    TValue Prime(TValue table, TValue ir) { return Hold(code_->JumpTarget(ir, table)); }
+    TValue Prime(TValue table, TValue ir, std::int32_t cycle) {
+        return Hold(code_->JumpTarget(ir, table), cycle);
+    }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
