@@ -32,6 +32,9 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DRAVIK_SCREENSHOT_DIR"), shots);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // In a sanitizer build: leaks of the system's session bus and font libraries are not ours.
+        environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                           QStringLiteral("suppressions=" DRAVIK_SOURCE_DIR "/tests/ui/lsan.supp"));
         dravik.setProcessEnvironment(environment);
         dravik.setWorkingDirectory(startFolder.path());
         dravik.setProcessChannelMode(QProcess::MergedChannels);
