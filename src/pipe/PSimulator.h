@@ -196,6 +196,8 @@ private:
     TPipeOptions options_;
     TPipeDatapath d_;
     std::unique_ptr<TDiagrams> diagrams_;
+    bool quiet_ = false; // the cycle quietCycle_ was evaluated with the display off
+    std::int32_t quietCycle_ = 0;
 };
 
 } // namespace dravik
