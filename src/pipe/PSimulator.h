@@ -116,7 +116,7 @@ struct TPipeDatapath {
     void InvalidateCombinational();
     // Computes every next state (the evaluation phase of a clock cycle).
     void Evaluate();
-    // Takes every next state except the PC's, which the kernel propagates (the propagation phase).
+    // Takes every next state (the propagation phase; the PC, which the kernel propagated first, again).
     void Propagate();
 };
 
