@@ -25,28 +25,20 @@ struct TJson {
     double Number = 0;
     std::string Text;
     std::vector<TJson> Items;
-    std::vector<std::pair<std::string, TJson>> Members;
+    std::vector<std::string> Names; // of the members of an object, in order
+    std::vector<TJson> Values;
 
     const TJson& operator[](const std::string& key) const {
         static const TJson missing;
-        for (const auto& [name, value] : Members)
-            if (name == key) return value;
+        for (std::size_t i = 0; i < Names.size(); ++i)
+            if (Names[i] == key) return Values[i];
         return missing;
     }
-    bool Has(const std::string& key) const {
-        for (const auto& member : Members)
-            if (member.first == key) return true;
-        return false;
-    }
-    std::vector<std::string> Keys() const {
-        std::vector<std::string> keys;
-        for (const auto& member : Members)
-            keys.push_back(member.first);
-        return keys;
-    }
+    const std::vector<std::string>& Keys() const { return Names; }
+    // The texts of an array's items or of an object's member values.
     std::vector<std::string> Strings() const {
         std::vector<std::string> texts;
-        for (const TJson& item : Items)
+        for (const TJson& item : Kind == TKind::Object ? Values : Items)
             texts.push_back(item.Text);
         return texts;
     }
@@ -113,7 +105,8 @@ private:
                 if (!String(key)) return false;
                 Blanks();
                 if (!Literal(":") || !Value(member)) return false;
-                v.Members.emplace_back(key, member);
+                v.Names.push_back(key);
+                v.Values.push_back(member);
                 Blanks();
             } while (Literal(","));
             return Literal("}");
@@ -368,11 +361,9 @@ TEST_F(CliRunTest, JsonOfThePipelinedMachine) {
     EXPECT_EQ(json["status"].Number, 0);
     EXPECT_TRUE(json["messages"].Items.empty());
     EXPECT_EQ(json["registers"].Keys(), PipelinedRegisters);
-    for (const auto& [name, value] : json["registers"].Members)
-        EXPECT_EQ(value.Text.size(), 8u) << name;
-    const std::uint32_t ir = Hex(json["registers"]["IR"]);
-    EXPECT_TRUE(ir == 0x40000000u || ir == 0x4FFFFFFCu)
-        << json["registers"]["IR"].Text; // the self-loop or after
+    for (const TJson& value : json["registers"].Values)
+        EXPECT_EQ(value.Text.size(), 8u) << value.Text;
+    EXPECT_EQ(json["registers"]["IR"].Text, "4FFFFFFC"); // the word of "j halt", not its text
     ASSERT_EQ(json["regfile"].Items.size(), 8u);
     EXPECT_EQ(Reg(json, 0), 0u);
     EXPECT_EQ(Reg(json, 1), 5u);
@@ -485,8 +476,8 @@ TEST_F(CliRunTest, OptionsOverrideTheProjectsSettings) {
     const std::vector<std::string> cycles{"--cycles", "30", "--memory"};
     auto state = [](const TJson& json) {
         std::vector<std::string> all = json["regfile"].Strings();
-        for (const auto& [name, value] : json["registers"].Members)
-            all.push_back(name + "=" + value.Text);
+        const std::vector<std::string> values = json["registers"].Strings();
+        all.insert(all.end(), values.begin(), values.end());
         all.push_back(std::to_string(json["stats"]["retired"].Number));
         return all;
     };
