@@ -1,0 +1,493 @@
+#include "ui/pipe/PipeDrawing.h"
+
+#include "ui/widgets/DatapathLineBox.h"
+#include "ui/widgets/DatapathWidgets.h"
+
+#include <QGroupBox>
+#include <QResizeEvent>
+
+#include <algorithm>
+
+namespace dravik {
+
+namespace {
+
+constexpr const char* RegisterNames[] = {"PC",   "PC1", "A",   "B",   "COND", "SMDR", "MAR", "RES1", "LMDR",
+                                         "RES2", "IR",  "IR1", "IR2", "IR3",  "ST1",  "ST2", "ST3"};
+
+// Frame insets of the two group boxes: the wire panels fill the frames inside them.
+constexpr int FrameSide = 6;
+constexpr int FrameTop = 18;
+constexpr int MuxWidth = 10;
+
+const QColor MemoryColour(Qt::yellow);
+const QColor AluColour(128, 0, 128);
+const QColor ComparatorColour(Qt::red);
+const QColor IncrementerColour(128, 128, 0);
+const QColor ExtenderColour(128, 0, 0);
+const QColor ControlColour(0, 128, 128);
+
+QPoint Right(const QWidget* w) {
+    return {w->x() + w->width(), w->y() + w->height() / 2};
+}
+QPoint Left(const QWidget* w) {
+    return {w->x(), w->y() + w->height() / 2};
+}
+int CentreY(const QWidget* w) {
+    return w->y() + w->height() / 2;
+}
+int CentreX(const QWidget* w) {
+    return w->x() + w->width() / 2;
+}
+
+} // namespace
+
+struct TPipeDrawing::TPlaces {
+    // Datapath panel.
+    int w = 0, h = 0;
+    int rw = 0, rh = 0;
+    int yWB = 0, yRes1 = 0; // the write-back row and the RES1 row along the bottom
+    int xB2 = 0, xB15 = 0;  // the PC and RES1 risers into the PC multiplexer
+    int xWr = 0;            // the write-back riser into the A and B multiplexers
+    int c0 = 0;             // right edge of the ID/EX column
+    int xMux = 0;           // the S1, S2 and comparator multiplexers
+    int xALU = 0, aluW = 0;
+    int xJ = 0;           // the ALU's junction
+    int xEM = 0, xMW = 0; // EX/MEM and MEM/WB columns
+    int xJ13 = 0;         // the RES1 junction for the PC multiplexer
+    int xWBM = 0;         // write-back multiplexer
+    int xPass = 0;        // where IR1 enters the datapath from below
+    int dmemLeft = 0, dmemHeight = 0;
+    int xM54 = 0; // the data memory's output
+    // Control unit panel.
+    int cIR = 0, cST = 0;
+    int xPassControl = 0;
+    // Instruction memory area.
+    int imemWireX = 0, imemRowY = 0;
+};
+
+TPipeDrawing::TPipeDrawing(QWidget* parent) : QWidget(parent) {
+    datapathFrame_ = new QGroupBox(QStringLiteral("Datapath"), this);
+    controlFrame_ = new QGroupBox(QStringLiteral("Control Unit"), this);
+    dp_ = new TLineBox(this);
+    cu_ = new TLineBox(this);
+    imemArea_ = new TLineBox(this);
+    dmemArea_ = new TLineBox(this);
+    for (auto& p : passage_)
+        p = new TLineBox(this);
+
+    QFont small = font();
+    small.setPointSizeF(font().pointSizeF() * 0.85);
+    for (int r = 0; r < RegCount; ++r) {
+        QWidget* area = r >= IR ? cu_ : dp_;
+        reg_[static_cast<std::size_t>(r)] = new TRegBox(area);
+        auto* name = new TDatapathLabel(QString::fromLatin1(RegisterNames[r]), area);
+        name->setFont(small);
+        name->adjustSize();
+        names_[static_cast<std::size_t>(r)] = name;
+    }
+    for (auto& m : mux_)
+        m = new TMuxBox(dp_);
+    mux_[PCMux]->SetLeftToRight(false);
+    mux_[WBMux]->SetLeftToRight(false);
+    mux_[CompMux]->SetInputs(3);
+    mux_[S1Mux]->SetInputs(4);
+    mux_[S2Mux]->SetInputs(4);
+
+    regFile_ = new TRegFileBox(dp_);
+    alu_ = new TAluBox(dp_);
+    alu_->SetColor(AluColour);
+    aluText_ = new TDatapathLabel(QStringLiteral("NOP"), dp_);
+    comparator_ = new TComparatorBox(dp_);
+    comparator_->SetColor(ComparatorColour);
+    compText_ = new TDatapathLabel(QStringLiteral("NOP"), dp_);
+    incrementer_ = new TComparatorBox(dp_);
+    incrementer_->SetColor(IncrementerColour);
+    plusFour_ = new TDatapathLabel(QStringLiteral("+4"), dp_);
+    signExtender_ = new TShape3D(dp_);
+    signExtender_->SetShape(TShape3D::TShape::Ellipse);
+    signExtender_->SetColor(ExtenderColour);
+    decoder_ = new TShape3D(cu_);
+    decoder_->SetColor(ControlColour);
+    for (auto& n : nullifier_) {
+        n = new TShape3D(cu_);
+        n->SetColor(ControlColour);
+    }
+
+    imem_ = new TShape3D(imemArea_);
+    dmem_ = new TShape3D(dmemArea_);
+    for (TShape3D* memory : {imem_, dmem_}) {
+        memory->SetShape(TShape3D::TShape::Rectangle);
+        memory->SetColor(MemoryColour);
+    }
+    memoryNames_[0] = new TDatapathLabel(QStringLiteral("Instruction"), imemArea_);
+    memoryNames_[1] = new TDatapathLabel(QStringLiteral("Memory"), imemArea_);
+    imemText_ = new TDatapathLabel(QStringLiteral("NOP"), imemArea_);
+    memoryNames_[2] = new TDatapathLabel(QStringLiteral("Data"), dmemArea_);
+    memoryNames_[3] = new TDatapathLabel(QStringLiteral("Memory"), dmemArea_);
+    dmemText_ = new TDatapathLabel(QStringLiteral("NOP"), dmemArea_);
+    for (TDatapathLabel* label :
+         {memoryNames_[0], memoryNames_[1], imemText_, memoryNames_[2], memoryNames_[3], dmemText_}) {
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    }
+
+    valueBox_ = new TWireValueBox(this);
+    for (TLineBox* area : {dp_, cu_, imemArea_, dmemArea_, passage_[0], passage_[1]})
+        valueBox_->Watch(*area);
+    // The panels lie over the frames; the frames' lines show through where wires cross them.
+    dmemArea_->raise();
+    for (auto* p : passage_)
+        p->raise();
+    valueBox_->raise();
+}
+
+TPSimulatorViews TPipeDrawing::Views() {
+    TPSimulatorViews v;
+    v.PC = reg_[PC];
+    v.PC1 = reg_[PC1];
+    v.A = reg_[A];
+    v.B = reg_[B];
+    v.Cond = reg_[COND];
+    v.SMDR = reg_[SMDR];
+    v.MAR = reg_[MAR];
+    v.RES1 = reg_[RES1];
+    v.LMDR = reg_[LMDR];
+    v.RES2 = reg_[RES2];
+    v.IR = reg_[IR];
+    v.IR1 = reg_[IR1];
+    v.IR2 = reg_[IR2];
+    v.IR3 = reg_[IR3];
+    v.ST1 = reg_[ST1];
+    v.ST2 = reg_[ST2];
+    v.ST3 = reg_[ST3];
+    v.IncrMux = mux_[PCMux];
+    v.AMux = mux_[AMux];
+    v.BMux = mux_[BMux];
+    v.CompMux = mux_[CompMux];
+    v.S1Mux = mux_[S1Mux];
+    v.S2Mux = mux_[S2Mux];
+    v.WBMux = mux_[WBMux];
+    v.RegFile = regFile_;
+    v.CompLabel = compText_;
+    v.ALULabel = aluText_;
+    v.ImemLabel3 = imemText_;
+    v.DmemLabel3 = dmemText_;
+    return v;
+}
+
+void TPipeDrawing::SetDatapath(TPipeDatapath* datapath) {
+    d_ = datapath;
+    Layout();
+}
+
+TLineBox* TPipeDrawing::Area(TArea area) const {
+    switch (area) {
+    case TArea::Datapath:
+        return dp_;
+    case TArea::Control:
+        return cu_;
+    case TArea::InstructionMemory:
+        return imemArea_;
+    case TArea::DataMemory:
+        return dmemArea_;
+    case TArea::LowerPassage:
+        return passage_[0];
+    case TArea::UpperPassage:
+        return passage_[1];
+    }
+    return nullptr;
+}
+
+QSize TPipeDrawing::minimumSizeHint() const {
+    return {MinimumDatapathWidth, MinimumDatapathHeight + ControlHeight};
+}
+
+QSize TPipeDrawing::sizeHint() const {
+    return {1000, 560};
+}
+
+void TPipeDrawing::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Layout();
+}
+
+void TPipeDrawing::PlaceBox(TRegIndex r, int x, int centreY, int width) {
+    TRegBox* box = reg_[static_cast<std::size_t>(r)];
+    box->setGeometry(x, centreY - box->BoxHeight() / 2, width, box->BoxHeight());
+    TDatapathLabel* name = names_[static_cast<std::size_t>(r)];
+    name->move(x + width - name->width(), box->y() - name->height() + 1);
+}
+
+int TPipeDrawing::RegisterFileWidth(int height) const {
+    const int count = d_ != nullptr ? d_->RegFile.Count() : 32;
+    const int lines = regFile_->LinesForHeight(height);
+    const int columns = (count + lines - 1) / lines;
+    const int entry = TRegFile::EntryWidth(count);
+    return regFile_->WidthForCharacters(columns * entry + (columns - 1) * 2 + 1);
+}
+
+void TPipeDrawing::Layout() {
+    const int width = std::max(this->width(), MinimumDatapathWidth);
+    const int datapathHeight = std::max(height() - ControlHeight, MinimumDatapathHeight);
+    datapathFrame_->setGeometry(0, 0, width, datapathHeight);
+    controlFrame_->setGeometry(MemoryAreaWidth, datapathHeight, width - MemoryAreaWidth, ControlHeight);
+    dp_->setGeometry(FrameSide, FrameTop, width - 2 * FrameSide, datapathHeight - FrameTop - FrameSide);
+    cu_->setGeometry(MemoryAreaWidth + FrameSide, datapathHeight + FrameTop,
+                     width - MemoryAreaWidth - 2 * FrameSide, ControlHeight - FrameTop - FrameSide);
+    // The instruction memory area reaches the control unit's panel, across the frame's left line.
+    imemArea_->setGeometry(0, datapathHeight, cu_->x(), ControlHeight);
+
+    TPlaces at;
+    PlaceDatapath(at);
+    PlaceControl(at);
+    PlaceMemories(at);
+    for (TLineBox* area : {dp_, cu_, imemArea_, dmemArea_, passage_[0], passage_[1]})
+        area->Clear();
+    if (d_ != nullptr) {
+        AddWires(at);
+        regFile_->SetLines(TRegFile::ViewLines(d_->RegFile.Registers(), regFile_->WidthInCharacters()));
+    }
+}
+
+void TPipeDrawing::PlaceDatapath(TPlaces& at) {
+    at.w = dp_->width();
+    at.h = dp_->height();
+    at.rw = reg_[PC]->WidthForDigits(8);
+    at.rh = reg_[PC]->BoxHeight();
+    const int lh = names_[PC]->height();
+    const int yTop = lh + 1;
+    const int cPC = yTop + at.rh / 2;
+    at.yRes1 = at.h - 6;
+    at.yWB = at.h - 18;
+    const int t0 = yTop + at.rh + lh + 8;
+    const int span = std::max(60, at.yWB - 14 - t0);
+    const auto Y = [&](double f) { return t0 + static_cast<int>(f * span); };
+
+    // IF: the incrementer, PC and the PC multiplexer at the left.
+    const int xPC = 40;
+    PlaceBox(PC, xPC, cPC, at.rw);
+    incrementer_->setGeometry(12, yTop + at.rh + 4, 18, 26);
+    plusFour_->adjustSize();
+    plusFour_->move(CentreX(incrementer_) - plusFour_->width() / 2,
+                    incrementer_->y() + incrementer_->height());
+    const int pcIn0 = plusFour_->y() + plusFour_->height() + 10;
+    mux_[PCMux]->PlaceInputs(12, MuxWidth, pcIn0, pcIn0 + 16);
+    at.xB2 = xPC + at.rw + 8;
+    at.xB15 = at.xB2 + 8;
+
+    // ID: the register file and the write-through multiplexers.
+    const int xRF = at.xB15 + 10;
+    const int rfTop = cPC + at.rh / 2 + 6;
+    const int rfBottom = at.yWB - 8;
+    regFile_->setGeometry(xRF, rfTop, RegisterFileWidth(rfBottom - rfTop), rfBottom - rfTop);
+    const int xAM = regFile_->x() + regFile_->width() + 14;
+    at.xWr = regFile_->x() + regFile_->width() + 7;
+    mux_[AMux]->PlaceInputs(xAM, MuxWidth, Y(0.36) - 8, Y(0.36) + 8);
+    mux_[BMux]->PlaceInputs(xAM, MuxWidth, Y(0.80) - 8, Y(0.80) + 8);
+    const int xIE = xAM + MuxWidth + 14;
+    PlaceBox(PC1, xIE, cPC, at.rw);
+    PlaceBox(A, xIE, CentreY(mux_[AMux]), at.rw);
+    PlaceBox(B, xIE, CentreY(mux_[BMux]), at.rw);
+
+    // EX: operand multiplexers, comparator, ALU, sign extender.
+    at.c0 = xIE + at.rw;
+    at.xMux = at.c0 + 46;
+    mux_[CompMux]->PlaceInputs(at.xMux, MuxWidth, Y(0.0), Y(0.16));
+    mux_[S1Mux]->PlaceInputs(at.xMux, MuxWidth, Y(0.28), Y(0.52));
+    mux_[S2Mux]->PlaceInputs(at.xMux, MuxWidth, Y(0.64), Y(0.88));
+    signExtender_->setGeometry(at.c0 + 22, mux_[S2Mux]->InputY(3) - 6, 18, 13);
+    at.xALU = at.xMux + MuxWidth + 16;
+    const int s1Out = CentreY(mux_[S1Mux]);
+    const int s2Out = CentreY(mux_[S2Mux]);
+    const int d = std::max(2, (s2Out - s1Out) / 5);
+    at.aluW = 29;
+    alu_->setGeometry(at.xALU, s1Out - (3 * d) / 2 - 1, at.aluW, 8 * d + 2);
+    aluText_->adjustSize();
+    aluText_->move(at.xALU, alu_->y() + alu_->height() + 1);
+    const int compOut = CentreY(mux_[CompMux]);
+    comparator_->setGeometry(at.xALU, compOut - 13, 20, 26);
+    at.xJ = at.xALU + at.aluW + 10;
+
+    // The three stage columns follow the width.
+    const int rest = std::max(0, at.w - at.c0 - 2 * at.rw - 60);
+    at.xEM = at.c0 + std::max(120, rest * 45 / 100);
+    at.xMW = at.xEM + at.rw + std::max(60, rest * 40 / 100);
+    at.xWBM = at.xMW + at.rw + 24;
+    at.xJ13 = at.xEM + at.rw + 6;
+
+    PlaceBox(COND, at.xEM, compOut, reg_[COND]->WidthForDigits(1) + 3);
+    compText_->adjustSize();
+    compText_->move(comparator_->x() + comparator_->width() + 2, compOut - compText_->height() - 1);
+    PlaceBox(SMDR, at.xEM, Y(0.22), at.rw);
+    PlaceBox(MAR, at.xEM, Y(0.48), at.rw);
+    PlaceBox(RES1, at.xEM, Y(0.70), at.rw);
+    PlaceBox(RES2, at.xMW, Y(0.70), at.rw);
+    PlaceBox(LMDR, at.xMW, Y(0.86), at.rw);
+    mux_[WBMux]->PlaceInputs(at.xWBM, MuxWidth, Y(0.74), Y(0.82));
+
+    // The data memory area: above the MEM/WB column, right of EX/MEM.
+    at.dmemLeft = at.xEM + at.rw + 14;
+    at.dmemHeight = CentreY(reg_[MAR]) + 16;
+    at.xM54 = at.xMW - 10;
+}
+
+void TPipeDrawing::PlaceControl(TPlaces& at) {
+    const int ch = cu_->height();
+    const int lh = names_[IR]->height();
+    const int toControl = dp_->x() - cu_->x();
+    const int c1 = toControl + CentreX(reg_[PC1]);
+    const int c2 = toControl + CentreX(reg_[SMDR]);
+    const int c3 = toControl + CentreX(reg_[RES2]);
+    const int boxWidth = std::max(at.rw, std::min(c2 - c1, c3 - c2) - 40);
+    const int irTop = lh;
+    at.cIR = irTop + at.rh / 2;
+    at.cST = std::max(at.cIR + at.rh + lh, ch - at.rh / 2 - 2);
+    const std::array<int, 3> centres{c1, c2, c3};
+    for (int k = 0; k < 3; ++k) {
+        const int x = centres[static_cast<std::size_t>(k)] - boxWidth / 2;
+        PlaceBox(static_cast<TRegIndex>(IR1 + k), x, at.cIR, boxWidth);
+        PlaceBox(static_cast<TRegIndex>(ST1 + k), x, at.cST, boxWidth);
+    }
+    const int irLeft = 8;
+    PlaceBox(IR, irLeft, at.cIR, std::max(at.rw, reg_[IR1]->x() - 36 - irLeft));
+    const int square = 12;
+    const auto between = [](QWidget* a, QWidget* b) { return (a->x() + a->width() + b->x()) / 2; };
+    decoder_->setGeometry(between(reg_[IR], reg_[IR1]) - square / 2, at.cST - square / 2, square, square);
+    nullifier_[0]->setGeometry(between(reg_[ST1], reg_[ST2]) - square / 2, at.cST - square / 2, square,
+                               square);
+    nullifier_[1]->setGeometry(between(reg_[ST2], reg_[ST3]) - square / 2, at.cST - square / 2, square,
+                               square);
+    at.xPassControl = reg_[IR1]->x() + reg_[IR1]->width() + 8;
+    at.xPass = at.xPassControl + cu_->x() - dp_->x();
+
+    // The IR1 passage from the control unit's panel up to the datapath's panel.
+    const int passX = cu_->x() + at.xPassControl - 3;
+    const int frameBottom = datapathFrame_->y() + datapathFrame_->height();
+    passage_[0]->setGeometry(passX, dp_->y() + dp_->height(), 7, frameBottom - dp_->y() - dp_->height());
+    passage_[1]->setGeometry(passX, frameBottom, 7, cu_->y() - frameBottom);
+}
+
+void TPipeDrawing::PlaceMemories(TPlaces& at) {
+    // Instruction memory: fed from above by the PC multiplexer, feeding IR on the right.
+    const int areaWidth = imemArea_->width();
+    at.imemWireX = dp_->x() + 5 - imemArea_->x();
+    at.imemRowY = cu_->y() + at.cIR - imemArea_->y();
+    imem_->setGeometry(16, 8, areaWidth - 16 - 14, imemArea_->height() - 16);
+    const int lineHeight = memoryNames_[0]->sizeHint().height();
+    const int textTop = imem_->y() + (imem_->height() - 3 * lineHeight) / 2;
+    for (int k = 0; k < 2; ++k)
+        memoryNames_[static_cast<std::size_t>(k)]->setGeometry(imem_->x() + 2, textTop + k * lineHeight,
+                                                               imem_->width() - 4, lineHeight);
+    imemText_->setGeometry(imem_->x() + 2, textTop + 2 * lineHeight, imem_->width() - 4, lineHeight);
+
+    // Data memory: SMDR and MAR enter on the left, LMDR is fed from below.
+    dmemArea_->setGeometry(dp_->x() + at.dmemLeft, dp_->y(), std::max(40, dp_->width() - at.dmemLeft),
+                           at.dmemHeight);
+    const int smdrY = CentreY(reg_[SMDR]);
+    const int marY = CentreY(reg_[MAR]);
+    const int boxWidth = std::clamp(2 * (at.xM54 - at.dmemLeft - 16), 40, 110);
+    dmem_->setGeometry(16, std::max(2, smdrY - 14), boxWidth, marY + 12 - std::max(2, smdrY - 14));
+    at.xM54 = at.dmemLeft + CentreX(dmem_);
+    const int dataTop = dmem_->y() + (dmem_->height() - 3 * lineHeight) / 2;
+    for (int k = 0; k < 2; ++k)
+        memoryNames_[static_cast<std::size_t>(k + 2)]->setGeometry(dmem_->x() + 2, dataTop + k * lineHeight,
+                                                                   dmem_->width() - 4, lineHeight);
+    dmemText_->setGeometry(dmem_->x() + 2, dataTop + 2 * lineHeight, dmem_->width() - 4, lineHeight);
+}
+
+void TPipeDrawing::AddWires(const TPlaces& at) {
+    TPipeDatapath& d = *d_;
+    TLineBox& dp = *dp_;
+    const int cPC = CentreY(reg_[PC]);
+    const QPoint pc = Right(reg_[PC]);
+    const int muxRight = at.xMux + MuxWidth;
+    const int pcMuxRight = mux_[PCMux]->x() + MuxWidth;
+    const int wbMuxRight = at.xWBM + MuxWidth;
+    const int rfRight = regFile_->x() + regFile_->width();
+    const int xAM = mux_[AMux]->x();
+    const int xIE = reg_[A]->x();
+    const int xWBr = at.c0 + 12; // write-back riser into the EX multiplexers
+    const int xR1r = at.c0 + 16; // RES1 riser into the EX multiplexers
+    const int s1Out = CentreY(mux_[S1Mux]);
+    const int s2Out = CentreY(mux_[S2Mux]);
+    const int compOut = CentreY(mux_[CompMux]);
+    const int aluOut = alu_->y() + 4 * ((alu_->height() - 1) / 8) + 1;
+    const QPoint res1 = Right(reg_[RES1]);
+
+    dp.AddWire(&d.PC, false, pc, true, {xIE});                                                       // 1
+    dp.AddWire(&d.PC, true, {at.xB2, cPC}, false, {mux_[PCMux]->InputY(0), pcMuxRight});             // 2
+    dp.AddWire(&d.PC1, false, Right(reg_[PC1]), true, {at.c0 + 4, mux_[S1Mux]->InputY(0), at.xMux}); // 3
+    dp.AddWire(&d.AMux, false, Right(mux_[AMux]), true, {xIE});                                      // 4
+    dp.AddWire(&d.A, false, Right(reg_[A]), true, {at.c0 + 20, mux_[S1Mux]->InputY(1), at.xMux});    // 5
+    const QPoint b = Right(reg_[B]);
+    dp.AddWire(&d.B, true, {at.c0 + 8, b.y()}, false, {mux_[CompMux]->InputY(0), at.xMux}); // 6
+    dp.AddWire(&d.WBMux, false, Left(mux_[WBMux]), true,
+               {at.xWBM - 8, at.yWB, CentreX(regFile_), regFile_->y() + regFile_->height()}); // 7
+    dp.AddWire(&d.WBMux, true, {xWBr, at.yWB}, false, {mux_[CompMux]->InputY(1), at.xMux});   // 8
+    dp.AddWire(&d.WBMux, true, {xWBr, mux_[S1Mux]->InputY(2)}, true, {at.xMux});              // 9
+    dp.AddWire(&d.WBMux, true, {xWBr, mux_[S2Mux]->InputY(0)}, true, {at.xMux});              // 10
+    dp.AddWire(&d.WBMux, true, {at.xWr, at.yWB}, false, {mux_[AMux]->InputY(1), xAM});        // 11
+    dp.AddWire(&d.WBMux, true, {at.xWr, mux_[BMux]->InputY(1)}, true, {xAM});                 // 12
+    dp.AddWire(&d.RES1, false, res1, true, {at.xMW});                                         // 13
+    dp.AddWire(&d.RES2, false, Right(reg_[RES2]), true,
+               {wbMuxRight + 8, mux_[WBMux]->InputY(0), wbMuxRight}); // 14
+    dp.AddWire(&d.RES1, true, {at.xJ13, res1.y()}, false,
+               {at.yRes1, at.xB15, mux_[PCMux]->InputY(1), pcMuxRight});                     // 15
+    dp.AddWire(&d.RES1, true, {xR1r, at.yRes1}, false, {mux_[CompMux]->InputY(2), at.xMux}); // 16
+    dp.AddWire(&d.RES1, true, {xR1r, mux_[S1Mux]->InputY(3)}, true, {at.xMux});              // 17
+    dp.AddWire(&d.RES1, true, {xR1r, mux_[S2Mux]->InputY(1)}, true, {at.xMux});              // 18
+    dp.AddWire(&d.BMux, false, Right(mux_[BMux]), true, {xIE});                              // 19
+    dp.AddWire(&d.B, false, b, true, {at.c0 + 20, mux_[S2Mux]->InputY(2), at.xMux});         // 20
+    dp.AddWire(&d.RegFile, false, {rfRight, mux_[AMux]->InputY(0)}, true, {xAM});            // 21
+    dp.AddWire(&d.RegFilePortB, false, {rfRight, mux_[BMux]->InputY(0)}, true, {xAM});       // 22
+    dp.AddWire(&d.SignExtender, false, Right(signExtender_), true, {at.xMux});               // 23
+    dp.AddWire(&d.IR1, false, {at.xPass, at.h}, false,
+               {at.yWB - 6, CentreX(signExtender_), signExtender_->y() + signExtender_->height()}); // 24
+    const QPoint inc = Right(incrementer_);
+    dp.AddWire(&d.PCIncrementer, false, inc, true, {reg_[PC]->x() - 5, cPC, reg_[PC]->x()}); // 25
+    const QPoint pcMuxOut = Left(mux_[PCMux]);
+    dp.AddWire(&d.PCMux, false, pcMuxOut, true, {5, CentreY(incrementer_), incrementer_->x()});  // 26
+    dp.AddWire(&d.PCMux, true, {5, pcMuxOut.y()}, false, {at.h});                                // 27
+    imemArea_->AddWire(&d.PCMux, false, {at.imemWireX, 0}, false, {CentreY(imem_), imem_->x()}); // 28
+    dp.AddWire(&d.CompMux, false, {muxRight, compOut}, true,
+               {muxRight + 6, CentreY(reg_[SMDR]), at.xEM});                // 29
+    dp.AddWire(&d.CompMux, true, {muxRight + 6, compOut}, true, {at.xALU}); // 30
+    dp.AddWire(&d.Comparator, false, {comparator_->x() + comparator_->width() - 1, compOut}, true,
+               {at.xEM});                                            // 31
+    dp.AddWire(&d.S1Mux, false, {muxRight, s1Out}, true, {at.xALU}); // 32
+    dp.AddWire(&d.S2Mux, false, {muxRight, s2Out}, true, {at.xALU}); // 33
+    dp.AddWire(&d.LMDR, false, Right(reg_[LMDR]), true,
+               {wbMuxRight + 14, mux_[WBMux]->InputY(1), wbMuxRight});                              // 34
+    dp.AddWire(&d.SMDR, false, Right(reg_[SMDR]), true, {at.dmemLeft});                             // 35
+    dp.AddWire(&d.MAR, false, Right(reg_[MAR]), true, {at.dmemLeft});                               // 36
+    dp.AddWire(&d.DataPort, false, {at.xM54, at.dmemHeight}, false, {CentreY(reg_[LMDR]), at.xMW}); // 37
+    dp.AddWire(&d.ALU, false, Left(reg_[MAR]), true, {at.xJ, res1.y(), at.xEM});                    // 38
+    dp.AddWire(&d.ALU, true, {at.xJ, aluOut}, true, {at.xALU + at.aluW - 1});                       // 39
+
+    imemArea_->AddWire(&d.InstructionPort, false, {imem_->x() + imem_->width(), at.imemRowY}, true,
+                       {imemArea_->width()}); // 40
+
+    TLineBox& cu = *cu_;
+    cu.AddWire(&d.InstructionPort, false, {0, at.cIR}, true, {reg_[IR]->x()});       // 41
+    cu.AddWire(&d.IR, false, Right(reg_[IR]), true, {reg_[IR1]->x()});               // 42
+    cu.AddWire(&d.IR1, false, Right(reg_[IR1]), true, {reg_[IR2]->x()});             // 43
+    cu.AddWire(&d.IR1, true, {at.xPassControl, at.cIR}, false, {0});                 // 44
+    cu.AddWire(&d.IR2, false, Right(reg_[IR2]), true, {reg_[IR3]->x()});             // 45
+    cu.AddWire(&d.IR, true, {CentreX(decoder_), at.cIR}, false, {decoder_->y()});    // 46
+    cu.AddWire(&d.Decoder, false, Right(decoder_), true, {reg_[ST1]->x()});          // 47
+    cu.AddWire(&d.ST1, false, Right(reg_[ST1]), true, {nullifier_[0]->x()});         // 48
+    cu.AddWire(&d.ExNullator, false, Right(nullifier_[0]), true, {reg_[ST2]->x()});  // 49
+    cu.AddWire(&d.ST2, false, Right(reg_[ST2]), true, {nullifier_[1]->x()});         // 50
+    cu.AddWire(&d.MemNullator, false, Right(nullifier_[1]), true, {reg_[ST3]->x()}); // 51
+
+    TLineBox& dm = *dmemArea_;
+    dm.AddWire(&d.SMDR, false, {0, CentreY(reg_[SMDR])}, true, {dmem_->x()}); // 52
+    dm.AddWire(&d.MAR, false, {0, CentreY(reg_[MAR])}, true, {dmem_->x()});   // 53
+    dm.AddWire(&d.DataPort, false, {CentreX(dmem_), dmem_->y() + dmem_->height()}, false,
+               {dm.height()}); // 54
+
+    for (TLineBox* passage : passage_)
+        passage->AddWire(&d.IR1, false, {3, 0}, false, {passage->height()}); // 55, 56
+}
+
+} // namespace dravik

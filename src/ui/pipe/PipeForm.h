@@ -1,0 +1,56 @@
+#pragma once
+// The pipelined architecture window ("Pipelined Architecture - " and the project's file name): the
+// live drawing of the pipelined datapath, the clock panel below it and the commands of the pipelined
+// project. The window owns the functionality table, the simulator (whose components write into the
+// drawing) and the project; every command is an operation of the project or the simulator.
+#include "ui/widgets/DatapathForm.h"
+
+#include <array>
+#include <memory>
+
+namespace dravik {
+
+class TPipeCode;
+class TPipeDrawing;
+class TPipeProject;
+class TPSimulator;
+
+class TPipeForm final : public TArchitectureForm {
+    Q_OBJECT
+
+public:
+    TPipeForm(TProgram& program, TUserInterface& userInterface, QWidget* parent = nullptr);
+    ~TPipeForm() override;
+
+    TPSimulator& Simulator() { return *sim_; }
+    TPipeProject& Project() { return *project_; }
+    TPipeCode& Functionality() { return *code_; }
+    TPipeDrawing* Drawing() const { return drawing_; }
+
+    QAction* FunctionalityAction() const { return functionality_; }
+    QAction* EnableDiagramsAction() const { return diagrams_; }
+    QAction* ActivityDiagramAction() const { return activity_; }
+    QAction* UsageDiagramAction() const { return usage_; }
+    QAction* ForwardingAction() const { return forwarding_; }
+    // The item for 0, 1 or 2 delay slots.
+    QAction* DelaySlotAction(int delay) const { return delaySlots_.at(static_cast<std::size_t>(delay)); }
+
+    void RefreshCommands() override;
+
+private:
+    void BuildMenus();
+
+    TPipeDrawing* drawing_ = nullptr;
+    std::unique_ptr<TPipeCode> code_;
+    std::unique_ptr<TPSimulator> sim_;
+    std::unique_ptr<TPipeProject> project_;
+    QAction* functionality_ = nullptr;
+    QAction* popupFunctionality_ = nullptr;
+    QAction* diagrams_ = nullptr;
+    QAction* activity_ = nullptr;
+    QAction* usage_ = nullptr;
+    QAction* forwarding_ = nullptr;
+    std::array<QAction*, 3> delaySlots_{};
+};
+
+} // namespace dravik

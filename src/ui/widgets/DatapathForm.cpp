@@ -1,0 +1,254 @@
+#include "ui/widgets/DatapathForm.h"
+
+#include "common/UserInterface.h"
+#include "isa/Program.h"
+#include "ui/app/AboutForm.h"
+#include "ui/memory/BreakForm.h"
+#include "ui/memory/DmemForm.h"
+#include "ui/memory/ImemForm.h"
+#include "ui/memory/ToolSupport.h"
+#include "ui/widgets/EditInteger.h"
+#include "ui/widgets/WholeSpin.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace dravik {
+
+// ----- TClockPanel -----
+
+TClockPanel::TClockPanel(TUserInterface& userInterface, bool withCountLabel, QWidget* parent)
+    : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 4, 4, 4);
+    reset_ = new QPushButton(QStringLiteral("Reset"), this);
+    multiple_ = new QCheckBox(QStringLiteral("multiple cycles"), this);
+    count_ = new TWholeSpin(this);
+    count_->setRange(TClockSettings::MinCycleCount, TClockSettings::MaxCycleCount);
+    count_->setValue(100);
+    auto* timeLabel = new QLabel(QStringLiteral("Time:"), this);
+    time_ = new TEditInteger(userInterface, this);
+    time_->SetMinValue(0);
+    time_->SetMaxValue(99999999);
+    time_->setMaxLength(8);
+    time_->setFixedWidth(time_->fontMetrics().horizontalAdvance(QStringLiteral("000000000")) + 12);
+    timeLabel->setBuddy(time_);
+    clock_ = new QPushButton(QStringLiteral("&Clock"), this);
+    rewind_ = new QPushButton(QStringLiteral("&Rewind"), this);
+    rewind_->setEnabled(false);
+
+    row->addStretch(1);
+    row->addWidget(reset_);
+    row->addSpacing(12);
+    row->addWidget(multiple_);
+    if (withCountLabel) {
+        auto* countLabel = new QLabel(QStringLiteral("Cycles:"), this);
+        countLabel->setBuddy(count_);
+        row->addWidget(countLabel);
+    }
+    row->addWidget(count_);
+    row->addSpacing(12);
+    row->addWidget(timeLabel);
+    row->addWidget(time_);
+    row->addSpacing(12);
+    row->addWidget(clock_);
+    row->addWidget(rewind_);
+    row->addStretch(1);
+    // Enter in the time field leaves it for the Clock button, which runs or rewinds to the time.
+    connect(time_, &QLineEdit::returnPressed, clock_, [this] { clock_->setFocus(Qt::OtherFocusReason); });
+}
+
+// ----- TArchitectureForm -----
+
+TArchitectureForm::TArchitectureForm(TProgram& program, TUserInterface& userInterface, QWidget* parent)
+    : QMainWindow(parent), program_(program), ui_(userInterface) {
+    popup_ = new QMenu(this);
+    panel_ = new TClockPanel(userInterface, false, this);
+}
+
+TArchitectureForm::~TArchitectureForm() = default;
+
+bool TArchitectureForm::Run(const std::function<void()>& command) {
+    const bool done = tool::Guarded(ui_, command);
+    if (project_ != nullptr) RefreshCommands();
+    return done;
+}
+
+QAction* TArchitectureForm::AddCommand(QMenu* menu, const QString& caption, const QKeySequence& shortcut,
+                                       std::function<void()> command) {
+    QAction* action = tool::AddAction(menu, caption, shortcut);
+    connect(action, &QAction::triggered, this, [this, command = std::move(command)] { Run(command); });
+    return action;
+}
+
+void TArchitectureForm::AddFileMenu() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    newProject_ =
+        AddCommand(file, QStringLiteral("&New Project"), QKeySequence(Qt::CTRL | Qt::Key_N), [this] {
+            if (project_->ConfirmAndSave()) project_->NewProject();
+        });
+    openProject_ = AddCommand(file, QStringLiteral("Open &Project"), QKeySequence(Qt::CTRL | Qt::Key_O),
+                              [this] { project_->OpenProjectCommand(); });
+    saveProject_ = AddCommand(file, QStringLiteral("Save P&roject"), QKeySequence(Qt::CTRL | Qt::Key_S),
+                              [this] { project_->SaveProject(); });
+    saveProjectAs_ = AddCommand(file, QStringLiteral("Sa&ve Project As..."),
+                                QKeySequence(Qt::CTRL | Qt::Key_E), [this] { project_->SaveProjectAs(); });
+    file->addSeparator();
+    setTraceFile_ = AddCommand(file, QStringLiteral("&Set Trace File..."), QKeySequence(Qt::CTRL | Qt::Key_F),
+                               [this] { project_->SetTraceFileCommand(); });
+    file->addSeparator();
+    exit_ = tool::AddAction(file, QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_F4));
+    connect(exit_, &QAction::triggered, this, &QWidget::close);
+}
+
+void TArchitectureForm::AddMemoryItems(QMenu* view) {
+    imem_ = tool::AddAction(view, QStringLiteral("&Instruction Memory..."), QKeySequence(Qt::Key_F5));
+    dmem_ = tool::AddAction(view, QStringLiteral("&Data Memory..."), QKeySequence(Qt::Key_F6));
+}
+
+void TArchitectureForm::AddBreakPointsItem(QMenu* view) {
+    breakpoints_ = tool::AddAction(view, QStringLiteral("&BreakPoints..."), QKeySequence(Qt::Key_F8));
+}
+
+void TArchitectureForm::AddAccessTimeItem(QMenu* options, const QString& caption) {
+    accessTime_ = AddCommand(options, caption, QKeySequence(Qt::CTRL | Qt::Key_M),
+                             [this] { project_->AskMemoryAccessTime(); });
+}
+
+void TArchitectureForm::AddCommonOptions(QMenu* options) {
+    generateTrace_ = AddCommand(options, QStringLiteral("Generate &Trace File"),
+                                QKeySequence(Qt::CTRL | Qt::Key_T), [this] { project_->ToggleTrace(); });
+    generateTrace_->setCheckable(true);
+    enableRewind_ = AddCommand(options, QStringLiteral("Enable &Rewind"), QKeySequence(Qt::CTRL | Qt::Key_R),
+                               [this] { sim_->ToggleRecording(); });
+    enableRewind_->setCheckable(true);
+}
+
+void TArchitectureForm::AddHelpMenu() {
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    about_ = help->addAction(QStringLiteral("&About..."));
+    connect(about_, &QAction::triggered, this, [this] { TAboutForm::Execute(this); });
+}
+
+void TArchitectureForm::Bind(TArchSimulator& simulator, TProjectBase& project) {
+    sim_ = &simulator;
+    project_ = &project;
+    sim_->SetListener(this);
+    sim_->SetMemoryWindowsListener(this);
+    project_->SetListener(this);
+
+    imemForm_ = std::make_unique<TImemForm>(sim_->ImemModel(), ui_, this);
+    dmemForm_ = std::make_unique<TDmemForm>(sim_->DmemModel(), ui_, this);
+    breakForm_ = std::make_unique<TBreakForm>(sim_->Breakpoints(), ui_, this);
+    connect(imemForm_.get(), &TImemForm::Hidden, this, [this] { sim_->SetImemVisible(false); });
+    connect(dmemForm_.get(), &TDmemForm::Hidden, this, [this] { sim_->SetDmemVisible(false); });
+    connect(imem_, &QAction::triggered, this, [this] {
+        sim_->SetImemVisible(true);
+        imemForm_->raise();
+        imemForm_->activateWindow();
+    });
+    connect(dmem_, &QAction::triggered, this, [this] {
+        sim_->SetDmemVisible(true);
+        dmemForm_->raise();
+        dmemForm_->activateWindow();
+    });
+    connect(breakpoints_, &QAction::triggered, this, [this] {
+        breakForm_->Refresh();
+        breakForm_->show();
+        breakForm_->raise();
+        breakForm_->activateWindow();
+    });
+
+    connect(panel_->ResetButton(), &QPushButton::clicked, this,
+            [this] { Run([this] { project_->Reset(); }); });
+    connect(panel_->ClockButton(), &QPushButton::clicked, this, [this] { Run([this] { Clock(); }); });
+    connect(panel_->RewindButton(), &QPushButton::clicked, this,
+            [this] { Run([this] { sim_->RewindCommand(); }); });
+    connect(panel_->MultipleCycles(), &QCheckBox::toggled, this,
+            [this](bool on) { sim_->Settings().MultipleCycles = on; });
+    connect(panel_->CycleCount(), &QSpinBox::valueChanged, this,
+            [this](int count) { sim_->SetCycleCount(count); });
+    connect(panel_->TimeField(), &TEditInteger::Exited, this, [this] {
+        const std::int32_t time = panel_->TimeField()->Value();
+        if (time != sim_->Cycle()) Run([this, time] { sim_->SetTime(time); });
+    });
+    sim_->Settings().MultipleCycles = panel_->MultipleCycles()->isChecked();
+    sim_->SetCycleCount(panel_->CycleCount()->value());
+}
+
+void TArchitectureForm::Unbind() {
+    breakForm_.reset();
+    dmemForm_.reset();
+    imemForm_.reset();
+    if (project_ != nullptr) project_->SetListener(nullptr);
+    if (sim_ != nullptr) {
+        sim_->SetListener(nullptr);
+        sim_->SetMemoryWindowsListener(nullptr);
+    }
+    project_ = nullptr;
+    sim_ = nullptr;
+}
+
+void TArchitectureForm::Clock() {
+    sim_->ClockCommand();
+}
+
+void TArchitectureForm::RefreshCommands() {
+    if (project_ == nullptr) return;
+    setWindowTitle(tool::Q(project_->Title()));
+    saveProject_->setEnabled(project_->Modified());
+    generateTrace_->setEnabled(project_->TraceAllowed());
+    generateTrace_->setChecked(project_->TraceOn());
+    enableRewind_->setChecked(sim_->Settings().RecordingChecked);
+}
+
+void TArchitectureForm::closeEvent(QCloseEvent* event) {
+    bool close = false;
+    Run([this, &close] { close = project_ == nullptr || project_->ConfirmAndSave(); });
+    if (!close) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (imemForm_) imemForm_->hide();
+    if (dmemForm_) dmemForm_->hide();
+    if (breakForm_) breakForm_->hide();
+    emit Closed();
+}
+
+void TArchitectureForm::contextMenuEvent(QContextMenuEvent* event) {
+    popup_->popup(event->globalPos());
+    event->accept();
+}
+
+void TArchitectureForm::RewindEnabledChanged(bool enabled) {
+    panel_->RewindButton()->setEnabled(enabled);
+}
+
+void TArchitectureForm::ClockFieldChanged(std::int32_t cycle) {
+    panel_->TimeField()->SetValue(cycle);
+}
+
+void TArchitectureForm::BringToFront() {
+    raise();
+    activateWindow();
+}
+
+void TArchitectureForm::ProjectChanged() {
+    RefreshCommands();
+}
+
+void TArchitectureForm::MemoryWindowsVisibilityChanged() {
+    if (sim_ == nullptr) return;
+    if (imemForm_) imemForm_->setVisible(sim_->ImemVisible());
+    if (dmemForm_) dmemForm_->setVisible(sim_->DmemVisible());
+}
+
+} // namespace dravik

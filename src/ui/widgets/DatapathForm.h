@@ -1,0 +1,159 @@
+#pragma once
+// What the two architecture windows share around their datapath drawings: the clock panel ("Reset",
+// "multiple cycles" with its count, "Time:", "&Clock", "&Rewind"), the commands of the project (File
+// menu, trace, rewind, access time, About), the memory and breakpoint windows, the pop-up menu and
+// closing with confirm-and-save. Everything a command does is an operation of the project and the
+// simulator; the window binds menus, shortcuts, check marks and enabling to them.
+#include "engine/Simulator.h"
+#include "isa/ArchSimulator.h"
+#include "isa/ProjectBase.h"
+
+#include <QMainWindow>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+
+namespace dravik {
+
+class TBreakForm;
+class TDmemForm;
+class TEditInteger;
+class TImemForm;
+class TProgram;
+class TUserInterface;
+
+// The controls of the simulation: they call the kernel's commands through the window.
+class TClockPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    // withCountLabel puts "Cycles:" before the count field.
+    TClockPanel(TUserInterface& userInterface, bool withCountLabel, QWidget* parent = nullptr);
+
+    QPushButton* ResetButton() const { return reset_; }
+    QCheckBox* MultipleCycles() const { return multiple_; }
+    QSpinBox* CycleCount() const { return count_; }
+    TEditInteger* TimeField() const { return time_; }
+    QPushButton* ClockButton() const { return clock_; }
+    QPushButton* RewindButton() const { return rewind_; }
+
+private:
+    QPushButton* reset_ = nullptr;
+    QCheckBox* multiple_ = nullptr;
+    QSpinBox* count_ = nullptr;
+    TEditInteger* time_ = nullptr;
+    QPushButton* clock_ = nullptr;
+    QPushButton* rewind_ = nullptr;
+};
+
+class TArchitectureForm : public QMainWindow,
+                          protected TKernelListener,
+                          protected TProjectListener,
+                          protected TMemoryWindowsListener {
+    Q_OBJECT
+
+public:
+    ~TArchitectureForm() override;
+
+    TClockPanel* ClockPanel() const { return panel_; }
+    QMenu* PopupMenu() const { return popup_; }
+    QAction* NewProjectAction() const { return newProject_; }
+    QAction* OpenProjectAction() const { return openProject_; }
+    QAction* SaveProjectAction() const { return saveProject_; }
+    QAction* SaveProjectAsAction() const { return saveProjectAs_; }
+    QAction* SetTraceFileAction() const { return setTraceFile_; }
+    QAction* ExitAction() const { return exit_; }
+    QAction* InstructionMemoryAction() const { return imem_; }
+    QAction* DataMemoryAction() const { return dmem_; }
+    QAction* BreakPointsAction() const { return breakpoints_; }
+    QAction* GenerateTraceAction() const { return generateTrace_; }
+    QAction* EnableRewindAction() const { return enableRewind_; }
+    QAction* AccessTimeAction() const { return accessTime_; }
+    QAction* AboutAction() const { return about_; }
+    TImemForm* ImemForm() const { return imemForm_.get(); }
+    TDmemForm* DmemForm() const { return dmemForm_.get(); }
+    TBreakForm* BreakForm() const { return breakForm_.get(); }
+
+    // Check marks, enabling and the title from the project and the simulator.
+    virtual void RefreshCommands();
+
+signals:
+    // The window closed for good; its owner shows the welcome window again and destroys it.
+    void Closed();
+
+protected:
+    TArchitectureForm(TProgram& program, TUserInterface& userInterface, QWidget* parent);
+
+    // Binds the panel, the listeners and the memory and breakpoint windows to the machine; called once
+    // by the window after it created its simulator and project, before the new project.
+    void Bind(TArchSimulator& simulator, TProjectBase& project);
+    // Tears down what Bind set up, before the window destroys its simulator.
+    void Unbind();
+
+    // The menus in their order: File, (the window's View), Options items, Help.
+    void AddFileMenu();
+    // "&Instruction Memory..." (F5) and "&Data Memory..." (F6); "&BreakPoints..." (F8).
+    void AddMemoryItems(QMenu* view);
+    void AddBreakPointsItem(QMenu* view);
+    // "Generate &Trace File" (Ctrl+T) and "Enable &Rewind" (Ctrl+R); the access time item (Ctrl+M).
+    void AddCommonOptions(QMenu* options);
+    void AddAccessTimeItem(QMenu* options, const QString& caption);
+    void AddHelpMenu();
+    // A menu command that runs guarded and refreshes the check marks afterwards.
+    QAction* AddCommand(QMenu* menu, const QString& caption, const QKeySequence& shortcut,
+                        std::function<void()> command);
+    bool Run(const std::function<void()>& command);
+
+    // "&Clock": the kernel's clock command unless the window has its own.
+    virtual void Clock();
+
+    TProgram& Program() { return program_; }
+    TUserInterface& UI() { return ui_; }
+
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+    // TKernelListener
+    void RewindEnabledChanged(bool enabled) override;
+    void ClockFieldChanged(std::int32_t cycle) override;
+    void BringToFront() override;
+    // TProjectListener
+    void ProjectChanged() override;
+    // TMemoryWindowsListener
+    void MemoryWindowsVisibilityChanged() override;
+
+    TClockPanel* panel_ = nullptr;
+    QMenu* popup_ = nullptr;
+    QAction* imem_ = nullptr;
+    QAction* dmem_ = nullptr;
+    QAction* breakpoints_ = nullptr;
+    QAction* generateTrace_ = nullptr;
+    QAction* enableRewind_ = nullptr;
+    QAction* accessTime_ = nullptr;
+
+private:
+    TProgram& program_;
+    TUserInterface& ui_;
+    TArchSimulator* sim_ = nullptr;
+    TProjectBase* project_ = nullptr;
+    std::unique_ptr<TImemForm> imemForm_;
+    std::unique_ptr<TDmemForm> dmemForm_;
+    std::unique_ptr<TBreakForm> breakForm_;
+    QAction* newProject_ = nullptr;
+    QAction* openProject_ = nullptr;
+    QAction* saveProject_ = nullptr;
+    QAction* saveProjectAs_ = nullptr;
+    QAction* setTraceFile_ = nullptr;
+    QAction* exit_ = nullptr;
+    QAction* about_ = nullptr;
+};
+
+} // namespace dravik
