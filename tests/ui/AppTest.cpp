@@ -178,6 +178,8 @@ private slots:
                 title = about->windowTitle();
                 version = about->VersionLabel()->text();
                 QTest::keyClick(about, Qt::Key_Return);
+            } else if (QWidget* other = QApplication::activeModalWidget()) {
+                other->close();
             }
         });
         app_->ConfigForm().AboutAction()->trigger();

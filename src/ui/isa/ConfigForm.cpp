@@ -372,6 +372,7 @@ QWidget* TConfigForm::BuildMicroPage() {
         BindCheck(
             box, [&c, get] { return (c.*get)(); }, [&c, set](bool on) { (c.*set)(on); });
     }
+    registersLayout->addStretch(1);
     grid->addWidget(registers, 0, 1, 3, 1);
 
     auto* extra = new QGroupBox(QStringLiteral("Extra Registers"), page);
@@ -558,7 +559,7 @@ void TConfigForm::PlaceTypeList() {
     if (!index.isValid() || index.column() != TConfigWindowModel::TypeColumn) return;
     const QRect cell = instructionGrid_->visualRect(index);
     const QRect viewport = instructionGrid_->viewport()->geometry();
-    const int rowHeight = typeList_->sizeHintForRow(0) > 0 ? typeList_->sizeHintForRow(0) : cell.height();
+    const int rowHeight = std::max(typeList_->sizeHintForRow(0), cell.height());
     const int height = 3 * rowHeight + 2 * typeList_->frameWidth();
     const int width =
         std::max(cell.width(), typeList_->sizeHintForColumn(0) + 2 * typeList_->frameWidth() + 4);
