@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -125,6 +126,11 @@ const TExample Examples[] = {
     {"mulshift", {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 31}, false, CheckMulShift},
     {"strcpy", {1, 2, 3, 4, 5, 6}, true, CheckStrcpy},
 };
+
+// What gtest shows of a parameter.
+void PrintTo(const TExample& example, std::ostream* out) {
+    *out << example.Name;
+}
 
 class ExamplesTest : public ::testing::TestWithParam<TExample> {};
 
