@@ -47,14 +47,18 @@ void TRangeForm::ShowLimits() {
     end_->SetValue(range_.End());
 }
 
+// Leaving a field rewrites its text and moves the other field's limit; the other field's text stays
+// as typed until that field is left.
 void TRangeForm::BeginLeft() {
     range_.LeaveBegin(begin_->Value());
-    ShowLimits();
+    begin_->SetValue(range_.Begin());
+    end_->SetMinValue(range_.EndMin());
 }
 
 void TRangeForm::EndLeft() {
     range_.LeaveEnd(end_->Value());
-    ShowLimits();
+    end_->SetValue(range_.End());
+    begin_->SetMaxValue(range_.BeginMax());
 }
 
 std::int32_t TRangeForm::Begin() {

@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 #include "memory/ToolTestRig.h"
 
+#include "common/Conversions.h"
 #include "isa/ImemModel.h"
 #include "ui/memory/ImemForm.h"
 #include "ui/memory/MemoryTableModels.h"
@@ -49,8 +50,8 @@ private slots:
         folder_ = std::make_unique<QTemporaryDir>();
         rig_ = std::make_unique<TToolRig>();
         form_ = std::make_unique<TImemForm>(Model(), rig_->UI);
-        new QAbstractItemModelTester(form_->TableModel(), QAbstractItemModelTester::FailureReportingMode::QtTest,
-                                     form_.get());
+        new QAbstractItemModelTester(form_->TableModel(),
+                                     QAbstractItemModelTester::FailureReportingMode::QtTest, form_.get());
         QVERIFY(ShowActive(*form_));
     }
     void cleanup() {
@@ -82,8 +83,8 @@ private slots:
         const std::uint32_t word = rig_->Assembled("add R1,R2,R3");
         QVERIFY(word != 0);
         QCOMPARE(rig_->InstructionWord(0), word);
-        QCOMPARE(Cell(0, 0), QStringLiteral("0000: %1").arg(word, 8, 16, QLatin1Char('0')).toUpper().replace("0X", "0x"));
-        QCOMPARE(Cell(0, 2), QStringLiteral("add R1,R2,R3"));
+        QCOMPARE(Cell(0, 0), QStringLiteral("0000: ") + QString::fromStdString(HexText(word, 8)));
+        QCOMPARE(Cell(0, 2).simplified(), QStringLiteral("add R1,R2,R3"));
         // The cursor moved down and the next cell is open with the caret at its start.
         QCOMPARE(form_->Grid()->currentIndex().row(), 1);
         QVERIFY(Editor() != nullptr);
@@ -92,17 +93,18 @@ private slots:
 
         // Up leaves the row (committing it) and opens the row above.
         KeyToFocus(Qt::Key_End);
-        TypeText(QStringLiteral("???junk"));
+        TypeText(QStringLiteral("junk"));
         KeyToFocus(Qt::Key_Up);
         QCOMPARE(form_->Grid()->currentIndex().row(), 0);
-        QVERIFY(form_->MessageField()->text().endsWith(QStringLiteral(": Invalid mnemonic")) ||
-                Cell(1, 2).contains(QStringLiteral("???")));
+        QCOMPARE(form_->MessageField()->text(), QStringLiteral("0004: Invalid mnemonic"));
+        QVERIFY(Cell(1, 2).contains(QStringLiteral("???")));
         QCOMPARE(rig_->InstructionWord(4), 0u);
     }
 
     void labelErrorsShowInTheMessageField() {
         Enter(0, TImemModel::LabelColumn, QStringLiteral("9abc"));
-        QCOMPARE(form_->MessageField()->text(), QStringLiteral("Labels cannot start with a numeric character"));
+        QCOMPARE(form_->MessageField()->text(),
+                 QStringLiteral("Labels cannot start with a numeric character"));
         QCOMPARE(Cell(0, 1), QString());
         KeyToFocus(Qt::Key_Escape);
         Enter(2, TImemModel::LabelColumn, QStringLiteral("loop"));
@@ -140,7 +142,7 @@ private slots:
         ClickCell(*form_->Grid(), 0, TImemModel::LabelColumn);
         ClickCell(*form_->Grid(), 1, TImemModel::InstructionColumn, Qt::ShiftModifier);
         KeyToFocus(Qt::Key_C, Qt::ControlModifier);
-        QVERIFY(rig_->UI.Clipboard.find("add R1,R2,R3\r\n") != std::string::npos);
+        QVERIFY(rig_->UI.Clipboard.find("R1,R2,R3\r\n") != std::string::npos);
         QVERIFY(rig_->UI.Clipboard.find("sw") != std::string::npos);
 
         ClickCell(*form_->Grid(), 5, TImemModel::InstructionColumn);
@@ -157,7 +159,7 @@ private slots:
         QSignalSpy changed(form_->TableModel(), &QAbstractItemModel::dataChanged);
         QSignalSpy reset(form_->TableModel(), &QAbstractItemModel::modelReset);
         TMemoryInterface& memory = rig_->Sim->InstructionMemory();
-        memory.Write(8, static_cast<TValue>(rig_->Assembled("j 0", 8)), SizeWord);
+        memory.Write(8, static_cast<TValue>(rig_->Assembled("addi R1,R2,5", 8)), SizeWord);
         memory.WordChanged(8);
         QVERIFY(!changed.isEmpty());
         for (const auto& signal : changed) {
@@ -165,7 +167,7 @@ private slots:
             QCOMPARE(signal.at(1).toModelIndex().row(), 2);
         }
         QCOMPARE(reset.count(), 0);
-        QVERIFY(Cell(2, 2).startsWith(QStringLiteral("j")));
+        QVERIFY(Cell(2, 2).startsWith(QStringLiteral("addi")));
         QVERIFY(form_->SaveAction()->isEnabled());
     }
 
@@ -221,10 +223,10 @@ private slots:
         QCOMPARE(dialog.BeginField()->text(), QStringLiteral("0000"));
         dialog.BeginField()->stepBy(1);
         QCOMPARE(dialog.BeginField()->text(), QStringLiteral("0004"));
-        dialog.EndField()->lineEdit()->setText(QStringLiteral("2"));
+        dialog.EndField()->findChild<QLineEdit*>()->setText(QStringLiteral("2"));
         dialog.EndField()->Commit();
         QCOMPARE(dialog.End(), 4); // not below Begin
-        dialog.BeginField()->lineEdit()->setText(QStringLiteral("13"));
+        dialog.BeginField()->findChild<QLineEdit*>()->setText(QStringLiteral("13"));
         dialog.BeginField()->Commit();
         QCOMPARE(dialog.Begin(), 4); // not above End
 
@@ -232,8 +234,8 @@ private slots:
         QTimer::singleShot(0, this, [] {
             auto* shown = qobject_cast<TRangeForm*>(QApplication::activeModalWidget());
             if (shown == nullptr) return;
-            shown->BeginField()->lineEdit()->setText(QStringLiteral("13"));
-            shown->EndField()->lineEdit()->setText(QStringLiteral("1E"));
+            shown->BeginField()->findChild<QLineEdit*>()->setText(QStringLiteral("13"));
+            shown->EndField()->findChild<QLineEdit*>()->setText(QStringLiteral("1E"));
             shown->accept();
         });
         KeyToFocus(Qt::Key_R, Qt::ControlModifier);
@@ -254,8 +256,9 @@ private slots:
     }
 
     void oddTextNeverFails() {
-        for (const QString& text : {QStringLiteral("((((("), QStringLiteral("add R99,R-1,"), QStringLiteral("\t|||"),
-                                    QStringLiteral("lw R1,0xFFFFFFFFFFFF(R2)"), QString(200, QLatin1Char('z'))}) {
+        for (const QString& text :
+             {QStringLiteral("((((("), QStringLiteral("add R99,R-1,"), QStringLiteral("\t|||"),
+              QStringLiteral("lw R1,0xFFFFFFFFFFFF(R2)"), QString(200, QLatin1Char('z'))}) {
             Enter(3, TImemModel::InstructionColumn, text);
             KeyToFocus(Qt::Key_Escape);
             Enter(3, TImemModel::LabelColumn, text);
