@@ -131,56 +131,11 @@ TMSimulator::TMSimulator(TProgram& program, const TMicroCode& code, const TMView
     for (int i = 0; i < extraCount_; ++i)
         combinational_.push_back(destExtra_[static_cast<std::size_t>(i)].get());
 
-    sources_ = {&one_,
-                &minusOne_,
-                &uar_,
-                &a_,
-                &b_,
-                &c_,
-                &pc_,
-                &mar_,
-                &mdr_,
-                &ir_,
-                &regFile_,
-                &regFile2_,
-                &uarMux_,
-                &mdrMux_,
-                &addressMux_,
-                &s1Bus_,
-                &s2Bus_,
-                &alu_,
-                &memory_,
-                &memBusy_,
-                &memAddress_,
-                &uarIncrementer_,
-                &signExtender_,
-                &destField_,
-                &adrField_,
-                &madrField_,
-                &mdestField_,
-                &aluField_,
-                &s1Field_,
-                &s2Field_,
-                &constField_,
-                &memField_,
-                &extIRField_,
-                &jumpTable_,
-                &jump_,
-                &uarSelect_,
-                &regA_,
-                &regB_,
-                &regW_,
-                &readA_,
-                &readB_,
-                &destC_,
-                &destPC_,
-                &destMAR_,
-                &mdrEnable_,
-                &irEnable_};
-    for (int i = 0; i < extraCount_; ++i) {
+    sources_ = {&one_, &minusOne_, &uar_, &a_,       &b_,        &c_,     &pc_,
+                &mar_, &mdr_,      &ir_,  &regFile_, &regFile2_, &memory_};
+    for (int i = 0; i < extraCount_; ++i)
         sources_.push_back(extra_[static_cast<std::size_t>(i)].get());
-        sources_.push_back(destExtra_[static_cast<std::size_t>(i)].get());
-    }
+    sources_.insert(sources_.end(), combinational_.begin(), combinational_.end());
 }
 
 TMSimulator::~TMSimulator() = default;
@@ -197,22 +152,13 @@ void TMSimulator::Reset() {
     for (TSeqSource* reg : {&uar_, &a_, &b_, &c_, &pc_, &mar_, &mdr_})
         reg->Reset();
     ir_.Reset();
-    for (int i = 0; i < extraCount_; ++i) {
+    for (int i = 0; i < extraCount_; ++i)
         extra_[static_cast<std::size_t>(i)]->Reset();
-        destExtra_[static_cast<std::size_t>(i)]->Invalidate();
-    }
-    for (TMux* mux : {&uarMux_, &mdrMux_, &addressMux_, &s1Bus_, &s2Bus_})
-        mux->Invalidate();
     regFile_.Reset();
-    alu_.Invalidate();
     memory_.Reset();
-    for (TCombiSource* source : std::initializer_list<TCombiSource*>{
-             &memBusy_,    &memAddress_, &uarIncrementer_, &signExtender_, &readA_,
-             &readB_,      &destC_,      &destPC_,         &destMAR_,      &mdrEnable_,
-             &irEnable_,   &destField_,  &adrField_,       &madrField_,    &mdestField_,
-             &aluField_,   &s1Field_,    &s2Field_,        &constField_,   &memField_,
-             &extIRField_, &jumpTable_,  &jump_,           &uarSelect_,    &regA_,
-             &regB_,       &regW_})
+    // Every multiplexer, bus, the ALU and every control source ("Register File (port 2)" and the
+    // constants hold no cached value).
+    for (TCombiSource* source : combinational_)
         source->Invalidate();
 }
 
