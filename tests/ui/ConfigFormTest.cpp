@@ -11,6 +11,7 @@
 #include "ui/widgets/PowerSpin.h"
 #include "ui/widgets/WholeSpin.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -269,6 +270,8 @@ private slots:
 
     void hideFormAppliesOnlyWhenClosing() {
         QSignalSpy closed(form_.get(), &TConfigForm::Closed);
+        QAbstractItemModelTester tester(form_->InstructionGrid()->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         form_->Pages()->setCurrentIndex(1);
         auto* opcodes = Find<TPowerSpin>("NumberOfOpcodes");
         opcodes->setFocus();

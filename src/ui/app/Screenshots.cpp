@@ -30,7 +30,6 @@ bool SaveScreenshots(TDravikApplication& application, const QString& folder) {
 
     application.ShowConfiguration();
     TConfigForm& config = application.ConfigForm();
-    config.resize(config.sizeHint().expandedTo(QSize(760, 560)));
     const char* const pages[] = {"configuration.png", "encoding.png", "micro.png"};
     for (int page = 0; page < 3; ++page) {
         config.Pages()->setCurrentIndex(page);

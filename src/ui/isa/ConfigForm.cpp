@@ -66,6 +66,7 @@ TConfigForm::TConfigForm(TConfigWindowModel& model, TUserInterface& userInterfac
     pages_->setCurrentIndex(0);
     setCentralWidget(pages_);
     BuildMenus();
+    resize(sizeHint().expandedTo(QSize(760, 560)));
     qApp->installEventFilter(this);
     Refresh();
     RestCursor();
