@@ -188,7 +188,7 @@ TEST_F(MSimulatorTest, UnstableMemoryInputsAreReportedAfterTheRun) {
     }
 }
 
-TEST_F(MSimulatorTest, AnEditAtUARTakesEffectOneCycleLater) {
+TEST_F(MSimulatorTest, AnEditAtUARTakesEffectOneCycleLaterOrAfterReset) {
     m.Build();
     m.Microcode({"0000 |loop  |      |      |      |      |      |      |True  |loop  |"});
     m.Reset();
@@ -200,6 +200,10 @@ TEST_F(MSimulatorTest, AnEditAtUARTakesEffectOneCycleLater) {
     EXPECT_EQ(m.Sim->C().Value(), 0);
     m.Clock();
     EXPECT_EQ(m.Sim->C().Value(), 9);
+    m.Code->CommitCell(0, ColConst, "4");
+    m.Reset(); // after a reset at once
+    m.Clock();
+    EXPECT_EQ(m.Sim->C().Value(), 4);
 }
 
 TEST_F(MSimulatorTest, BreakpointChoicesEndWithIRWithoutExtraRegisters) {
