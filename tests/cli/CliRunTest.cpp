@@ -504,6 +504,21 @@ TEST_F(CliRunTest, EveryMessageIsRecordedInOrder) {
               std::vector<std::string>{
                   "File Format Corrupt; memory modules and pipeline functionality not loaded"});
     EXPECT_EQ(corrupt["cycle"].Number, 10);
+    // A configuration without its first key is reported first and the rest of it is used; the run
+    // through the cleared code memory ends with a fetch beyond it.
+    std::string text = Configuration;
+    const std::string firstKey = "AluDivAndMult=no\r\n";
+    text.erase(text.find(firstKey), firstKey.size());
+    const std::string broken = folder.Write("broken.dcf", text);
+    const TRun both = Run({"run", "corrupt.ppr", "--config", broken, "--json"});
+    TJson json;
+    ASSERT_TRUE(TJsonReader(both.Out).ReadAll(json)) << both.Out;
+    EXPECT_EQ(
+        json["messages"].Strings(),
+        (std::vector<std::string>{"File Format Corrupt; configuration may be incorrect",
+                                  "File Format Corrupt; memory modules and pipeline functionality not loaded",
+                                  "Address 0x00000200 out of range"}));
+    EXPECT_EQ(json["regfile"].Items.size(), 8u);
 
     // An undefined label: the assembly error is shown with "Proceed anyway?", and the run goes on.
     folder.Write("bad.mco", Microcode("nowhere"));
