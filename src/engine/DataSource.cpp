@@ -10,6 +10,32 @@ void TDataSource::ConnectInputs(std::span<TDataSource* const>) {
     throw EDravikError("TDataSource.Connect called");
 }
 
+const std::int32_t TDataSource::neverClock_ = TDataSource::NeverClock;
+
+void TDataSource::SetReadMode(TReadMode mode) {
+    mode_ = mode;
+    switch (mode) {
+    case TReadMode::Direct:
+        clock_ = &stamp_;
+        break;
+    case TReadMode::Cached:
+        clock_ = &ctx_->Cycle;
+        stamp_ = 0; // a new combinational source holds 0 for cycle 0 until invalidated
+        break;
+    case TReadMode::Virtual:
+        clock_ = &neverClock_;
+        stamp_ = NeverStamp;
+        break;
+    }
+}
+
+TValue TDataSource::Refresh() {
+    if (mode_ == TReadMode::Virtual) return ReadValue();
+    stamp_ = ctx_->Cycle; // set first: a loop back to this source reads the previous value
+    value_ = GetValue();
+    return value_;
+}
+
 TValue TDataSource::ReadValue() {
     throw EDravikError("TDataSource.Value called");
 }
@@ -36,10 +62,6 @@ void TSeqSource::Evaluate() {
 
 void TSeqSource::Propagate() {
     throw EDravikError("TSeqSource.Propagate called");
-}
-
-void TSeqSource::Record(TValue first, TValue second) {
-    if (ctx_->Recording) ctx_->History->AddChange(this, first, second);
 }
 
 } // namespace dravik

@@ -4,6 +4,7 @@
 // Reading a value is the hot path of a clock cycle, so Value() is not virtual: constants and
 // sequential sources answer from a plain field, combinational sources check their per-cycle cache
 // inline and only call the virtual GetValue on a miss; the remaining read ports call ReadValue.
+#include <climits>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -50,19 +51,11 @@ public:
         ConnectInputs(std::span<TDataSource* const>(inputs.begin(), inputs.size()));
     }
 
+    // The hot path: one comparison. A direct source compares its stamp with itself, a cached one with
+    // the cycle counter; a source whose value is always computed never matches.
     TValue Value() {
-        switch (mode_) {
-        case TReadMode::Direct:
-            return value_;
-        case TReadMode::Cached:
-            if (stamp_ == ctx_->Cycle) return value_;
-            stamp_ = ctx_->Cycle; // set first: a loop back to this source reads the previous value
-            value_ = GetValue();
-            return value_;
-        case TReadMode::Virtual:
-            break;
-        }
-        return ReadValue();
+        if (stamp_ == *clock_) return value_;
+        return Refresh();
     }
     virtual std::string ValueText();
 
@@ -81,14 +74,22 @@ protected:
     virtual TValue GetValue();
 
     bool Display() const { return ctx_->Display; }
+    void SetReadMode(TReadMode mode);
 
     TSimContext* ctx_;
     TView* view_;
-    TReadMode mode_ = TReadMode::Virtual;
-    std::int32_t stamp_ = 0;
+    std::int32_t stamp_ = NeverStamp;
     TValue value_ = 0; // direct value, or the cached value of a combinational source
 
 private:
+    static constexpr std::int32_t NeverStamp = INT32_MIN;
+    static constexpr std::int32_t NeverClock = INT32_MAX;
+    static const std::int32_t neverClock_;
+
+    TValue Refresh();
+
+    TReadMode mode_ = TReadMode::Virtual;
+    const std::int32_t* clock_ = &neverClock_;
     std::string name_;
 };
 
@@ -97,7 +98,7 @@ class TConstant final : public TDataSource {
 public:
     TConstant(TSimContext& context, TView* view, std::string name, TValue value = 0)
         : TDataSource(context, view, std::move(name)) {
-        mode_ = TReadMode::Direct;
+        SetReadMode(TReadMode::Direct);
         value_ = value;
     }
     void SetValue(TValue v) { value_ = v; }
@@ -108,7 +109,7 @@ class TCombiSource : public TDataSource {
 public:
     TCombiSource(TSimContext& context, TView* view, std::string name)
         : TDataSource(context, view, std::move(name)) {
-        mode_ = TReadMode::Cached;
+        SetReadMode(TReadMode::Cached);
     }
     void Invalidate() { stamp_ = -1; }
     // The cached value without computing (for tests and views).
@@ -127,7 +128,7 @@ public:
 
 protected:
     // Adds a change record to the current cycle when recording is on.
-    void Record(TValue first, TValue second = 0);
+    void Record(TValue first, TValue second = 0); // defined in TrackBuffer.h
 };
 
 } // namespace dravik

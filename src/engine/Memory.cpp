@@ -1,4 +1,5 @@
 #include "engine/Memory.h"
+#include "engine/TrackBuffer.h"
 
 #include <algorithm>
 #include <string>
@@ -129,7 +130,7 @@ void TMemoryInterface::ContentsModified() const {
 
 TRWMem::TRWMem(TSimContext& context, TView* view, std::string name)
     : TSeqSource(context, view, std::move(name)) {
-    mode_ = TReadMode::Cached; // the read data is computed once per cycle
+    SetReadMode(TReadMode::Cached); // the read data is computed once per cycle
     stamp_ = -1;
 }
 
@@ -219,7 +220,9 @@ void TRWMem::Propagate() {
         }
     }
     if (remaining_ > 0) {
-        Record(static_cast<TValue>(before * 4u + RecordCountdown));
+        // A countdown that ends where it began (a single-cycle access) restores nothing: not recorded.
+        if (static_cast<std::uint32_t>(remaining_ - 1) != before)
+            Record(static_cast<TValue>(before * 4u + RecordCountdown));
         --remaining_;
     }
 }

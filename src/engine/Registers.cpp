@@ -1,4 +1,5 @@
 #include "engine/Registers.h"
+#include "engine/TrackBuffer.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -34,7 +35,7 @@ std::string Hex8(TValue v) {
 // --- TReg ---
 
 TReg::TReg(TSimContext& context, TView* view, std::string name) : TSeqSource(context, view, std::move(name)) {
-    mode_ = TReadMode::Direct;
+    SetReadMode(TReadMode::Direct);
 }
 
 void TReg::ConnectInputs(std::span<TDataSource* const> inputs) {
@@ -55,8 +56,10 @@ void TReg::Evaluate() {
     const bool loading = enable_->Value() != 0;
     const TValue data = data_->Value(); // read while holding too, so its sources show their state
     next_ = loading ? data : value_;
-    if (Display() && view_) view_->SetLoading(loading);
-    ShowValue();
+    if (Display() && view_) {
+        view_->SetLoading(loading);
+        ShowValue();
+    }
 }
 
 void TReg::Propagate() {
@@ -77,7 +80,7 @@ void TReg::RestoreState(const TIncrementalChange& change) {
 
 TRegIR::TRegIR(TSimContext& context, TView* view, std::string name, const TDisassembler* disassembler)
     : TSeqSource(context, view, std::move(name)), disassembler_(disassembler) {
-    mode_ = TReadMode::Direct;
+    SetReadMode(TReadMode::Direct);
 }
 
 void TRegIR::ConnectInputs(std::span<TDataSource* const> inputs) {
@@ -130,7 +133,7 @@ void TRegIR::RestoreState(const TIncrementalChange& change) {
 TRegFile::TRegFile(TSimContext& context, TView* view, std::string name, int count, TRandomWord& random)
     : TSeqSource(context, view, std::move(name)), random_(random), count_(count) {
     if (count < MinCount || count > MaxCount) throw EDravikError("Number of registers out of range");
-    mode_ = TReadMode::Virtual;
+    SetReadMode(TReadMode::Virtual);
 }
 
 void TRegFile::ConnectInputs(std::span<TDataSource* const> inputs) {

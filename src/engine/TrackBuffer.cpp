@@ -1,17 +1,32 @@
 #include "engine/TrackBuffer.h"
 
+#include <algorithm>
+
 namespace dravik {
 
 void TIncrementalState::Undo() {
-    for (auto it = records_.rbegin(); it != records_.rend(); ++it)
-        it->Source->RestoreState(*it);
-    records_.clear();
+    while (end_ != begin_) {
+        --end_;
+        end_->Source->RestoreState(*end_);
+    }
+}
+
+void TIncrementalState::Grow() {
+    const std::size_t size = Size();
+    const std::size_t capacity = size == 0 ? 16 : 2 * size;
+    auto* storage = new TIncrementalChange[capacity];
+    std::copy(begin_, end_, storage);
+    delete[] begin_;
+    begin_ = storage;
+    end_ = storage + size;
+    capacity_ = storage + capacity;
 }
 
 void TTrackBuffer::Clear(std::int32_t cycle) {
     oldest_ = cycle;
     tail_ = 0;
     head_ = 0;
+    head_slot_ = &slots_[0];
 }
 
 void TTrackBuffer::NewCycle() {
@@ -20,12 +35,14 @@ void TTrackBuffer::NewCycle() {
         tail_ = (tail_ + 1) % Slots;
         oldest_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(oldest_) + 1u);
     }
-    slots_[head_].Clear();
+    head_slot_ = &slots_[head_];
+    head_slot_->Clear();
 }
 
 void TTrackBuffer::UndoCycle() {
     slots_[head_].Undo();
     head_ = (head_ + Slots - 1) % Slots;
+    head_slot_ = &slots_[head_];
 }
 
 } // namespace dravik

@@ -3,25 +3,38 @@
 // that changed at that edge. A ring of 1024 cycle slots; the records of a slot live in a vector whose
 // storage is kept when the slot is reused, so a long run allocates nothing per cycle once warm.
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "engine/DataSource.h"
 
 namespace dravik {
 
-// The records of one cycle, newest last.
+// The records of one cycle, newest last. The storage grows when needed and is kept when the slot is
+// reused, so adding a record in steady state is a store and an increment.
 class TIncrementalState {
 public:
-    void AddChange(const TIncrementalChange& change) { records_.push_back(change); }
+    TIncrementalState() = default;
+    ~TIncrementalState() { delete[] begin_; }
+    TIncrementalState(const TIncrementalState&) = delete;
+    TIncrementalState& operator=(const TIncrementalState&) = delete;
+
+    void AddChange(const TIncrementalChange& change) {
+        if (end_ == capacity_) Grow();
+        *end_++ = change;
+    }
     // Hands every record back to its source, newest first, and forgets them.
     void Undo();
-    void Clear() { records_.clear(); }
-    bool Empty() const { return records_.empty(); }
-    std::size_t Size() const { return records_.size(); }
+    void Clear() { end_ = begin_; }
+    bool Empty() const { return end_ == begin_; }
+    std::size_t Size() const { return static_cast<std::size_t>(end_ - begin_); }
 
 private:
-    std::vector<TIncrementalChange> records_;
+    void Grow();
+
+    TIncrementalChange* begin_ = nullptr;
+    TIncrementalChange* end_ = nullptr;
+    TIncrementalChange* capacity_ = nullptr;
 };
 
 class TTrackBuffer {
@@ -33,7 +46,7 @@ public:
     // Opens the slot of a new cycle (called right after the cycle counter was incremented).
     void NewCycle();
     void AddChange(TSeqSource* source, TValue first, TValue second) {
-        slots_[head_].AddChange({source, first, second});
+        head_slot_->AddChange({source, first, second});
     }
     // Undoes the current cycle's slot (called right after the cycle counter was decremented).
     void UndoCycle();
@@ -47,6 +60,11 @@ private:
     std::int32_t oldest_ = 0;
     int tail_ = 0;
     int head_ = 0;
+    TIncrementalState* head_slot_ = &slots_[0];
 };
+
+inline void TSeqSource::Record(TValue first, TValue second) {
+    if (ctx_->Recording) ctx_->History->AddChange(this, first, second);
+}
 
 } // namespace dravik

@@ -50,7 +50,9 @@ bool TBreakpoints::Enabled(int slot) const {
 }
 
 void TBreakpoints::SetEnabled(int slot, bool enabled) {
-    At(slot).Enabled = enabled;
+    TSlot& s = At(slot);
+    if (s.Enabled != enabled) enabledCount_ += enabled ? 1 : -1;
+    s.Enabled = enabled;
 }
 
 int TBreakpoints::RegisterNumber(int slot) const {
@@ -118,6 +120,7 @@ std::string TBreakpoints::FormatValue(TValue value) const {
 }
 
 void TBreakpoints::CheckBreakpoints(TSimContext& context, const TRegFile* registerFile) const {
+    if (enabledCount_ == 0) return;
     for (int i = 0; i < Slots; ++i) {
         const TSlot& s = slots_[i];
         if (!s.Enabled) continue;

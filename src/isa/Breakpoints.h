@@ -72,6 +72,7 @@ private:
 
     int numberOfRegisters_;
     int base_ = 0;
+    int enabledCount_ = 0; // lets the per-cycle test return at once when nothing is enabled
     std::array<TSlot, Slots> slots_;
     std::array<std::vector<TChoice>, OrganisationalSlots> choices_;
 };

@@ -15,7 +15,7 @@ class TCounter final : public TSeqSource {
 public:
     TCounter(TSimContext& ctx, std::string name, TValue step)
         : TSeqSource(ctx, nullptr, std::move(name)), step_(step) {
-        mode_ = TReadMode::Direct;
+        SetReadMode(TReadMode::Direct);
     }
     void Evaluate() override { next_ = WrapAdd(value_, step_); }
     void Propagate() override {
