@@ -268,6 +268,47 @@ private slots:
         QVERIFY(QFile::exists(folder_->filePath(QStringLiteral("two.dcf"))));
     }
 
+    void oddInputIsNormalisedOrClamped() {
+        const QStringList texts = {
+            "",    "-",    "99999999999999", "0x10", QString::fromUtf8("\xc3\xa4\xe6\xbc\xa2"),
+            "1e9", " 12 ", "-2147483648",    "++3",  "5000"};
+        struct TField {
+            const char* name;
+            int page;
+        };
+        const TField fields[] = {{"DataMemorySize", 0}, {"CodeMemorySize", 0},     {"MicroCodeSize", 2},
+                                 {"ConstantSize", 2},   {"NumberOfJumpTables", 2}, {"RRFormalA", 2}};
+        for (const TField& field : fields) {
+            form_->Pages()->setCurrentIndex(field.page);
+            auto* widget = Find<QAbstractSpinBox>(field.name);
+            for (const QString& text : texts) {
+                widget->setFocus();
+                KeyToFocus(Qt::Key_A, Qt::ControlModifier);
+                KeyToFocus(Qt::Key_Backspace);
+                TypeUnicode(text);
+                KeyToFocus(Qt::Key_Tab);
+            }
+        }
+        const TConfiguration& c = Config();
+        QVERIFY(c.DataMemorySize() >= 64 && c.DataMemorySize() <= 32768);
+        QVERIFY(c.CodeMemorySize() >= 64 && c.CodeMemorySize() <= 32768);
+        QCOMPARE(c.DataMemorySize() & (c.DataMemorySize() - 1), 0);
+        QCOMPARE(c.MicroCodeSize(), 1024); // the last text, 5000, clamped
+        QCOMPARE(c.ConstantSize(), 32);
+        QCOMPARE(c.NumberOfJumpTables(), 4);
+        QCOMPARE(c.RRFormalA(), 5);
+        QCOMPARE(Find<QAbstractSpinBox>("MicroCodeSize")->text(), QStringLiteral("1024"));
+
+        // A representation longer than 1000 characters is kept up to its limit.
+        form_->Pages()->setCurrentIndex(1);
+        auto* grid = form_->InstructionGrid();
+        ClickCell(*grid, 0, TConfigWindowModel::RepresentationColumn);
+        grid->SendKey(Qt::Key_F2);
+        QTest::keyClicks(QApplication::focusWidget(), QString(1200, QLatin1Char('r')));
+        grid->FinishEdit();
+        QCOMPARE(Config().Instruction(0).Representation.size(), size_t(1000));
+    }
+
     void hideFormAppliesOnlyWhenClosing() {
         QSignalSpy closed(form_.get(), &TConfigForm::Closed);
         QAbstractItemModelTester tester(form_->InstructionGrid()->model(),

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -27,6 +28,18 @@ inline void TypeText(const QString& text) {
         QWidget* focus = QApplication::focusWidget();
         if (focus == nullptr) return;
         QTest::keyClick(focus, c.toLatin1());
+    }
+}
+
+// Types any text, letters outside ASCII included, as key events carrying the text.
+inline void TypeUnicode(const QString& text) {
+    for (const QChar c : text) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == nullptr) return;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(focus, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(focus, &release);
     }
 }
 
