@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
-cmake -S . -B build -G Ninja >/dev/null
+cmake -S . -B build -G Ninja -DDRAVIK_GUI=ON -DDRAVIK_SANITIZE=OFF >/dev/null
 cmake --build build -j "$(nproc)"
 cd examples
 if [ -x ../build/src/ui/dravik ]; then
