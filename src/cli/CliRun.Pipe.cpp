@@ -1,7 +1,6 @@
 // The pipelined machine of the run subcommand.
 #include "cli/CliRun.h"
 
-#include "isa/Breakpoints.h"
 #include "isa/ImemModel.h"
 #include "isa/Program.h"
 #include "pipe/PSimulator.h"
@@ -28,33 +27,14 @@ public:
     void SetForwarding(bool on) override { project_.SetForwarding(on); }
     void SetDelaySlots(int slots) override { project_.SetDelaySlots(slots); }
 
-    // The kernel's multi-cycle run with the WB stage watched in every cycle. The loop is the kernel's
-    // own, made of the simulator's public operations in the same order: the breakpoint values are read
-    // and a pending instruction edit is committed; then, with the display off, each cycle is a step,
-    // the breakpoint test and the evaluation of the next edge, and the run stops after a cycle that set
-    // a status flag; at the end the display is switched on, the views are refreshed and the status
-    // flags reported. This window has no clock field, Rewind button or memory windows to update. The
-    // cycle being watched was evaluated at the end of the step before (or by the reset), so the two
-    // reads hit the per-cycle cache.
+    // The window's Clock with "multiple cycles" checked; the simulator counts the retiring cycles.
     void Clock(std::int32_t cycles) override {
-        TSimContext& ctx = sim_.Context();
-        TPipeDatapath& d = sim_.Datapath();
-        TBreakpoints& breakpoints = sim_.Breakpoints();
-        retired_ = 0;
-        ctx.Status = 0;
-        breakpoints.ReadValues();
-        sim_.ImemModel().CommitEdit();
-        ctx.Display = false;
-        for (std::int32_t i = 0; i < cycles; ++i) {
-            if (!operand_word::IsNull(d.ST3Operand.Value()) && d.WBStall.Value() != 0) ++retired_;
-            sim_.Step();
-            breakpoints.CheckBreakpoints(ctx, sim_.MachineRegisterFile());
-            sim_.UpdateDisplay();
-            if (ctx.Status != 0) break;
-        }
-        ctx.Display = true;
-        sim_.UpdateDisplay();
-        if (ctx.Status != 0) sim_.ReportStatus(ctx.Status);
+        TClockSettings& settings = sim_.Settings();
+        settings.MultipleCycles = true;
+        sim_.SetCycleCount(cycles);
+        const std::int64_t before = sim_.RetiredCount();
+        sim_.ClockCommand();
+        retired_ = sim_.RetiredCount() - before;
     }
 
     std::optional<std::int64_t> Retired() const override { return retired_; }

@@ -295,6 +295,7 @@ TPipeStageSignals TPSimulator::StageSignals() {
 
 void TPSimulator::Reset() {
     TSimulator::Reset();
+    retired_ = 0;
     quiet_ = false;
     d_.Reset();
     if (diagrams_) diagrams_->History.Restart(Cycle(), BuildStageRecords(StageSignals()));
@@ -315,6 +316,8 @@ void TPSimulator::UpdateDisplay() {
 }
 
 void TPSimulator::Step() {
+    // Both values of the ending cycle are already computed: a register read and a cache hit.
+    if (!operand_word::IsNull(d_.ST3Operand.Value()) && d_.WBStall.Value() != 0) ++retired_;
     TSimulator::Step();
     d_.Propagate();
     if (diagrams_) diagrams_->History.Record(Cycle(), BuildStageRecords(StageSignals()));

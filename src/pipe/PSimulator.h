@@ -168,6 +168,9 @@ public:
     TWBStallControl& WBStallControl() { return d_.WBStall; }
     // The state of the stages during the current cycle.
     TPipeStageSignals StageSignals();
+    // Clock edges since the last reset that ended a cycle in which the WB stage held an instruction
+    // and was not stalled (rewinding does not count back).
+    std::int64_t RetiredCount() const { return retired_; }
 
     // ----- pipeline diagrams -----
     bool DiagramsEnabled() const { return diagrams_ != nullptr; }
@@ -196,6 +199,7 @@ private:
     TPipeOptions options_;
     TPipeDatapath d_;
     std::unique_ptr<TDiagrams> diagrams_;
+    std::int64_t retired_ = 0;
     bool quiet_ = false; // the cycle quietCycle_ was evaluated with the display off
     std::int32_t quietCycle_ = 0;
 };
