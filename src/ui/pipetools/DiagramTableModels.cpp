@@ -1,0 +1,184 @@
+#include "ui/pipetools/DiagramTableModels.h"
+
+#include "pipe/PipeDiagrams.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+
+namespace dravik {
+
+namespace {
+
+QColor ColourOf(int colour) {
+    if (colour < 0 || colour >= DiagramColourCount) return Qt::white;
+    const TRgb rgb = DiagramColours[static_cast<std::size_t>(colour)];
+    return QColor(rgb.Red, rgb.Green, rgb.Blue);
+}
+
+QFont PointFont(int points, bool bold) {
+    QFont font = QApplication::font();
+    font.setPointSize(points);
+    font.setBold(bold);
+    return font;
+}
+
+QPixmap RightArrow() {
+    QPixmap arrow(12, 10);
+    arrow.fill(Qt::transparent);
+    QPainter painter(&arrow);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 1.5));
+    painter.drawLine(1, 5, 10, 5);
+    painter.drawLine(6, 1, 10, 5);
+    painter.drawLine(6, 9, 10, 5);
+    return arrow;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Activity diagram
+
+TActivityTableModel::TActivityTableModel(const TActivityDiagram& diagram, QObject* parent)
+    : QAbstractTableModel(parent), diagram_(diagram), rows_(diagram.RowCount()) {}
+
+int TActivityTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+int TActivityTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(ActivityColumnTitles.size());
+}
+
+QVariant TActivityTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rows_ || index.row() >= diagram_.RowCount()) return {};
+    const TActivityRow& row = diagram_.Row(index.row());
+    if (index.column() == 0) {
+        switch (role) {
+        case Qt::DisplayRole:
+            return QString::fromStdString(row.TimeText());
+        case Qt::TextAlignmentRole:
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        case Qt::FontRole:
+            return PointFont(10, false);
+        default:
+            return {};
+        }
+    }
+    const TActivityCell& cell = row.Cells[static_cast<std::size_t>(index.column() - 1)];
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString::fromStdString(cell.Text);
+    case Qt::BackgroundRole:
+        return ColourOf(cell.Colour);
+    case Qt::ForegroundRole:
+        return QColor(Qt::black);
+    case Qt::FontRole:
+        return PointFont(8, false);
+    case StalledRole:
+        return cell.Stalled;
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags TActivityTableModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+QVariant TActivityTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString::fromLatin1(ActivityColumnTitles[static_cast<std::size_t>(section)]);
+    case Qt::FontRole:
+        return PointFont(10, true);
+    case Qt::TextAlignmentRole:
+        return QVariant(Qt::AlignCenter);
+    default:
+        return {};
+    }
+}
+
+void TActivityTableModel::Cleared() {
+    beginResetModel();
+    rows_ = diagram_.RowCount();
+    endResetModel();
+}
+
+void TActivityTableModel::Updated() {
+    const int rows = diagram_.RowCount();
+    if (rows < rows_) {
+        Cleared();
+        return;
+    }
+    if (rows > rows_) {
+        beginInsertRows(QModelIndex(), rows_, rows - 1);
+        rows_ = rows;
+        endInsertRows();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Usage diagram
+
+TUsageTableModel::TUsageTableModel(const TUsageDiagram& diagram, QObject* parent)
+    : QAbstractTableModel(parent), diagram_(diagram), rows_(diagram.RowCount()) {}
+
+int TUsageTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+int TUsageTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 2;
+}
+
+QVariant TUsageTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rows_ || index.row() >= diagram_.RowCount()) return {};
+    if (index.column() == 0 && role == Qt::DisplayRole)
+        return QString::fromStdString(diagram_.Row(index.row()).Text);
+    return {};
+}
+
+Qt::ItemFlags TUsageTableModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+QVariant TUsageTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section > 1) return {};
+    if (role == Qt::DisplayRole)
+        return section == 0 ? QString::fromLatin1(UsageInstructionTitle)
+                            : QString::fromStdString(diagram_.TimeLineTitle());
+    if (role == Qt::DecorationRole && section == 1) return RightArrow();
+    return {};
+}
+
+void TUsageTableModel::Cleared() {
+    beginResetModel();
+    rows_ = diagram_.RowCount();
+    endResetModel();
+}
+
+void TUsageTableModel::Updated() {
+    const int rows = diagram_.RowCount();
+    if (rows < rows_) {
+        Cleared();
+        return;
+    }
+    if (rows > rows_) {
+        beginInsertRows(QModelIndex(), rows_, rows - 1);
+        rows_ = rows;
+        endInsertRows();
+    }
+}
+
+void TUsageTableModel::OriginChanged() {
+    emit headerDataChanged(Qt::Horizontal, 1, 1);
+    if (rows_ > 0) emit dataChanged(index(0, 1), index(rows_ - 1, 1));
+}
+
+} // namespace dravik
