@@ -36,7 +36,7 @@ void PrintUsage(std::ostream& out) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr << "dravik-cli: missing command (asm, disasm); try dravik-cli --help\n";
+        std::cerr << "dravik-cli: missing command (asm, disasm, run); try dravik-cli --help\n";
         return ExitUsage;
     }
     const std::string name = argv[1];

@@ -45,7 +45,8 @@ void TSimulator::SetCycleCount(std::int32_t count) {
 }
 
 void TSimulator::UpdateRewindCommand() {
-    bool enabled = history_.CanRewind(ctx_.Cycle) && settings_.RecordingChecked;
+    const bool enabled = history_.CanRewind(ctx_.Cycle) && settings_.RecordingChecked;
+    if (enabled == rewindEnabled_) return; // told only on a change: a run steps millions of times
     rewindEnabled_ = enabled;
     if (listener_) listener_->RewindEnabledChanged(enabled);
 }

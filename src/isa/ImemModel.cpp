@@ -199,6 +199,7 @@ void TImemModel::SetCodeRange(std::int32_t begin, std::int32_t end) {
     end_ = range.End();
     texts_.assign(static_cast<std::size_t>((end_ - begin_) / 4 + 1), std::string());
     labelEdit_.reset();
+    instructionEdited_ = false;
     row_ = std::min(row_, LastRow());
     selection_ = {row_, column_, row_, column_};
     {
@@ -301,6 +302,7 @@ void TImemModel::MoveCurrent(int row, int column) {
     row_ = std::clamp(row, 0, LastRow());
     column_ = column;
     labelEdit_.reset();
+    instructionEdited_ = false;
     selection_ = {row_, column_, row_, column_};
     NotifySelection();
 }
@@ -320,10 +322,12 @@ void TImemModel::SetSelection(const TGridRect& selection) {
 
 void TImemModel::SetCellText(int row, int column, const std::string& text) {
     if ((row != row_ || column != column_) && !SelectCell(row, column)) return;
-    if (column == LabelColumn)
+    if (column == LabelColumn) {
         labelEdit_ = text;
-    else
+    } else {
         texts_[static_cast<std::size_t>(row)] = text;
+        instructionEdited_ = true;
+    }
     NotifyCell(row, column);
 }
 
@@ -337,9 +341,13 @@ void TImemModel::CommitCurrent() {
         if (labelEdit_) {
             const std::string text = std::move(*labelEdit_);
             labelEdit_.reset();
+            instructionEdited_ = false;
             CommitLabel(row_, text);
         }
-    } else {
+    } else if (instructionEdited_) {
+        // Only a text the user typed is assembled: leaving or clocking past an untouched row never
+        // rewrites its word (data in the code area of a shared memory need not survive disassembly).
+        instructionEdited_ = false;
         AssembleRow(row_);
     }
 }
@@ -624,6 +632,7 @@ void TImemModel::NewCode() {
         TBatch batch(*this);
         ClearMemory();
         labelEdit_.reset();
+        instructionEdited_ = false;
         SetMessage({});
         TOwnChange own(*this);
         memory_.AllChanged();
@@ -679,6 +688,7 @@ void TImemModel::LoadCode(const std::string& fileName) {
         TBatch batch(*this);
         ClearMemory();
         labelEdit_.reset();
+        instructionEdited_ = false;
         ShowAll();
         ReadLines(io_, corrupt);
         io_.Close();

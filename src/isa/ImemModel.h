@@ -312,6 +312,7 @@ private:
     int row_ = 0, column_ = LabelColumn;
     TGridRect selection_;
     std::optional<std::string> labelEdit_; // typed into the current label cell, not yet committed
+    bool instructionEdited_ = false;       // the current instruction cell was typed into
 
     int batch_ = 0; // notifications of rows are merged while above 0
     int pendingFirst_ = 0, pendingLast_ = -1;

@@ -173,7 +173,8 @@ TEST_F(Kernel, RecordingOffRefusesRewindAndToggleClearsHistory) {
     EXPECT_EQ(ErrorOf([&] { m.Rewind(1); }), "Rewind is not possible now");
     m.Run(1);
     EXPECT_TRUE(m.RewindEnabled());
-    EXPECT_EQ(listener.rewind.back(), true);
+    EXPECT_TRUE(m.RewindEnabled());
+    EXPECT_EQ(listener.rewind, (std::vector<bool>{true, false, true}));
 }
 
 TEST_F(Kernel, SetTimeRunsOrRewindsTheDifference) {
@@ -201,7 +202,9 @@ TEST_F(Kernel, ResetWritesATraceLineAndDisablesRewind) {
     m.ResetCommand();
     EXPECT_EQ(m.traces, traces + 3);
     EXPECT_EQ(m.Cycle(), 0);
-    EXPECT_EQ(listener.rewind.back(), false);
+    EXPECT_FALSE(m.RewindEnabled());
+    ASSERT_FALSE(listener.rewind.empty());
+    EXPECT_FALSE(listener.rewind.back());
     EXPECT_EQ(listener.clock.back(), 0);
 }
 

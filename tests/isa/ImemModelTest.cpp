@@ -472,5 +472,17 @@ TEST_F(ImemModelTest, CodeRangeDialogLimitsAndRounds) {
     EXPECT_FALSE(model->SelectCell(0, TImemModel::AddressColumn));
 }
 
+TEST_F(ImemModelTest, CommittingAnUntouchedRowNeverRewritesItsWord) {
+    // add R0,R0,R0 with stray low bits: its disassembly assembles to another word.
+    memory.SetWord(0, 0x0000001F);
+    memory.WordChanged(0);
+    model->SelectCell(0, TImemModel::InstructionColumn);
+    model->CommitEdit();
+    model->SelectCell(1, TImemModel::InstructionColumn);
+    EXPECT_EQ(Word(0), 0x0000001Fu);
+    Type(0, TImemModel::InstructionColumn, "add R1,R2,R5");
+    EXPECT_EQ(Word(0), 0x00222800u);
+}
+
 } // namespace
 } // namespace dravik
