@@ -458,7 +458,7 @@ void TMicroCodeForm::ShowList() {
     const int height = std::max(list_->count(), 1) * rowHeight + 2 * list_->frameWidth();
     int top = rect.bottom() + 1;
     if (top + height > grid->viewport()->height()) top = std::max(0, grid->viewport()->height() - height);
-    list_->setGeometry(rect.left(), top, rect.width(), height);
+    list_->setGeometry(rect.left(), top, grid->columnWidth(cell.Col), height);
     list_->show();
     list_->raise();
 }
