@@ -204,13 +204,6 @@ private slots:
         QVERIFY(!form_->Drawing()->ValueBox()->isVisible());
         QTest::mouseRelease(&control, Qt::LeftButton, {}, far);
     }
-
-    void zzScreenshot() {
-        Clock();
-        Clock();
-        Clock();
-        form_->grab().save(QStringLiteral("/tmp/pipe.png"));
-    }
 };
 
 QTEST_MAIN(PipeFormTest)

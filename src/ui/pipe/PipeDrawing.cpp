@@ -317,7 +317,7 @@ void TPipeDrawing::PlaceDatapath(TPlaces& at) {
 
     PlaceBox(COND, at.xEM, compOut, reg_[COND]->WidthForDigits(1) + 3);
     compText_->adjustSize();
-    compText_->move(comparator_->x() + comparator_->width() + 2, compOut - compText_->height() - 1);
+    compText_->move(comparator_->x(), comparator_->y() + comparator_->height() + 1);
     PlaceBox(SMDR, at.xEM, Y(0.22), at.rw);
     PlaceBox(MAR, at.xEM, Y(0.48), at.rw);
     PlaceBox(RES1, at.xEM, Y(0.70), at.rw);

@@ -6,6 +6,8 @@
 #include "pipe/PipeProject.h"
 #include "ui/memory/ToolSupport.h"
 #include "ui/pipe/PipeDrawing.h"
+#include "ui/pipetools/DiagramForms.h"
+#include "ui/pipetools/PipeCodeForm.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -16,7 +18,7 @@
 namespace dravik {
 
 TPipeForm::TPipeForm(TProgram& program, TUserInterface& userInterface, QWidget* parent)
-    : TArchitectureForm(program, userInterface, parent) {
+    : TArchitectureForm(program, userInterface, TClockPanel::TArrangement::Row, parent) {
     setObjectName(QStringLiteral("PipeForm"));
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
@@ -31,8 +33,20 @@ TPipeForm::TPipeForm(TProgram& program, TUserInterface& userInterface, QWidget* 
 
     code_ = std::make_unique<TPipeCode>(program.Configuration(), program.Encoding(), program.FileIO(),
                                         program.UserInterface());
+    codeForm_ = std::make_unique<TPipeCodeForm>(*code_, userInterface, this);
     sim_ = std::make_unique<TPSimulator>(program, *code_, drawing_->Views());
     project_ = std::make_unique<TPipeProject>(*sim_, *code_);
+    project_->SetFunctionalityListener(&codeForm_->Listener());
+    connect(functionality_, &QAction::triggered, this, [this] {
+        codeForm_->Refresh();
+        ShowTool(*codeForm_);
+    });
+    connect(activity_, &QAction::triggered, this, [this] {
+        if (activityForm_) ShowTool(*activityForm_);
+    });
+    connect(usage_, &QAction::triggered, this, [this] {
+        if (usageForm_) ShowTool(*usageForm_);
+    });
     Bind(*sim_, *project_);
     drawing_->SetDatapath(&sim_->Datapath());
     Run([this] { project_->NewProject(); });
@@ -40,7 +54,11 @@ TPipeForm::TPipeForm(TProgram& program, TUserInterface& userInterface, QWidget* 
 }
 
 TPipeForm::~TPipeForm() {
+    usageForm_.reset();
+    activityForm_.reset();
     Unbind();
+    if (project_) project_->SetFunctionalityListener(nullptr);
+    codeForm_.reset();
     project_.reset();
     sim_.reset();
     code_.reset();
@@ -56,7 +74,7 @@ void TPipeForm::BuildMenus() {
     AddBreakPointsItem(view);
     view->addSeparator();
     diagrams_ = AddCommand(view, QStringLiteral("Enable Pipeline Diagrams"),
-                           QKeySequence(Qt::CTRL | Qt::Key_D), [this] { project_->ToggleDiagrams(); });
+                           QKeySequence(Qt::CTRL | Qt::Key_D), [this] { ToggleDiagrams(); });
     diagrams_->setCheckable(true);
     activity_ =
         tool::AddAction(view, QStringLiteral("Pipeline Activity Diagram..."), QKeySequence(Qt::Key_F9));
@@ -97,6 +115,30 @@ void TPipeForm::BuildMenus() {
     QMenu* popupDelayed = popup_->addMenu(QStringLiteral("&Delayed Branching"));
     popupDelayed->addActions({delaySlots_[0], delaySlots_[1], delaySlots_[2]});
     popup_->addAction(accessTime_);
+}
+
+void TPipeForm::ShowTool(QWidget& window) {
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+void TPipeForm::ToggleDiagrams() {
+    // The diagram windows listen to the history: they go before the diagrams are switched off and
+    // come after they are switched on.
+    if (project_->DiagramsEnabled()) {
+        usageForm_.reset();
+        activityForm_.reset();
+        project_->ToggleDiagrams();
+        return;
+    }
+    project_->ToggleDiagrams();
+    activityForm_ = std::make_unique<TActivityForm>(*sim_->ActivityDiagram(), *sim_->PipeHistory(), this);
+    usageForm_ = std::make_unique<TUsageForm>(*sim_->UsageDiagram(), *sim_->PipeHistory(), this);
+}
+
+void TPipeForm::CommitEdits() {
+    if (codeForm_) codeForm_->CommitEdit();
 }
 
 void TPipeForm::RefreshCommands() {

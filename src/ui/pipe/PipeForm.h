@@ -10,10 +10,13 @@
 
 namespace dravik {
 
+class TActivityForm;
 class TPipeCode;
+class TPipeCodeForm;
 class TPipeDrawing;
 class TPipeProject;
 class TPSimulator;
+class TUsageForm;
 
 class TPipeForm final : public TArchitectureForm {
     Q_OBJECT
@@ -26,6 +29,10 @@ public:
     TPipeProject& Project() { return *project_; }
     TPipeCode& Functionality() { return *code_; }
     TPipeDrawing* Drawing() const { return drawing_; }
+    TPipeCodeForm* FunctionalityForm() const { return codeForm_.get(); }
+    // Null while the pipeline diagrams are disabled.
+    TActivityForm* ActivityForm() const { return activityForm_.get(); }
+    TUsageForm* UsageForm() const { return usageForm_.get(); }
 
     QAction* FunctionalityAction() const { return functionality_; }
     QAction* EnableDiagramsAction() const { return diagrams_; }
@@ -37,13 +44,22 @@ public:
 
     void RefreshCommands() override;
 
+protected:
+    void CommitEdits() override;
+
 private:
     void BuildMenus();
+    void ToggleDiagrams();
+    static void ShowTool(QWidget& window);
 
     TPipeDrawing* drawing_ = nullptr;
     std::unique_ptr<TPipeCode> code_;
     std::unique_ptr<TPSimulator> sim_;
     std::unique_ptr<TPipeProject> project_;
+    // Destroyed before the models they show.
+    std::unique_ptr<TPipeCodeForm> codeForm_;
+    std::unique_ptr<TActivityForm> activityForm_;
+    std::unique_ptr<TUsageForm> usageForm_;
     QAction* functionality_ = nullptr;
     QAction* popupFunctionality_ = nullptr;
     QAction* diagrams_ = nullptr;

@@ -14,20 +14,22 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 
+#include <initializer_list>
+
 namespace dravik {
 
 // ----- TClockPanel -----
 
-TClockPanel::TClockPanel(TUserInterface& userInterface, bool withCountLabel, QWidget* parent)
+TClockPanel::TClockPanel(TUserInterface& userInterface, TArrangement arrangement, QWidget* parent)
     : QWidget(parent) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 4, 4, 4);
     reset_ = new QPushButton(QStringLiteral("Reset"), this);
     multiple_ = new QCheckBox(QStringLiteral("multiple cycles"), this);
     count_ = new TWholeSpin(this);
@@ -44,38 +46,63 @@ TClockPanel::TClockPanel(TUserInterface& userInterface, bool withCountLabel, QWi
     rewind_ = new QPushButton(QStringLiteral("&Rewind"), this);
     rewind_->setEnabled(false);
 
-    row->addStretch(1);
-    row->addWidget(reset_);
-    row->addSpacing(12);
-    row->addWidget(multiple_);
-    if (withCountLabel) {
+    if (arrangement == TArrangement::Row) {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(4, 4, 4, 4);
+        row->addStretch(1);
+        row->addWidget(reset_);
+        row->addSpacing(12);
+        row->addWidget(multiple_);
+        row->addWidget(count_);
+        row->addSpacing(12);
+        row->addWidget(timeLabel);
+        row->addWidget(time_);
+        row->addSpacing(12);
+        row->addWidget(clock_);
+        row->addWidget(rewind_);
+        row->addStretch(1);
+    } else {
+        auto* grid = new QGridLayout(this);
+        grid->setContentsMargins(8, 8, 8, 8);
         auto* countLabel = new QLabel(QStringLiteral("Cycles:"), this);
         countLabel->setBuddy(count_);
-        row->addWidget(countLabel);
+        grid->addWidget(reset_, 0, 0, 1, 2);
+        grid->addWidget(multiple_, 1, 0, 1, 2);
+        grid->addWidget(countLabel, 2, 0);
+        grid->addWidget(count_, 2, 1);
+        grid->addWidget(timeLabel, 3, 0);
+        grid->addWidget(time_, 3, 1);
+        grid->addWidget(clock_, 4, 0, 1, 2);
+        grid->addWidget(rewind_, 5, 0, 1, 2);
     }
-    row->addWidget(count_);
-    row->addSpacing(12);
-    row->addWidget(timeLabel);
-    row->addWidget(time_);
-    row->addSpacing(12);
-    row->addWidget(clock_);
-    row->addWidget(rewind_);
-    row->addStretch(1);
     // Enter in the time field leaves it for the Clock button, which runs or rewinds to the time.
-    connect(time_, &QLineEdit::returnPressed, clock_, [this] { clock_->setFocus(Qt::OtherFocusReason); });
+    time_->installEventFilter(this);
+}
+
+bool TClockPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == time_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            clock_->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // ----- TArchitectureForm -----
 
-TArchitectureForm::TArchitectureForm(TProgram& program, TUserInterface& userInterface, QWidget* parent)
+TArchitectureForm::TArchitectureForm(TProgram& program, TUserInterface& userInterface,
+                                     TClockPanel::TArrangement arrangement, QWidget* parent)
     : QMainWindow(parent), program_(program), ui_(userInterface) {
     popup_ = new QMenu(this);
-    panel_ = new TClockPanel(userInterface, false, this);
+    panel_ = new TClockPanel(userInterface, arrangement, this);
 }
 
 TArchitectureForm::~TArchitectureForm() = default;
 
 bool TArchitectureForm::Run(const std::function<void()>& command) {
+    if (project_ == nullptr) return false; // not bound yet, or unbound
     const bool done = tool::Guarded(ui_, command);
     if (project_ != nullptr) RefreshCommands();
     return done;
@@ -92,14 +119,26 @@ void TArchitectureForm::AddFileMenu() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     newProject_ =
         AddCommand(file, QStringLiteral("&New Project"), QKeySequence(Qt::CTRL | Qt::Key_N), [this] {
+            CommitEdits();
             if (project_->ConfirmAndSave()) project_->NewProject();
+            AfterRun();
         });
-    openProject_ = AddCommand(file, QStringLiteral("Open &Project"), QKeySequence(Qt::CTRL | Qt::Key_O),
-                              [this] { project_->OpenProjectCommand(); });
-    saveProject_ = AddCommand(file, QStringLiteral("Save P&roject"), QKeySequence(Qt::CTRL | Qt::Key_S),
-                              [this] { project_->SaveProject(); });
-    saveProjectAs_ = AddCommand(file, QStringLiteral("Sa&ve Project As..."),
-                                QKeySequence(Qt::CTRL | Qt::Key_E), [this] { project_->SaveProjectAs(); });
+    openProject_ =
+        AddCommand(file, QStringLiteral("Open &Project"), QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
+            CommitEdits();
+            project_->OpenProjectCommand();
+            AfterRun();
+        });
+    saveProject_ =
+        AddCommand(file, QStringLiteral("Save P&roject"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
+            CommitEdits();
+            project_->SaveProject();
+        });
+    saveProjectAs_ =
+        AddCommand(file, QStringLiteral("Sa&ve Project As..."), QKeySequence(Qt::CTRL | Qt::Key_E), [this] {
+            CommitEdits();
+            project_->SaveProjectAs();
+        });
     file->addSeparator();
     setTraceFile_ = AddCommand(file, QStringLiteral("&Set Trace File..."), QKeySequence(Qt::CTRL | Qt::Key_F),
                                [this] { project_->SetTraceFileCommand(); });
@@ -118,8 +157,11 @@ void TArchitectureForm::AddBreakPointsItem(QMenu* view) {
 }
 
 void TArchitectureForm::AddAccessTimeItem(QMenu* options, const QString& caption) {
-    accessTime_ = AddCommand(options, caption, QKeySequence(Qt::CTRL | Qt::Key_M),
-                             [this] { project_->AskMemoryAccessTime(); });
+    accessTime_ = AddCommand(options, caption, QKeySequence(Qt::CTRL | Qt::Key_M), [this] {
+        CommitEdits();
+        project_->AskMemoryAccessTime();
+        AfterRun();
+    });
 }
 
 void TArchitectureForm::AddCommonOptions(QMenu* options) {
@@ -166,24 +208,48 @@ void TArchitectureForm::Bind(TArchSimulator& simulator, TProjectBase& project) {
         breakForm_->activateWindow();
     });
 
-    connect(panel_->ResetButton(), &QPushButton::clicked, this,
-            [this] { Run([this] { project_->Reset(); }); });
-    connect(panel_->ClockButton(), &QPushButton::clicked, this, [this] { Run([this] { Clock(); }); });
-    connect(panel_->RewindButton(), &QPushButton::clicked, this,
-            [this] { Run([this] { sim_->RewindCommand(); }); });
+    connect(panel_->ResetButton(), &QPushButton::clicked, this, [this] {
+        Run([this] {
+            CommitEdits();
+            project_->Reset();
+            AfterRun();
+        });
+    });
+    connect(panel_->ClockButton(), &QPushButton::clicked, this, [this] {
+        Run([this] {
+            CommitEdits();
+            Clock();
+            AfterRun();
+        });
+    });
+    connect(panel_->RewindButton(), &QPushButton::clicked, this, [this] {
+        Run([this] {
+            sim_->RewindCommand();
+            AfterRun();
+        });
+    });
     connect(panel_->MultipleCycles(), &QCheckBox::toggled, this,
             [this](bool on) { sim_->Settings().MultipleCycles = on; });
     connect(panel_->CycleCount(), &QSpinBox::valueChanged, this,
             [this](int count) { sim_->SetCycleCount(count); });
     connect(panel_->TimeField(), &TEditInteger::Exited, this, [this] {
         const std::int32_t time = panel_->TimeField()->Value();
-        if (time != sim_->Cycle()) Run([this, time] { sim_->SetTime(time); });
+        if (time != sim_->Cycle())
+            Run([this, time] {
+                sim_->SetTime(time);
+                AfterRun();
+            });
     });
     sim_->Settings().MultipleCycles = panel_->MultipleCycles()->isChecked();
     sim_->SetCycleCount(panel_->CycleCount()->value());
 }
 
 void TArchitectureForm::Unbind() {
+    // Leaving the time field while the window goes away must not reach the simulator any more.
+    for (QObject* control : std::initializer_list<QObject*>{panel_->ResetButton(), panel_->MultipleCycles(),
+                                                            panel_->CycleCount(), panel_->TimeField(),
+                                                            panel_->ClockButton(), panel_->RewindButton()})
+        control->disconnect(this);
     breakForm_.reset();
     dmemForm_.reset();
     imemForm_.reset();
@@ -210,8 +276,15 @@ void TArchitectureForm::RefreshCommands() {
 }
 
 void TArchitectureForm::closeEvent(QCloseEvent* event) {
+    if (project_ == nullptr) {
+        event->accept();
+        return;
+    }
     bool close = false;
-    Run([this, &close] { close = project_ == nullptr || project_->ConfirmAndSave(); });
+    Run([this, &close] {
+        CommitEdits();
+        close = project_->ConfirmAndSave();
+    });
     if (!close) {
         event->ignore();
         return;

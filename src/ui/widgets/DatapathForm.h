@@ -35,8 +35,10 @@ class TClockPanel : public QWidget {
     Q_OBJECT
 
 public:
-    // withCountLabel puts "Cycles:" before the count field.
-    TClockPanel(TUserInterface& userInterface, bool withCountLabel, QWidget* parent = nullptr);
+    // A row below a drawing, or a column beside it with "Cycles:" before the count field.
+    enum class TArrangement { Row, Column };
+
+    TClockPanel(TUserInterface& userInterface, TArrangement arrangement, QWidget* parent = nullptr);
 
     QPushButton* ResetButton() const { return reset_; }
     QCheckBox* MultipleCycles() const { return multiple_; }
@@ -44,6 +46,9 @@ public:
     TEditInteger* TimeField() const { return time_; }
     QPushButton* ClockButton() const { return clock_; }
     QPushButton* RewindButton() const { return rewind_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPushButton* reset_ = nullptr;
@@ -90,7 +95,8 @@ signals:
     void Closed();
 
 protected:
-    TArchitectureForm(TProgram& program, TUserInterface& userInterface, QWidget* parent);
+    TArchitectureForm(TProgram& program, TUserInterface& userInterface, TClockPanel::TArrangement arrangement,
+                      QWidget* parent);
 
     // Binds the panel, the listeners and the memory and breakpoint windows to the machine; called once
     // by the window after it created its simulator and project, before the new project.
@@ -114,6 +120,10 @@ protected:
 
     // "&Clock": the kernel's clock command unless the window has its own.
     virtual void Clock();
+    // Before Reset, Clock and the access time: the text being typed in the control editor counts.
+    virtual void CommitEdits() {}
+    // After every run, rewind and reset: the tool windows follow the machine.
+    virtual void AfterRun() {}
 
     TProgram& Program() { return program_; }
     TUserInterface& UI() { return ui_; }

@@ -139,7 +139,7 @@ TRegFileBox::TRegFileBox(QWidget* parent)
     text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text_->document()->setDocumentMargin(1);
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSizeF(font().pointSizeF() > 0 ? font().pointSizeF() : fixed.pointSizeF());
+    fixed.setPointSizeF((font().pointSizeF() > 0 ? font().pointSizeF() : fixed.pointSizeF()) * 0.9);
     text_->setFont(fixed);
     SetColor(color_);
 }

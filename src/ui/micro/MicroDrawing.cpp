@@ -1,0 +1,417 @@
+#include "ui/micro/MicroDrawing.h"
+
+#include "ui/widgets/DatapathLineBox.h"
+#include "ui/widgets/DatapathWidgets.h"
+
+#include <QGroupBox>
+#include <QResizeEvent>
+
+#include <algorithm>
+
+namespace dravik {
+
+namespace {
+
+constexpr int FrameSide = 6;
+constexpr int FrameTop = 18;
+constexpr int ControlFrameHeight = 200;
+constexpr int BusWidth = 12;
+
+const QColor MemoryColour(Qt::yellow);
+const QColor AluColour(128, 0, 128);
+const QColor IncrementerColour(128, 128, 0);
+const QColor MicrocodeColour(0, 128, 0);
+const QColor ExtenderColour(128, 0, 0);
+
+constexpr const char* RegisterNames[] = {"A", "B", "C", "PC", "MAR", "MDR"};
+
+int CentreY(const QWidget* w) {
+    return w->y() + w->height() / 2;
+}
+int CentreX(const QWidget* w) {
+    return w->x() + w->width() / 2;
+}
+int Right(const QWidget* w) {
+    return w->x() + w->width();
+}
+int Bottom(const QWidget* w) {
+    return w->y() + w->height();
+}
+// Where a register's wire to the buses leaves it: below its lower left corner.
+int BusRow(const QWidget* w) {
+    return Bottom(w) + 5;
+}
+
+} // namespace
+
+struct TMicroDrawing::TPlaces {
+    // Control panel.
+    int uarIn[3] = {0, 0, 0};
+    int constantY = 0; // where the constant leaves the microcode block
+    // Datapath panel.
+    int yU = 0, yL = 0, aluOut = 0; // ALU inputs and output
+    int yK = 0;                     // microcode constant row
+    int xReg = 0;
+    int cIR = 0, irTop = 0, yIRup = 0, yMem = 0;
+    int xRBc = 0; // result bus centre
+    int s1 = 0, s2 = 0;
+};
+
+TMicroDrawing::TMicroDrawing(const TConfiguration& configuration, QWidget* parent) : QWidget(parent) {
+    // The memory strip lies under the Control frame, so that its wires can pass beside the frame.
+    strip_ = new TLineBox(this);
+    controlFrame_ = new QGroupBox(QStringLiteral("Control"), this);
+    datapathFrame_ = new QGroupBox(QStringLiteral("Datapath"), this);
+    control_ = new TLineBox(this);
+    datapath_ = new TLineBox(this);
+
+    QFont small = font();
+    small.setPointSizeF(font().pointSizeF() * 0.85);
+    const auto label = [&small](const QString& text, QWidget* area) {
+        auto* l = new TDatapathLabel(text, area);
+        l->setFont(small);
+        l->adjustSize();
+        return l;
+    };
+
+    // Control.
+    uar_ = new TRegBox(control_);
+    uarName_ = label(QString::fromUtf8("\u00b5AR"), control_);
+    uarMux_ = new TMuxBox(control_);
+    uarMux_->SetInputs(3);
+    uarMux_->SetLeftToRight(false);
+    incrementer_ = new TComparatorBox(control_);
+    incrementer_->SetLeftToRight(false);
+    incrementer_->SetColor(IncrementerColour);
+    plusOne_ = label(QStringLiteral("+1"), control_);
+    microcode_ = new TShape3D(control_);
+    jumpTable_ = new TShape3D(control_);
+    for (TShape3D* block : {microcode_, jumpTable_}) {
+        block->SetShape(TShape3D::TShape::Rectangle);
+        block->SetColor(MicrocodeColour);
+    }
+    blockNames_[0] = label(QStringLiteral("Microcode"), control_);
+    blockNames_[1] = label(QStringLiteral("Jump Table"), control_);
+    for (TDatapathLabel* name : blockNames_) {
+        name->setAlignment(Qt::AlignCenter);
+        QPalette pal = name->palette();
+        pal.setColor(QPalette::WindowText, Qt::white);
+        name->setPalette(pal);
+    }
+
+    // Memory strip.
+    memory_ = new TShape3D(strip_);
+    memory_->SetShape(TShape3D::TShape::Rectangle);
+    memory_->SetColor(MemoryColour);
+    memoryName_ = new TDatapathLabel(QStringLiteral("Memory"), strip_);
+    memoryText_ = new TDatapathLabel(QStringLiteral("NOP"), strip_);
+    memoryName_->setAlignment(Qt::AlignCenter);
+    memoryText_->setAlignment(Qt::AlignCenter);
+
+    // Datapath.
+    for (auto& bus : bus_) {
+        bus = new TBusBox(datapath_);
+        bus->resize(BusWidth, bus->height());
+    }
+    alu_ = new TAluBox(datapath_);
+    alu_->SetColor(AluColour);
+    aluText_ = new TDatapathLabel(QStringLiteral("NOP"), datapath_);
+    regFile_ = new TRegFileBox(datapath_);
+    for (int r = 0; r < RegCount; ++r) {
+        reg_[static_cast<std::size_t>(r)] = new TRegBox(datapath_);
+        names_[static_cast<std::size_t>(r)] = label(QString::fromLatin1(RegisterNames[r]), datapath_);
+    }
+    for (int k = 0; k < configuration.NumberOfExtraRegisters(); ++k) {
+        extra_.push_back(new TRegBox(datapath_));
+        extraNames_.push_back(label(QString::fromStdString(configuration.ExtraRegister(k)), datapath_));
+    }
+    ir_ = new TRegBox(datapath_);
+    irName_ = label(QStringLiteral("IR"), datapath_);
+    addressMux_ = new TMuxBox(datapath_);
+    addressMux_->SetLeftToRight(false);
+    mdrMux_ = new TMuxBox(datapath_);
+    mdrMux_->SetLeftToRight(false);
+    signExtender_ = new TShape3D(datapath_);
+    signExtender_->SetShape(TShape3D::TShape::Ellipse);
+    signExtender_->SetColor(ExtenderColour);
+
+    valueBox_ = new TWireValueBox(this);
+    for (TLineBox* area : {control_, strip_, datapath_})
+        valueBox_->Watch(*area);
+    valueBox_->raise();
+}
+
+TMViews TMicroDrawing::Views() {
+    TMViews v;
+    v.UAR = uar_;
+    v.A = reg_[A];
+    v.B = reg_[B];
+    v.C = reg_[C];
+    v.PC = reg_[PC];
+    v.MAR = reg_[MAR];
+    v.MDR = reg_[MDR];
+    v.IR = ir_;
+    v.RegisterFile = regFile_;
+    v.UARMultiplexer = uarMux_;
+    v.MDRMultiplexer = mdrMux_;
+    v.AddressMultiplexer = addressMux_;
+    v.S1Bus = bus_[0];
+    v.S2Bus = bus_[1];
+    v.Alu = aluText_;
+    v.Memory = memoryText_;
+    for (std::size_t k = 0; k < extra_.size(); ++k)
+        v.ExtraRegisters[k] = extra_[k];
+    return v;
+}
+
+void TMicroDrawing::SetSimulator(TMSimulator* simulator) {
+    sim_ = simulator;
+    Layout();
+}
+
+int TMicroDrawing::MinimumDrawingHeight() const {
+    return std::max(392, 340 + RowSpacing * ExtraCount());
+}
+
+TLineBox* TMicroDrawing::Area(TArea area) const {
+    switch (area) {
+    case TArea::Control:
+        return control_;
+    case TArea::MemoryStrip:
+        return strip_;
+    case TArea::Datapath:
+        return datapath_;
+    }
+    return nullptr;
+}
+
+QSize TMicroDrawing::minimumSizeHint() const {
+    return {LeftColumnWidth + MinimumDatapathWidth, MinimumDrawingHeight()};
+}
+
+QSize TMicroDrawing::sizeHint() const {
+    return {LeftColumnWidth + 520, std::max(560, MinimumDrawingHeight())};
+}
+
+void TMicroDrawing::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Layout();
+}
+
+void TMicroDrawing::PlaceRegister(TRegBox* box, TDatapathLabel* name, int x, int top, int width) {
+    box->setGeometry(x, top, width, box->BoxHeight());
+    name->move(x - 4 - name->width(), CentreY(box) - name->height() / 2);
+}
+
+void TMicroDrawing::Layout() {
+    const int w = std::max(width(), LeftColumnWidth + MinimumDatapathWidth);
+    const int h = std::max(height(), MinimumDrawingHeight());
+    controlFrame_->setGeometry(0, 0, LeftColumnWidth - 14, ControlFrameHeight);
+    control_->setGeometry(FrameSide, FrameTop, controlFrame_->width() - 2 * FrameSide,
+                          ControlFrameHeight - FrameTop - FrameSide);
+    datapathFrame_->setGeometry(LeftColumnWidth, 0, w - LeftColumnWidth, h);
+    datapath_->setGeometry(LeftColumnWidth + FrameSide, FrameTop, datapathFrame_->width() - 2 * FrameSide,
+                           h - FrameTop - FrameSide);
+    // The strip reaches the datapath's panel, across the frame's left line.
+    strip_->setGeometry(0, 0, datapath_->x(), h);
+
+    TPlaces at;
+    PlaceControl(at);
+    PlaceDatapath(at);
+    PlaceStrip(at);
+    SetTaps(at);
+    for (TLineBox* area : {control_, strip_, datapath_})
+        area->Clear();
+    if (sim_ != nullptr) {
+        AddWires(at);
+        regFile_->SetLines(TRegFile::ViewLines(sim_->RegFile().Registers(), regFile_->WidthInCharacters()));
+    }
+}
+
+void TMicroDrawing::PlaceControl(TPlaces& at) {
+    const int cw = control_->width();
+    const int rw = uar_->WidthForDigits(8);
+    uarName_->move(60, 0);
+    uar_->setGeometry(60, uarName_->height(), rw, uar_->BoxHeight());
+    uarMux_->PlaceInputs(16, 10, 62, 132);
+    for (int i = 0; i < 3; ++i)
+        at.uarIn[i] = uarMux_->InputY(i);
+    incrementer_->setGeometry(36, at.uarIn[0] - 13, 18, 25);
+    plusOne_->move(38, Bottom(incrementer_) + 1);
+    jumpTable_->setGeometry(60, at.uarIn[1] - 14, 64, 28);
+    microcode_->setGeometry(134, 44, std::max(60, cw - 134 - 4), 116);
+    blockNames_[0]->setGeometry(microcode_->x() + 2, CentreY(microcode_) - 8, microcode_->width() - 4, 16);
+    blockNames_[1]->setGeometry(jumpTable_->x() + 2, CentreY(jumpTable_) - 8, jumpTable_->width() - 4, 16);
+    at.constantY = 70;
+}
+
+void TMicroDrawing::PlaceDatapath(TPlaces& at) {
+    const int wd = datapath_->width();
+    const int hd = datapath_->height();
+    const int rw = reg_[A]->WidthForDigits(8);
+    const int rh = reg_[A]->BoxHeight();
+    at.s1 = 22;
+    at.s2 = 42;
+    at.xReg = 110;
+
+    // The ALU at the top, fed by the buses on its left.
+    const int d = 7;
+    alu_->setGeometry(60, 8, 29, 8 * d + 2);
+    at.yU = 8 + (3 * d) / 2 + 1;
+    at.yL = 8 + (13 * d) / 2 + 1;
+    at.aluOut = 8 + 4 * d + 1;
+    aluText_->adjustSize();
+    aluText_->move(Right(alu_) + 4, at.aluOut + 4);
+    at.yK = Bottom(alu_) + 10;
+
+    // From the bottom up: IR, the memory's row, MDR, MAR, PC, the extra registers.
+    at.irTop = hd - 8 - rh;
+    at.cIR = at.irTop + rh / 2;
+    at.yIRup = at.irTop - 6;
+    at.yMem = at.irTop - 12;
+    const int mdrTop = at.yMem - 6 - rh - 5;
+    PlaceRegister(reg_[MDR], names_[MDR], at.xReg, mdrTop, rw);
+    PlaceRegister(reg_[MAR], names_[MAR], at.xReg, mdrTop - RowSpacing, rw);
+    PlaceRegister(reg_[PC], names_[PC], at.xReg, mdrTop - 2 * RowSpacing, rw);
+    const int n = ExtraCount();
+    for (int k = 0; k < n; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        PlaceRegister(extra_[i], extraNames_[i], at.xReg, mdrTop - (2 + n - k) * RowSpacing, rw);
+    }
+    const int firstRow = mdrTop - (2 + n) * RowSpacing;
+
+    PlaceRegister(reg_[A], names_[A], at.xReg, at.yK + 10, rw);
+    PlaceRegister(reg_[B], names_[B], at.xReg, at.yK + 10 + RowSpacing, rw);
+    ir_->setGeometry(96, at.irTop, std::max(rw, wd - 96 - 10), rh);
+    irName_->move(96 - 4 - irName_->width(), at.irTop - irName_->height() + 2);
+    signExtender_->setGeometry(62, at.cIR - 7, 24, 15);
+
+    // The result bus on the right, C beside the register file.
+    const int xRB = wd - 24;
+    at.xRBc = xRB + BusWidth / 2;
+    const int xC = xRB - 16 - rw;
+    const int xRF = at.xReg + rw + 20;
+    const int rfTop = reg_[A]->y() - 2;
+    const int rfBottom = std::max(BusRow(reg_[B]) + 8, firstRow - 12);
+    regFile_->setGeometry(xRF, rfTop, std::max(40, xC - 20 - xRF), rfBottom - rfTop);
+    PlaceRegister(reg_[C], names_[C], xC, (rfTop + rfBottom) / 2 - rh / 2, rw);
+    names_[C]->move(xC - names_[C]->width() - 2, reg_[C]->y() - names_[C]->height());
+    mdrMux_->PlaceInputs(Right(reg_[MDR]) + 16, 10, CentreY(reg_[MDR]) - 8, CentreY(reg_[MDR]) + 8);
+    addressMux_->PlaceInputs(6, 8, BusRow(reg_[PC]), BusRow(reg_[MAR]));
+
+    bus_[0]->setGeometry(at.s1, at.yU - 8, BusWidth, at.cIR + 6 - (at.yU - 8));
+    bus_[1]->setGeometry(at.s2, at.yU - 8, BusWidth, at.cIR + 6 - (at.yU - 8));
+    bus_[2]->setGeometry(xRB, at.aluOut - 8, BusWidth, mdrMux_->InputY(0) + 6 - (at.aluOut - 8));
+}
+
+void TMicroDrawing::PlaceStrip(TPlaces& at) {
+    const int dy = datapath_->y();
+    const int top = dy + addressMux_->y() - 30;
+    const int bottom = dy + at.yMem + 30;
+    memory_->setGeometry(30, top, LeftColumnWidth - 60, bottom - top);
+    memoryName_->setGeometry(memory_->x() + 2, memory_->y() + 6, memory_->width() - 4, 16);
+    memoryText_->setGeometry(memory_->x() + 2, memory_->y() + 22, memory_->width() - 4, 16);
+}
+
+void TMicroDrawing::SetTaps(const TPlaces& at) {
+    const int n = ExtraCount();
+    // Tap positions in the buses' own coordinates.
+    const auto tap = [](TBusBox* bus, int i, int y, int kind) { bus->SetInput(i, y - bus->y(), kind); };
+    for (int b = 0; b < 2; ++b) {
+        TBusBox* bus = bus_[static_cast<std::size_t>(b)];
+        const bool first = b == 0; // S1 is the left bus: wires from the right end there
+        bus->SetInputs(7 + n);
+        tap(bus, 0, first ? at.yU : at.yL, 1);
+        tap(bus, 1, BusRow(reg_[first ? A : B]), 1);
+        tap(bus, 2, at.yK, first ? 2 : 0);
+        tap(bus, 3, BusRow(reg_[PC]), 2);
+        tap(bus, 4, BusRow(reg_[MAR]), 2);
+        tap(bus, 5, BusRow(reg_[MDR]), 2);
+        tap(bus, 6, at.cIR, first ? 1 : 2);
+        for (int k = 0; k < n; ++k)
+            tap(bus, 7 + k, BusRow(extra_[static_cast<std::size_t>(k)]), first ? 1 : 2);
+    }
+    TBusBox* result = bus_[2];
+    result->SetInputs(5 + n);
+    tap(result, 0, at.aluOut, 0);
+    tap(result, 1, CentreY(reg_[C]), 0);
+    tap(result, 2, CentreY(reg_[PC]), 0);
+    tap(result, 3, CentreY(reg_[MAR]), 0);
+    tap(result, 4, mdrMux_->InputY(0), 0);
+    for (int k = 0; k < n; ++k)
+        tap(result, 5 + k, CentreY(extra_[static_cast<std::size_t>(k)]), 0);
+    result->SetIndex(0); // the ALU drives the result bus
+}
+
+void TMicroDrawing::AddWires(const TPlaces& at) {
+    TMSimulator& s = *sim_;
+    const auto source = [&s](const char* name) { return s.FindSource(name); };
+
+    // Control.
+    TLineBox& c = *control_;
+    const int muxRight = Right(uarMux_);
+    c.AddWire(source("uAR Incrementer"), false, {incrementer_->x(), at.uarIn[0]}, true, {muxRight});
+    c.AddWire(source("Jump Table Address"), false, {jumpTable_->x(), at.uarIn[1]}, true, {muxRight});
+    c.AddWire(source("Microcode Address"), false, {microcode_->x(), at.uarIn[2]}, true, {muxRight});
+    c.AddWire(&s.UARMultiplexer(), false, {uarMux_->x(), CentreY(uarMux_)}, true,
+              {6, CentreY(uar_), uar_->x()});
+    c.AddWire(&s.UAR(), false, {Right(uar_), CentreY(uar_)}, true, {CentreX(microcode_), microcode_->y()});
+    c.AddWire(&s.UAR(), false, {80, Bottom(uar_)}, false, {at.uarIn[0], Right(incrementer_)});
+    c.AddWire(source("Microcode Jump Table"), false, {microcode_->x(), at.uarIn[1]}, true,
+              {Right(jumpTable_)});
+    c.AddWire(source("Microcode Constant"), false, {Right(microcode_), at.constantY}, true, {c.width()});
+    c.AddWire(&s.IR(), false, {90, c.height()}, false, {Bottom(jumpTable_)});
+
+    // Memory strip (the strip lies at the drawing's origin).
+    TLineBox& m = *strip_;
+    const int dx = datapath_->x();
+    const int dy = datapath_->y();
+    const int channel = LeftColumnWidth - 4;
+    m.AddWire(source("Microcode Constant"), false,
+              {control_->x() + control_->width(), control_->y() + at.constantY}, true,
+              {channel, dy + at.yK, dx});
+    m.AddWire(&s.IR(), false, {dx, dy + at.yIRup}, true,
+              {channel - 6, Bottom(control_) + 10, control_->x() + 90, Bottom(control_)});
+    m.AddWire(&s.AddressMultiplexer(), false, {dx, dy + CentreY(addressMux_)}, true, {Right(memory_)});
+    m.AddWire(&s.MDR(), false, {dx, dy + BusRow(reg_[MDR])}, true, {Right(memory_)});
+    m.AddWire(&s.Memory(), false, {Right(memory_), dy + at.yMem}, true, {dx});
+
+    // Datapath.
+    TLineBox& p = *datapath_;
+    const int s1c = at.s1 + BusWidth / 2;
+    const int s2c = at.s2 + BusWidth / 2;
+    const int regLeft = at.xReg + 6;
+    const int regRight = Right(reg_[A]);
+    p.AddWire(&s.S1Bus(), false, {s1c, at.yU}, true, {alu_->x()});
+    p.AddWire(&s.S2Bus(), false, {s2c, at.yL}, true, {alu_->x()});
+    p.AddWire(&s.Alu(), false, {Right(alu_) - 1, at.aluOut}, true, {at.xRBc});
+    p.AddWire(&s.Alu(), false, {at.xRBc, CentreY(reg_[C])}, true, {Right(reg_[C])});
+    for (TRegBox* target : {reg_[PC], reg_[MAR]})
+        p.AddWire(&s.Alu(), false, {at.xRBc, CentreY(target)}, true, {Right(target)});
+    for (TRegBox* target : extra_)
+        p.AddWire(&s.Alu(), false, {at.xRBc, CentreY(target)}, true, {Right(target)});
+    p.AddWire(&s.Alu(), false, {at.xRBc, mdrMux_->InputY(0)}, true, {Right(mdrMux_)});
+    p.AddWire(&s.A(), false, {regLeft, Bottom(reg_[A])}, false, {BusRow(reg_[A]), s1c});
+    p.AddWire(&s.B(), false, {regLeft, Bottom(reg_[B])}, false, {BusRow(reg_[B]), s2c});
+    p.AddWire(&s.RegFile(), false, {regFile_->x(), CentreY(reg_[A])}, true, {regRight});
+    p.AddWire(source("Register File (port 2)"), false, {regFile_->x(), CentreY(reg_[B])}, true, {regRight});
+    p.AddWire(&s.C(), false, {reg_[C]->x(), CentreY(reg_[C])}, true, {Right(regFile_)});
+    p.AddWire(&s.PC(), false, {regLeft, Bottom(reg_[PC])}, false, {BusRow(reg_[PC]), Right(addressMux_)});
+    p.AddWire(&s.MAR(), false, {regLeft, Bottom(reg_[MAR])}, false, {BusRow(reg_[MAR]), Right(addressMux_)});
+    for (int k = 0; k < ExtraCount(); ++k) {
+        TRegBox* box = extra_[static_cast<std::size_t>(k)];
+        p.AddWire(&s.ExtraRegister(k), false, {regLeft, Bottom(box)}, false, {BusRow(box), s1c});
+    }
+    p.AddWire(&s.MDR(), false, {regLeft, Bottom(reg_[MDR])}, false, {BusRow(reg_[MDR]), 0});
+    p.AddWire(&s.MDRMultiplexer(), false, {mdrMux_->x(), CentreY(mdrMux_)}, true, {regRight});
+    p.AddWire(source("Sign Extender"), false, {signExtender_->x(), at.cIR}, true, {s1c});
+    p.AddWire(&s.IR(), false, {ir_->x(), at.cIR}, true, {Right(signExtender_)});
+    p.AddWire(&s.IR(), false, {ir_->x() + 10, at.irTop}, false, {at.yIRup, 0});
+    const int memoryTurn = Right(mdrMux_) + 8;
+    p.AddWire(&s.Memory(), false, {0, at.yMem}, true, {memoryTurn, mdrMux_->InputY(1), Right(mdrMux_)});
+    p.AddWire(&s.Memory(), true, {regRight + 4, at.yMem}, false, {at.irTop});
+    p.AddWire(&s.AddressMultiplexer(), false, {addressMux_->x(), CentreY(addressMux_)}, true, {0});
+    p.AddWire(source("Microcode Constant"), false, {0, at.yK}, true, {s2c});
+}
+
+} // namespace dravik

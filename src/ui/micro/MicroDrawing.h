@@ -1,0 +1,113 @@
+#pragma once
+// The live drawing of the microprogrammed datapath: the "Control" frame at the top left (uAR, its
+// multiplexer and incrementer, the microcode and jump-table blocks), the memory strip below it with the
+// memory block, and the "Datapath" frame (the S1 and S2 buses into the ALU, the result bus back to the
+// registers, A, B, C, the register file, one box per configured extra register, PC, MAR, MDR, IR).
+// Every register, multiplexer, bus and text is the view of its component; every wire knows the
+// component that drives it. The layout follows the widget's size; the wires are rebuilt on every
+// resize.
+#include "isa/Configuration.h"
+#include "micro/MSimulator.h"
+
+#include <QWidget>
+
+#include <array>
+#include <vector>
+
+class QGroupBox;
+
+namespace dravik {
+
+class TAluBox;
+class TBusBox;
+class TComparatorBox;
+class TDatapathLabel;
+class TLineBox;
+class TMuxBox;
+class TRegBox;
+class TRegFileBox;
+class TShape3D;
+class TWireValueBox;
+
+class TMicroDrawing : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int MinimumDatapathWidth = 357;
+    static constexpr int LeftColumnWidth = 230;
+    static constexpr int RowSpacing = 32;
+
+    // One box and label per extra register of the configuration (in force for the window's life).
+    TMicroDrawing(const TConfiguration& configuration, QWidget* parent = nullptr);
+
+    TMViews Views();
+    // The components that drive the wires; the drawing is laid out again with them.
+    void SetSimulator(TMSimulator* simulator);
+    // The height below which the window scrolls: 340 + 32 per extra register, at least 392.
+    int MinimumDrawingHeight() const;
+
+    enum class TArea { Control, MemoryStrip, Datapath };
+    TLineBox* Area(TArea area) const;
+    TWireValueBox* ValueBox() const { return valueBox_; }
+    TRegBox* UARBox() const { return uar_; }
+    TRegBox* PCBox() const { return reg_[PC]; }
+    TRegBox* ExtraBox(int i) const { return extra_.at(static_cast<std::size_t>(i)); }
+    int ExtraCount() const { return static_cast<int>(extra_.size()); }
+    TBusBox* S1Bus() const { return bus_[0]; }
+    TBusBox* S2Bus() const { return bus_[1]; }
+    TBusBox* ResultBus() const { return bus_[2]; }
+    TRegFileBox* RegisterFileBox() const { return regFile_; }
+
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    enum TRegIndex { A, B, C, PC, MAR, MDR, RegCount };
+    // Where the layout put what the wires join.
+    struct TPlaces;
+
+    void Layout();
+    void PlaceControl(TPlaces& at);
+    void PlaceDatapath(TPlaces& at);
+    void PlaceStrip(TPlaces& at);
+    void SetTaps(const TPlaces& at);
+    void AddWires(const TPlaces& at);
+    void PlaceRegister(TRegBox* box, TDatapathLabel* name, int x, int top, int width);
+
+    TMSimulator* sim_ = nullptr;
+    QGroupBox* controlFrame_ = nullptr;
+    QGroupBox* datapathFrame_ = nullptr;
+    TLineBox* control_ = nullptr;
+    TLineBox* strip_ = nullptr;
+    TLineBox* datapath_ = nullptr;
+    TRegBox* uar_ = nullptr;
+    TDatapathLabel* uarName_ = nullptr;
+    TMuxBox* uarMux_ = nullptr;
+    TComparatorBox* incrementer_ = nullptr;
+    TDatapathLabel* plusOne_ = nullptr;
+    TShape3D* microcode_ = nullptr;
+    TShape3D* jumpTable_ = nullptr;
+    std::array<TDatapathLabel*, 2> blockNames_{};
+    TShape3D* memory_ = nullptr;
+    TDatapathLabel* memoryName_ = nullptr;
+    TDatapathLabel* memoryText_ = nullptr;
+    std::array<TRegBox*, RegCount> reg_{};
+    std::array<TDatapathLabel*, RegCount> names_{};
+    std::vector<TRegBox*> extra_;
+    std::vector<TDatapathLabel*> extraNames_;
+    TRegBox* ir_ = nullptr;
+    TDatapathLabel* irName_ = nullptr;
+    TRegFileBox* regFile_ = nullptr;
+    std::array<TBusBox*, 3> bus_{}; // S1, S2, result
+    TAluBox* alu_ = nullptr;
+    TDatapathLabel* aluText_ = nullptr;
+    TMuxBox* addressMux_ = nullptr;
+    TMuxBox* mdrMux_ = nullptr;
+    TShape3D* signExtender_ = nullptr;
+    TWireValueBox* valueBox_ = nullptr;
+};
+
+} // namespace dravik

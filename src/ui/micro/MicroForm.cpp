@@ -1,0 +1,104 @@
+#include "ui/micro/MicroForm.h"
+
+#include "isa/Program.h"
+#include "micro/MSimulator.h"
+#include "micro/MicroCode.h"
+#include "micro/MicroEditorModel.h"
+#include "micro/MicroProject.h"
+#include "ui/memory/ToolSupport.h"
+#include "ui/micro/MicroDrawing.h"
+#include "ui/microtools/MicroCodeForm.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+
+namespace dravik {
+
+TMicroForm::TMicroForm(TProgram& program, TUserInterface& userInterface, QWidget* parent)
+    : TArchitectureForm(program, userInterface, TClockPanel::TArrangement::Column, parent) {
+    setObjectName(QStringLiteral("MicroForm"));
+    // The drawing and, to its right and vertically centred, the clock panel; the window scrolls
+    // vertically when it is lower than the drawing needs.
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* content = new QWidget(scroll_);
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    drawing_ = new TMicroDrawing(program.Configuration(), content);
+    row->addWidget(drawing_, 1);
+    panel_->setParent(content);
+    panel_->setFixedWidth(240);
+    row->addWidget(panel_, 0, Qt::AlignVCenter);
+    content->setMinimumHeight(drawing_->MinimumDrawingHeight());
+    scroll_->setWidget(content);
+    setCentralWidget(scroll_);
+    BuildMenus();
+
+    code_ = std::make_unique<TMicroCode>(program.Configuration(), program.Encoding(), program.Unravel(),
+                                         program.FileIO(), program.UserInterface());
+    editor_ = std::make_unique<TMicroEditorModel>(*code_, program.UserInterface());
+    codeForm_ = std::make_unique<TMicroCodeForm>(*editor_, userInterface, this);
+    connect(microcode_, &QAction::triggered, this, [this] {
+        codeForm_->Refresh();
+        codeForm_->show();
+        codeForm_->raise();
+        codeForm_->activateWindow();
+    });
+    sim_ = std::make_unique<TMSimulator>(program, *code_, drawing_->Views());
+    project_ = std::make_unique<TMicroProject>(*sim_, *editor_);
+    Bind(*sim_, *project_);
+    drawing_->SetSimulator(sim_.get());
+    Run([this] {
+        project_->NewProject();
+        AfterRun();
+    });
+    resize(1100, std::max(600, drawing_->MinimumDrawingHeight() + 40));
+}
+
+TMicroForm::~TMicroForm() {
+    Unbind();
+    codeForm_.reset();
+    project_.reset();
+    sim_.reset();
+    editor_.reset();
+    code_.reset();
+}
+
+void TMicroForm::BuildMenus() {
+    AddFileMenu();
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    AddMemoryItems(view);
+    microcode_ = tool::AddAction(view, QStringLiteral("&Microcode..."), QKeySequence(Qt::Key_F7));
+    AddBreakPointsItem(view);
+
+    QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
+    AddCommonOptions(options);
+    AddAccessTimeItem(options, QStringLiteral("Memory Access Time..."));
+
+    AddHelpMenu();
+
+    // The pop-up menu repeats the View and Options menus with the same actions.
+    popup_->addActions({imem_, dmem_, microcode_, breakpoints_});
+    popup_->addSeparator();
+    popup_->addActions({generateTrace_, enableRewind_, accessTime_});
+}
+
+void TMicroForm::Clock() {
+    project_->Clock();
+}
+
+void TMicroForm::CommitEdits() {
+    if (codeForm_) codeForm_->CommitEdit();
+}
+
+void TMicroForm::AfterRun() {
+    if (codeForm_) codeForm_->FollowUAR();
+}
+
+} // namespace dravik
