@@ -7,8 +7,11 @@
 #include "isa/Program.h"
 #include "pipe/PSimulator.h"
 #include "pipe/PipeProject.h"
+#include "ui/memory/ImemForm.h"
 #include "ui/pipe/PipeDrawing.h"
 #include "ui/pipe/PipeForm.h"
+#include "ui/pipetools/DiagramForms.h"
+#include "ui/pipetools/PipeCodeForm.h"
 #include "ui/widgets/DatapathForm.h"
 #include "ui/widgets/DatapathLineBox.h"
 #include "ui/widgets/DatapathWidgets.h"
@@ -16,6 +19,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -161,11 +165,37 @@ private slots:
         QVERIFY(!form_->Simulator().Forwarding());
         QVERIFY(ui_.Dialogs.size() > dialogs);
         QCOMPARE(ui_.Dialogs.back().Title, std::string("Save Pipeline Project"));
-        // Diagrams enable their two commands.
+        // Diagrams enable their two commands and windows.
         Key(Qt::Key_D);
         QVERIFY(form_->EnableDiagramsAction()->isChecked());
         QVERIFY(form_->UsageDiagramAction()->isEnabled());
         QVERIFY(form_->Simulator().DiagramsEnabled());
+        QVERIFY(form_->ActivityForm() != nullptr && !form_->ActivityForm()->isVisible());
+        Key(Qt::Key_F9, Qt::NoModifier);
+        QVERIFY(form_->ActivityForm()->isVisible());
+        QVERIFY(ShowActive(*form_));
+        Key(Qt::Key_D);
+        QVERIFY(form_->ActivityForm() == nullptr);
+        QVERIFY(!form_->Simulator().DiagramsEnabled());
+        QVERIFY(!form_->ActivityDiagramAction()->isEnabled());
+    }
+
+    void viewCommandsShowTheToolWindows() {
+        QVERIFY(!form_->FunctionalityForm()->isVisible());
+        Key(Qt::Key_F7, Qt::NoModifier);
+        QVERIFY(form_->FunctionalityForm()->isVisible());
+        QVERIFY(ShowActive(*form_));
+        Key(Qt::Key_F5, Qt::NoModifier);
+        QVERIFY(form_->ImemForm()->isVisible());
+        QVERIFY(form_->Simulator().ImemVisible());
+        // The pop-up menu repeats View and Options; its functionality entry has its own caption.
+        QStringList captions;
+        for (const QAction* action : form_->PopupMenu()->actions())
+            captions << action->text();
+        QVERIFY(captions.contains(QStringLiteral("&Pipeline functionality...\tF7")));
+        QVERIFY(captions.contains(QStringLiteral("Enable &Rewind")));
+        QVERIFY(captions.contains(QStringLiteral("&Delayed Branching")));
+        QVERIFY(form_->PopupMenu()->actions().contains(form_->ForwardingAction()));
     }
 
     void closingAsksToSave() {
