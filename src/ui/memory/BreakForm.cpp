@@ -98,6 +98,10 @@ TBreakForm::TBreakForm(TBreakpoints& breakpoints, TUserInterface& userInterface,
     Refresh();
 }
 
+TBreakForm::~TBreakForm() {
+    tool::DisconnectChildren(this);
+}
+
 QLineEdit* TBreakForm::MakeValueField(int slot, QWidget* parent) {
     auto* field = new QLineEdit(parent);
     field->setObjectName(QStringLiteral("Value%1").arg(slot));

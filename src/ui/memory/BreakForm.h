@@ -29,6 +29,7 @@ public:
     static constexpr const char* Caption = "Breakpoints";
 
     TBreakForm(TBreakpoints& breakpoints, TUserInterface& userInterface, QWidget* parent = nullptr);
+    ~TBreakForm() override;
 
     // Every control from the slots (the kernel reads the value texts again before a run).
     void Refresh();

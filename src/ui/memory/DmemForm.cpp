@@ -90,6 +90,7 @@ TDmemForm::TDmemForm(TDmemModel& model, TUserInterface& userInterface, QWidget* 
 }
 
 TDmemForm::~TDmemForm() {
+    tool::DisconnectChildren(this);
     model_.SetView(nullptr);
 }
 

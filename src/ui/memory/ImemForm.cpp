@@ -82,6 +82,7 @@ TImemForm::TImemForm(TImemModel& model, TUserInterface& userInterface, QWidget* 
 }
 
 TImemForm::~TImemForm() {
+    tool::DisconnectChildren(this);
     model_.SetView(nullptr);
 }
 

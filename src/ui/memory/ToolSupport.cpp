@@ -56,6 +56,11 @@ QString WithoutAccessKey(const char* caption) {
     return text;
 }
 
+void DisconnectChildren(QObject* window) {
+    for (QObject* child : window->findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, window, nullptr);
+}
+
 } // namespace tool
 
 TToolGrid::TToolGrid(QWidget* parent) : TNewStringGrid(parent) {}

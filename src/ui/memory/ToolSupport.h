@@ -49,6 +49,11 @@ std::array<QAction*, 3> AddChoiceItems(QMenu* menu, const std::array<const char*
 // A caption without its access-key marks ("&Fill..." gives "Fill...").
 QString WithoutAccessKey(const char* caption);
 
+// Cuts every connection from the window's widgets (and their selection models) to the window. A
+// window calls it first in its destructor: its children are destroyed after it and may still signal
+// (a field losing the focus reports that its editing finished).
+void DisconnectChildren(QObject* window);
+
 } // namespace tool
 
 // The grid of the tool windows: the window sees the keys of the grid and of its cell editor first, and

@@ -92,6 +92,10 @@ TMicroCodeForm::TMicroCodeForm(TMicroEditorModel& editor, TUserInterface& userIn
     Refresh();
 }
 
+TMicroCodeForm::~TMicroCodeForm() {
+    tool::DisconnectChildren(this);
+}
+
 TToolGrid* TMicroCodeForm::MakeGrid(TMicroPage page, QWidget* parent) {
     auto* table = new TMicroTableModel(editor_, page, this);
     auto* grid = new TToolGrid(parent);

@@ -36,6 +36,7 @@ class TMicroCodeForm : public QMainWindow {
 
 public:
     TMicroCodeForm(TMicroEditorModel& editor, TUserInterface& userInterface, QWidget* parent = nullptr);
+    ~TMicroCodeForm() override;
 
     TMicroEditorModel& Editor() { return editor_; }
     QTabWidget* Pages() const { return pages_; }

@@ -149,6 +149,7 @@ TActivityForm::TActivityForm(TActivityDiagram& diagram, TPipeHistory& history, Q
 }
 
 TActivityForm::~TActivityForm() {
+    tool::DisconnectChildren(this);
     history_.RemoveListener(this);
 }
 
@@ -196,6 +197,7 @@ TUsageForm::TUsageForm(TUsageDiagram& diagram, TPipeHistory& history, QWidget* p
 }
 
 TUsageForm::~TUsageForm() {
+    tool::DisconnectChildren(this);
     history_.RemoveListener(this);
 }
 

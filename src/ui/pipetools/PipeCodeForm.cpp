@@ -304,7 +304,9 @@ void TPipeCodeForm::Refresh() {
     UpdateState();
 }
 
-TPipeCodeForm::~TPipeCodeForm() = default;
+TPipeCodeForm::~TPipeCodeForm() {
+    tool::DisconnectChildren(this);
+}
 
 TPipeCodeListener& TPipeCodeForm::Listener() {
     return *listener_;
