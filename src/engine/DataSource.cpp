@@ -29,13 +29,6 @@ void TDataSource::SetReadMode(TReadMode mode) {
     }
 }
 
-TValue TDataSource::Refresh() {
-    if (mode_ == TReadMode::Virtual) return ReadValue();
-    stamp_ = ctx_->Cycle; // set first: a loop back to this source reads the previous value
-    value_ = GetValue();
-    return value_;
-}
-
 TValue TDataSource::ReadValue() {
     throw EDravikError("TDataSource.Value called");
 }

@@ -52,10 +52,16 @@ public:
     }
 
     // The hot path: one comparison. A direct source compares its stamp with itself, a cached one with
-    // the cycle counter; a source whose value is always computed never matches.
+    // the cycle counter; a source whose value is always computed never matches. A cached source sets
+    // its stamp before computing, so a loop back to it reads the previous value, and an error is not
+    // raised twice in one cycle.
     TValue Value() {
-        if (stamp_ == *clock_) return value_;
-        return Refresh();
+        if (stamp_ == *clock_) [[likely]]
+            return value_;
+        if (mode_ == TReadMode::Virtual) return ReadValue();
+        stamp_ = ctx_->Cycle;
+        value_ = GetValue();
+        return value_;
     }
     virtual std::string ValueText();
 
@@ -85,8 +91,6 @@ private:
     static constexpr std::int32_t NeverStamp = INT32_MIN;
     static constexpr std::int32_t NeverClock = INT32_MAX;
     static const std::int32_t neverClock_;
-
-    TValue Refresh();
 
     TReadMode mode_ = TReadMode::Virtual;
     const std::int32_t* clock_ = &neverClock_;
