@@ -3,6 +3,8 @@
 #include "ui/app/AboutForm.h"
 #include "ui/app/MainForm.h"
 #include "ui/isa/ConfigForm.h"
+#include "ui/micro/MicroForm.h"
+#include "ui/pipe/PipeForm.h"
 
 #include <QCoreApplication>
 
@@ -19,9 +21,26 @@ TDravikApplication::TDravikApplication(TUserInterface& userInterface)
         emit Finish();
     });
     connect(configForm_.get(), &TConfigForm::Closed, this, &TDravikApplication::ChosenWindowClosed);
+    connect(mainForm_.get(), &TMainForm::MicroRequested, this,
+            [this, ui = &userInterface] { OpenArchitectureWindow(new TMicroForm(program_, *ui)); });
+    connect(mainForm_.get(), &TMainForm::PipeRequested, this,
+            [this, ui = &userInterface] { OpenArchitectureWindow(new TPipeForm(program_, *ui)); });
 }
 
-TDravikApplication::~TDravikApplication() = default;
+TDravikApplication::~TDravikApplication() {
+    delete architecture_.data();
+}
+
+TArchitectureForm* TDravikApplication::ArchitectureWindow() const {
+    return architecture_.data();
+}
+
+void TDravikApplication::OpenArchitectureWindow(TArchitectureForm* window) {
+    architecture_ = window;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    connect(window, &TArchitectureForm::Closed, this, &TDravikApplication::ChosenWindowClosed);
+    ShowChosenWindow(*window);
+}
 
 void TDravikApplication::Start(const std::string& folder) {
     const bool corrupt = configModel_.Startup(folder);

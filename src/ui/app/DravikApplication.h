@@ -8,12 +8,14 @@
 #include "isa/Program.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 #include <string>
 
 namespace dravik {
 
+class TArchitectureForm;
 class TConfigForm;
 class TMainForm;
 class TUserInterface;
@@ -33,6 +35,8 @@ public:
     TConfigWindowModel& ConfigModel() { return configModel_; }
     TMainForm& MainForm() { return *mainForm_; }
     TConfigForm& ConfigForm() { return *configForm_; }
+    // The open architecture window, or null.
+    TArchitectureForm* ArchitectureWindow() const;
     bool Finished() const { return finished_; }
 
     // Hides the welcome window and shows the chosen window; the chosen window calls ChosenWindowClosed
@@ -46,11 +50,15 @@ signals:
     void Finish();
 
 private:
+    // Shows a new architecture window in place of the welcome window; it is destroyed when it closes.
+    void OpenArchitectureWindow(TArchitectureForm* window);
+
     TProgram program_;
     TConfigWindowModel configModel_;
     std::unique_ptr<TMainForm> mainForm_;
     std::unique_ptr<TConfigForm> configForm_;
     bool finished_ = false;
+    QPointer<TArchitectureForm> architecture_;
 };
 
 } // namespace dravik

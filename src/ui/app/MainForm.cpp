@@ -43,11 +43,6 @@ TMainForm::TMainForm(TConfigWindowModel& configModel, QWidget* parent)
     configureButton_ = new QPushButton(QStringLiteral("Configure "), this);
     microButton_ = new QPushButton(QStringLiteral("Microprogrammed Architecture"), this);
     pipeButton_ = new QPushButton(QStringLiteral("Pipelined Architecture"), this);
-    // The architecture windows are not part of the program yet.
-    microButton_->setEnabled(false);
-    microButton_->setToolTip(QStringLiteral("The microprogrammed architecture window is not available yet"));
-    pipeButton_->setEnabled(false);
-    pipeButton_->setToolTip(QStringLiteral("The pipelined architecture window is not available yet"));
     for (QPushButton* button : {configureButton_, microButton_, pipeButton_})
         layout->addWidget(button);
     configureButton_->setDefault(true);
