@@ -7,6 +7,8 @@
 #include "isa/Program.h"
 #include "micro/MSimulator.h"
 #include "micro/MicroProject.h"
+#include "ui/app/DravikApplication.h"
+#include "ui/app/MainForm.h"
 #include "ui/micro/MicroDrawing.h"
 #include "ui/micro/MicroForm.h"
 #include "ui/widgets/DatapathForm.h"
@@ -16,6 +18,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -175,6 +178,24 @@ private slots:
         for (const auto& wire : datapath.Wires())
             found = found || (wire->Driver != nullptr && wire->Driver->Name() == "Count");
         QVERIFY(found);
+    }
+
+    void theWelcomeWindowOpensIt() {
+        form_.reset();
+        QTemporaryDir folder;
+        TDravikApplication application(ui_);
+        application.Start(folder.path().toStdString());
+        TMainForm& welcome = application.MainForm();
+        QVERIFY(welcome.MicroButton()->isEnabled());
+        QTest::mouseClick(welcome.MicroButton(), Qt::LeftButton);
+        QPointer<TArchitectureForm> window = application.ArchitectureWindow();
+        QVERIFY(qobject_cast<TMicroForm*>(window.data()) != nullptr);
+        QVERIFY(window->isVisible());
+        QVERIFY(!welcome.isVisible());
+        QVERIFY(window->close());
+        QVERIFY(welcome.isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(window.isNull()); // destroyed once closed
     }
 };
 

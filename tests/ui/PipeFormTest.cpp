@@ -7,6 +7,8 @@
 #include "isa/Program.h"
 #include "pipe/PSimulator.h"
 #include "pipe/PipeProject.h"
+#include "ui/app/DravikApplication.h"
+#include "ui/app/MainForm.h"
 #include "ui/memory/ImemForm.h"
 #include "ui/pipe/PipeDrawing.h"
 #include "ui/pipe/PipeForm.h"
@@ -20,6 +22,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -233,6 +236,24 @@ private slots:
         QTest::mousePress(&control, Qt::LeftButton, {}, far);
         QVERIFY(!form_->Drawing()->ValueBox()->isVisible());
         QTest::mouseRelease(&control, Qt::LeftButton, {}, far);
+    }
+
+    void theWelcomeWindowOpensIt() {
+        form_.reset();
+        QTemporaryDir folder;
+        TDravikApplication application(ui_);
+        application.Start(folder.path().toStdString());
+        TMainForm& welcome = application.MainForm();
+        QVERIFY(welcome.PipeButton()->isEnabled());
+        QTest::mouseClick(welcome.PipeButton(), Qt::LeftButton);
+        QPointer<TArchitectureForm> window = application.ArchitectureWindow();
+        QVERIFY(qobject_cast<TPipeForm*>(window.data()) != nullptr);
+        QVERIFY(window->isVisible());
+        QVERIFY(!welcome.isVisible());
+        QVERIFY(window->close());
+        QVERIFY(welcome.isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(window.isNull()); // destroyed once closed
     }
 };
 
