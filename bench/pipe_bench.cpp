@@ -64,7 +64,7 @@ private:
     }
     void Row(int opcode, const std::vector<std::string>& cells) {
         for (std::size_t i = 0; i < cells.size(); ++i)
-            if (!code_->SetCellFromText(opcode, ColAFormal + static_cast<int>(i), cells[i]))
+            if (!code_->SetCellFromText(opcode, PipeColAFormal + static_cast<int>(i), cells[i]))
                 throw std::runtime_error("functionality cell " + cells[i]);
     }
 

@@ -45,28 +45,29 @@ TPipeCode::TPipeCode(const TConfiguration& configuration, const TEncoding& encod
       minimalComparators_(!configuration.CompleteComparatorSet()),
       memoryWordOnly_(!configuration.CompleteMemoryOperations()) {
     const std::vector<std::string> formals{"", "1", "2", "3"};
-    lists_[ColAFormal] = formals;
-    lists_[ColBFormal] = formals;
-    lists_[ColCFormal] = formals;
-    lists_[ColS1] = {"", "A", "PC1"};
-    lists_[ColS2] = {"", "B", "IR"};
+    lists_[PipeColAFormal] = formals;
+    lists_[PipeColBFormal] = formals;
+    lists_[PipeColCFormal] = formals;
+    lists_[PipeColS1] = {"", "A", "PC1"};
+    lists_[PipeColS2] = {"", "B", "IR"};
     if (signExtendWordOnly_)
-        lists_[ColExtend] = {"", "Word"};
+        lists_[PipeColExtend] = {"", "Word"};
     else
-        lists_[ColExtend] = {"", "Byte", "Half", "Word"};
-    lists_[ColAlu] = {"", "ADD", "SUB", "RSUB", "AND", "OR", "XOR", "SLL", "SRL", "SRA", "S1", "S2", "S2S1"};
+        lists_[PipeColExtend] = {"", "Byte", "Half", "Word"};
+    lists_[PipeColAlu] = {"",    "ADD", "SUB", "RSUB", "AND", "OR",  "XOR",
+                          "SLL", "SRL", "SRA", "S1",   "S2",  "S2S1"};
     if (configuration.AluDivAndMult()) {
-        lists_[ColAlu].push_back("MUL");
-        lists_[ColAlu].push_back("DIV");
+        lists_[PipeColAlu].push_back("MUL");
+        lists_[PipeColAlu].push_back("DIV");
     }
     if (minimalComparators_)
-        lists_[ColComp] = {"", "True", "EQ", "LT"};
+        lists_[PipeColComp] = {"", "True", "EQ", "LT"};
     else
-        lists_[ColComp] = {"", "True", "EQ", "NE", "LT", "GT", "LE", "GE"};
+        lists_[PipeColComp] = {"", "True", "EQ", "NE", "LT", "GT", "LE", "GE"};
     if (memoryWordOnly_)
-        lists_[ColMem] = {"", "RW", "WW"};
+        lists_[PipeColMem] = {"", "RW", "WW"};
     else
-        lists_[ColMem] = {"", "RB", "RH", "RW", "WB", "WH", "WW"};
+        lists_[PipeColMem] = {"", "RB", "RH", "RW", "WB", "WH", "WW"};
     ClearTable();
 }
 
@@ -78,26 +79,26 @@ const char* TPipeCode::ColumnTitle(int column) {
 }
 
 const std::vector<std::string>& TPipeCode::ColumnValues(int column) const {
-    if (column <= ColOpcode || column >= NumberOfColumns) return NoValues;
+    if (column <= PipeColOpcode || column >= NumberOfColumns) return NoValues;
     return lists_[static_cast<std::size_t>(column)];
 }
 
 int TPipeCode::Cell(int opcode, int column) const {
-    if (!InTable(opcode) || column <= ColOpcode || column >= NumberOfColumns) return 0;
+    if (!InTable(opcode) || column <= PipeColOpcode || column >= NumberOfColumns) return 0;
     return cells_[static_cast<std::size_t>(opcode)][static_cast<std::size_t>(column)];
 }
 
 std::string TPipeCode::CellText(int opcode, int column) const {
     if (!InTable(opcode)) return {};
-    if (column == ColOpcode) return encoding_.OpcodeName(opcode);
+    if (column == PipeColOpcode) return encoding_.OpcodeName(opcode);
     const auto& values = ColumnValues(column);
     const auto index = static_cast<std::size_t>(Cell(opcode, column));
     return index < values.size() ? values[index] : std::string();
 }
 
 bool TPipeCode::IsEditable(int column) const {
-    if (column <= ColOpcode || column >= NumberOfColumns) return false;
-    return !(blind_ && (column == ColAFormal || column == ColBFormal));
+    if (column <= PipeColOpcode || column >= NumberOfColumns) return false;
+    return !(blind_ && (column == PipeColAFormal || column == PipeColBFormal));
 }
 
 bool TPipeCode::SetCell(int opcode, int column, int index) {
@@ -126,7 +127,7 @@ int TPipeCode::Lookup(int column, const std::string& text) const {
 
 int TPipeCode::BlindValue(int opcode, int column) const {
     if (encoding_.OpcodeName(opcode).empty()) return 0;
-    return column == ColAFormal ? 1 : 2;
+    return column == PipeColAFormal ? 1 : 2;
 }
 
 void TPipeCode::Store(int opcode, int column, int index) {
@@ -137,19 +138,19 @@ void TPipeCode::Store(int opcode, int column, int index) {
 void TPipeCode::UpdateRow(int opcode) {
     const auto& cells = cells_[static_cast<std::size_t>(opcode)];
     TRowControl& row = rows_[static_cast<std::size_t>(opcode)];
-    row.Formal[FormalA] = cells[ColAFormal];
-    row.Formal[FormalB] = cells[ColBFormal];
-    row.Formal[FormalC] = cells[ColCFormal];
-    row.Register[OperandS1] = cells[ColS1] <= 1;
-    row.Register[OperandS2] = cells[ColS2] <= 1;
+    row.Formal[FormalA] = cells[PipeColAFormal];
+    row.Formal[FormalB] = cells[PipeColBFormal];
+    row.Formal[FormalC] = cells[PipeColCFormal];
+    row.Register[OperandS1] = cells[PipeColS1] <= 1;
+    row.Register[OperandS2] = cells[PipeColS2] <= 1;
 
-    const int extend = cells[ColExtend];
+    const int extend = cells[PipeColExtend];
     row.ExtendBits = static_cast<std::uint8_t>(signExtendWordOnly_ && extend == 1 ? 32 : 4 << extend);
 
-    row.Function[UnitAlu] = cells[ColAlu];
-    const int comp = cells[ColComp];
+    row.Function[UnitAlu] = cells[PipeColAlu];
+    const int comp = cells[PipeColComp];
     row.Function[UnitComparator] = static_cast<std::uint8_t>(minimalComparators_ && comp == 3 ? 4 : comp);
-    int mem = cells[ColMem];
+    int mem = cells[PipeColMem];
     if (memoryWordOnly_) mem *= 3;
     if (mem > 0) mem += 3;
     if (mem > 6) mem += 1;
@@ -161,8 +162,8 @@ void TPipeCode::ClearTable() {
         row.fill(0);
     if (blind_) {
         for (int opcode = 0; opcode < opcodes_; ++opcode) {
-            Store(opcode, ColAFormal, BlindValue(opcode, ColAFormal));
-            Store(opcode, ColBFormal, BlindValue(opcode, ColBFormal));
+            Store(opcode, PipeColAFormal, BlindValue(opcode, PipeColAFormal));
+            Store(opcode, PipeColBFormal, BlindValue(opcode, PipeColBFormal));
         }
     }
     for (int opcode = 0; opcode < MaxOpcodes; ++opcode)
@@ -224,7 +225,7 @@ bool TPipeCode::ReadFile() {
 }
 
 void TPipeCode::ReadLineCells(int opcode, const std::string& line, std::size_t cursor, bool& corrupt) {
-    for (int column = ColAFormal; column < NumberOfColumns; ++column) {
+    for (int column = PipeColAFormal; column < NumberOfColumns; ++column) {
         SkipField(line, cursor);
         if (!IsEditable(column)) {
             Store(opcode, column, BlindValue(opcode, column));
@@ -246,7 +247,7 @@ void TPipeCode::WriteFile(const std::string& fileName) {
         const std::string& name = encoding_.OpcodeName(opcode);
         if (name.empty()) continue;
         std::string line = Padded(name, 7);
-        for (int column = ColAFormal; column < NumberOfColumns; ++column)
+        for (int column = PipeColAFormal; column < NumberOfColumns; ++column)
             line += "|" + Padded(CellText(opcode, column), 8);
         io_.WriteLine(line);
     }
@@ -361,7 +362,7 @@ void TPipeCode::OpenList(int column) {
 }
 
 bool TPipeCode::Fill() {
-    if (currentOpcode_ < 0 || currentColumn_ == ColOpcode) return false;
+    if (currentOpcode_ < 0 || currentColumn_ == PipeColOpcode) return false;
     OpenList(currentColumn_);
     fillPending_ = true;
     MarkModified();

@@ -23,16 +23,16 @@ class TUserInterface;
 
 // Grid columns; column 0 shows the opcode mnemonics.
 enum TPipeColumn : int {
-    ColOpcode = 0,
-    ColAFormal = 1,
-    ColBFormal = 2,
-    ColCFormal = 3,
-    ColS1 = 4,
-    ColS2 = 5,
-    ColExtend = 6,
-    ColAlu = 7,
-    ColComp = 8,
-    ColMem = 9,
+    PipeColOpcode = 0,
+    PipeColAFormal = 1,
+    PipeColBFormal = 2,
+    PipeColCFormal = 3,
+    PipeColS1 = 4,
+    PipeColS2 = 5,
+    PipeColExtend = 6,
+    PipeColAlu = 7,
+    PipeColComp = 8,
+    PipeColMem = 9,
 };
 
 enum TFormal : int { FormalA = 0, FormalB = 1, FormalC = 2 };

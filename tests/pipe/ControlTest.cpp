@@ -98,7 +98,7 @@ struct DecoderTest : ::testing::Test {
         y->Connect({x.get()});
     }
     void Row(int opcode, const std::vector<std::string>& texts) {
-        for (int column = ColAFormal; column <= ColMem; ++column)
+        for (int column = PipeColAFormal; column <= PipeColMem; ++column)
             ASSERT_TRUE(code->SetCellFromText(opcode, column, texts[static_cast<std::size_t>(column - 1)]));
     }
     TValue Word(int opcode, int r1, int r2, int r3, std::int32_t imm = 0) {

@@ -68,12 +68,13 @@ struct PipeCodeTest : ::testing::Test {
 };
 
 TEST_F(PipeCodeTest, ColumnListsFollowTheConfiguration) {
-    EXPECT_EQ(code->ColumnValues(ColExtend), (std::vector<std::string>{"", "Byte", "Half", "Word"}));
-    EXPECT_EQ(code->ColumnValues(ColComp),
+    EXPECT_EQ(code->ColumnValues(PipeColExtend), (std::vector<std::string>{"", "Byte", "Half", "Word"}));
+    EXPECT_EQ(code->ColumnValues(PipeColComp),
               (std::vector<std::string>{"", "True", "EQ", "NE", "LT", "GT", "LE", "GE"}));
-    EXPECT_EQ(code->ColumnValues(ColMem), (std::vector<std::string>{"", "RB", "RH", "RW", "WB", "WH", "WW"}));
-    EXPECT_EQ(code->ColumnValues(ColAlu).size(), 13u);
-    EXPECT_FALSE(code->SetCellFromText(0, ColAlu, "MUL"));
+    EXPECT_EQ(code->ColumnValues(PipeColMem),
+              (std::vector<std::string>{"", "RB", "RH", "RW", "WB", "WH", "WW"}));
+    EXPECT_EQ(code->ColumnValues(PipeColAlu).size(), 13u);
+    EXPECT_FALSE(code->SetCellFromText(0, PipeColAlu, "MUL"));
 
     config.SetCompleteSignExtend(false);
     config.SetCompleteComparatorSet(false);
@@ -81,14 +82,14 @@ TEST_F(PipeCodeTest, ColumnListsFollowTheConfiguration) {
     config.SetAluDivAndMult(true);
     config.SetOpcodeName(0, "mul"); // the lists are built at creation only
     Create();
-    EXPECT_EQ(code->ColumnValues(ColExtend), (std::vector<std::string>{"", "Word"}));
-    EXPECT_EQ(code->ColumnValues(ColComp), (std::vector<std::string>{"", "True", "EQ", "LT"}));
-    EXPECT_EQ(code->ColumnValues(ColMem), (std::vector<std::string>{"", "RW", "WW"}));
-    EXPECT_EQ(code->ColumnValues(ColAlu).back(), "DIV");
-    EXPECT_TRUE(code->SetCellFromText(0, ColAlu, "mul"));
+    EXPECT_EQ(code->ColumnValues(PipeColExtend), (std::vector<std::string>{"", "Word"}));
+    EXPECT_EQ(code->ColumnValues(PipeColComp), (std::vector<std::string>{"", "True", "EQ", "LT"}));
+    EXPECT_EQ(code->ColumnValues(PipeColMem), (std::vector<std::string>{"", "RW", "WW"}));
+    EXPECT_EQ(code->ColumnValues(PipeColAlu).back(), "DIV");
+    EXPECT_TRUE(code->SetCellFromText(0, PipeColAlu, "mul"));
     EXPECT_EQ(code->FunctionOf(0, UnitAlu), 13);
-    EXPECT_EQ(code->CellText(0, ColOpcode), "mul");
-    EXPECT_STREQ(TPipeCode::ColumnTitle(ColExtend), "IR extend");
+    EXPECT_EQ(code->CellText(0, PipeColOpcode), "mul");
+    EXPECT_STREQ(TPipeCode::ColumnTitle(PipeColExtend), "IR extend");
 }
 
 // The codes the decoder sees for every value of the configurable columns, under both option sets.
@@ -99,9 +100,9 @@ TEST_F(PipeCodeTest, QueriesMapEveryValueToItsCode) {
         std::vector<int> codes; // by list index
     };
     const TCase cases[] = {
-        {true, ColExtend, {4, 8, 16, 32}},         {false, ColExtend, {4, 32}},
-        {true, ColComp, {0, 1, 2, 3, 4, 5, 6, 7}}, {false, ColComp, {0, 1, 2, 4}},
-        {true, ColMem, {0, 4, 5, 6, 8, 9, 10}},    {false, ColMem, {0, 6, 10}},
+        {true, PipeColExtend, {4, 8, 16, 32}},         {false, PipeColExtend, {4, 32}},
+        {true, PipeColComp, {0, 1, 2, 3, 4, 5, 6, 7}}, {false, PipeColComp, {0, 1, 2, 4}},
+        {true, PipeColMem, {0, 4, 5, 6, 8, 9, 10}},    {false, PipeColMem, {0, 6, 10}},
     };
     for (const auto& c : cases) {
         config.SetCompleteSignExtend(c.complete);
@@ -111,9 +112,9 @@ TEST_F(PipeCodeTest, QueriesMapEveryValueToItsCode) {
         ASSERT_EQ(code->ColumnValues(c.column).size(), c.codes.size());
         for (std::size_t i = 0; i < c.codes.size(); ++i) {
             ASSERT_TRUE(code->SetCell(2, c.column, static_cast<int>(i)));
-            const int got = c.column == ColExtend ? code->ExtendBitsOf(2)
-                            : c.column == ColComp ? code->FunctionOf(2, UnitComparator)
-                                                  : code->FunctionOf(2, UnitMemory);
+            const int got = c.column == PipeColExtend ? code->ExtendBitsOf(2)
+                            : c.column == PipeColComp ? code->FunctionOf(2, UnitComparator)
+                                                      : code->FunctionOf(2, UnitMemory);
             EXPECT_EQ(got, c.codes[i])
                 << "column " << c.column << " index " << i << " complete " << c.complete;
         }
@@ -124,12 +125,12 @@ TEST_F(PipeCodeTest, OperandsAndFormals) {
     CreateDependent();
     EXPECT_TRUE(code->OperandIsRegister(0, OperandS1)); // empty counts as the register operand
     EXPECT_TRUE(code->OperandIsRegister(0, OperandS2));
-    code->SetCellFromText(0, ColS1, "A");
-    code->SetCellFromText(0, ColS2, "IR");
-    code->SetCellFromText(1, ColS1, "PC1");
-    code->SetCellFromText(1, ColS2, "B");
-    code->SetCellFromText(1, ColAFormal, "3");
-    code->SetCellFromText(1, ColCFormal, "1");
+    code->SetCellFromText(0, PipeColS1, "A");
+    code->SetCellFromText(0, PipeColS2, "IR");
+    code->SetCellFromText(1, PipeColS1, "PC1");
+    code->SetCellFromText(1, PipeColS2, "B");
+    code->SetCellFromText(1, PipeColAFormal, "3");
+    code->SetCellFromText(1, PipeColCFormal, "1");
     EXPECT_TRUE(code->OperandIsRegister(0, OperandS1));
     EXPECT_FALSE(code->OperandIsRegister(0, OperandS2));
     EXPECT_FALSE(code->OperandIsRegister(1, OperandS1));
@@ -144,7 +145,7 @@ TEST_F(PipeCodeTest, OperandsAndFormals) {
     config.SetNumberOfOpcodes(256);
     config.SetOpcodeName(0, "add");
     CreateDependent();
-    code->SetCellFromText(0, ColAFormal, "2");
+    code->SetCellFromText(0, PipeColAFormal, "2");
     EXPECT_EQ(code->FormalOf(256, FormalA), 0);
 }
 
@@ -154,16 +155,16 @@ TEST_F(PipeCodeTest, BlindReadingFixesTheSourceFormals) {
         EXPECT_EQ(code->FormalOf(opcode, FormalB), 2);
     }
     EXPECT_EQ(code->FormalOf(3, FormalA), 0); // no mnemonic
-    EXPECT_FALSE(code->IsEditable(ColAFormal));
-    EXPECT_FALSE(code->IsEditable(ColBFormal));
-    EXPECT_FALSE(code->SetCellFromText(0, ColAFormal, "3"));
-    EXPECT_FALSE(code->SelectCell(0, ColBFormal));
-    EXPECT_FALSE(code->SelectCell(0, ColOpcode));
+    EXPECT_FALSE(code->IsEditable(PipeColAFormal));
+    EXPECT_FALSE(code->IsEditable(PipeColBFormal));
+    EXPECT_FALSE(code->SetCellFromText(0, PipeColAFormal, "3"));
+    EXPECT_FALSE(code->SelectCell(0, PipeColBFormal));
+    EXPECT_FALSE(code->SelectCell(0, PipeColOpcode));
     EXPECT_EQ(code->FormalOf(0, FormalA), 1);
 
     CreateDependent();
     EXPECT_EQ(code->FormalOf(0, FormalA), 0);
-    EXPECT_TRUE(code->SetCellFromText(0, ColAFormal, "3"));
+    EXPECT_TRUE(code->SetCellFromText(0, PipeColAFormal, "3"));
     EXPECT_EQ(code->FormalOf(0, FormalA), 3);
 }
 
@@ -179,24 +180,24 @@ TEST_F(PipeCodeTest, CellTextIsLookedUpByItsLeadingName) {
         {"", true, ""},         {"   ", true, ""},
     };
     for (const auto& c : cases) {
-        code->SetCell(0, ColAlu, 2); // SUB
-        EXPECT_EQ(code->SetCellFromText(0, ColAlu, c.text), c.accepted) << '"' << c.text << '"';
-        EXPECT_EQ(code->CellText(0, ColAlu), c.stored) << '"' << c.text << '"';
+        code->SetCell(0, PipeColAlu, 2); // SUB
+        EXPECT_EQ(code->SetCellFromText(0, PipeColAlu, c.text), c.accepted) << '"' << c.text << '"';
+        EXPECT_EQ(code->CellText(0, PipeColAlu), c.stored) << '"' << c.text << '"';
     }
-    EXPECT_FALSE(code->SetCellFromText(0, ColCFormal, "4"));
-    EXPECT_FALSE(code->SetCellFromText(16, ColAlu, "ADD"));
-    EXPECT_FALSE(code->SetCell(0, ColS1, 3));
+    EXPECT_FALSE(code->SetCellFromText(0, PipeColCFormal, "4"));
+    EXPECT_FALSE(code->SetCellFromText(16, PipeColAlu, "ADD"));
+    EXPECT_FALSE(code->SetCell(0, PipeColS1, 3));
 }
 
 TEST_F(PipeCodeTest, ANewTableIsWrittenWithBlindFormals) {
-    code->SetCellFromText(0, ColCFormal, "3");
-    code->SetCellFromText(0, ColAlu, "ADD");
-    code->SetCellFromText(1, ColCFormal, "2");
-    code->SetCellFromText(1, ColS2, "IR");
-    code->SetCellFromText(1, ColExtend, "Half");
-    code->SetCellFromText(1, ColAlu, "ADD");
-    code->SetCellFromText(1, ColMem, "RW");
-    code->SetCellFromText(3, ColAlu, "OR"); // no mnemonic: not written
+    code->SetCellFromText(0, PipeColCFormal, "3");
+    code->SetCellFromText(0, PipeColAlu, "ADD");
+    code->SetCellFromText(1, PipeColCFormal, "2");
+    code->SetCellFromText(1, PipeColS2, "IR");
+    code->SetCellFromText(1, PipeColExtend, "Half");
+    code->SetCellFromText(1, PipeColAlu, "ADD");
+    code->SetCellFromText(1, PipeColMem, "RW");
+    code->SetCellFromText(3, PipeColAlu, "OR"); // no mnemonic: not written
     const std::string file = dir.File("t.pfu");
     ui.DialogAnswers.push_back(file);
     ASSERT_TRUE(code->SaveFunctionality()); // untitled: through Save As
@@ -217,7 +218,7 @@ TEST_F(PipeCodeTest, ANewTableIsWrittenWithBlindFormals) {
     EXPECT_EQ(code->Title(), "Pipeline Functionality - t.pfu");
 
     // A named table saves in place without a dialog.
-    code->SetCellFromText(2, ColComp, "eq");
+    code->SetCellFromText(2, PipeColComp, "eq");
     ASSERT_TRUE(code->SaveFunctionality());
     EXPECT_EQ(ui.Dialogs.size(), 1u);
     EXPECT_NE(TTempDir::Read(file).find(Line("beq", {"1", "2", "", "", "", "", "", "EQ", ""})),
@@ -227,11 +228,11 @@ TEST_F(PipeCodeTest, ANewTableIsWrittenWithBlindFormals) {
 TEST_F(PipeCodeTest, LoadReadsWhatWasWrittenAndLongNames) {
     config.SetOpcodeName(5, "extralong");
     CreateDependent();
-    code->SetCellFromText(5, ColAFormal, "1");
-    code->SetCellFromText(5, ColS1, "PC1");
-    code->SetCellFromText(5, ColComp, "GE");
-    code->SetCellFromText(4, ColBFormal, "3");
-    code->SetCellFromText(4, ColMem, "WH");
+    code->SetCellFromText(5, PipeColAFormal, "1");
+    code->SetCellFromText(5, PipeColS1, "PC1");
+    code->SetCellFromText(5, PipeColComp, "GE");
+    code->SetCellFromText(4, PipeColBFormal, "3");
+    code->SetCellFromText(4, PipeColMem, "WH");
     const std::string file = dir.File("round.pfu");
     ui.DialogAnswers.push_back(file);
     ASSERT_TRUE(code->SaveFunctionalityAs());
@@ -242,13 +243,13 @@ TEST_F(PipeCodeTest, LoadReadsWhatWasWrittenAndLongNames) {
     code->LoadFunctionality(file);
     EXPECT_TRUE(ui.Messages.empty());
     for (int opcode = 0; opcode < 16; ++opcode)
-        for (int column = ColAFormal; column <= ColMem; ++column)
-            EXPECT_EQ(code->Cell(opcode, column), opcode == 4 && column == ColBFormal   ? 3
-                                                  : opcode == 5 && column == ColAFormal ? 1
-                                                  : opcode == 5 && column == ColS1      ? 2
-                                                  : opcode == 5 && column == ColComp    ? 7
-                                                  : opcode == 4 && column == ColMem     ? 5
-                                                                                        : 0);
+        for (int column = PipeColAFormal; column <= PipeColMem; ++column)
+            EXPECT_EQ(code->Cell(opcode, column), opcode == 4 && column == PipeColBFormal   ? 3
+                                                  : opcode == 5 && column == PipeColAFormal ? 1
+                                                  : opcode == 5 && column == PipeColS1      ? 2
+                                                  : opcode == 5 && column == PipeColComp    ? 7
+                                                  : opcode == 4 && column == PipeColMem     ? 5
+                                                                                            : 0);
     EXPECT_FALSE(code->Modified());
     EXPECT_EQ(code->Title(), "Pipeline Functionality - round.pfu");
 
@@ -290,7 +291,7 @@ TEST_F(PipeCodeTest, CorruptFilesAreUsedAsFarAsRead) {
     for (const auto& c : cases) {
         ui.Messages.clear();
         CreateDependent();
-        code->SetCell(1, ColAlu, 3);
+        code->SetCell(1, PipeColAlu, 3);
         code->LoadFunctionality(dir.Write("c.pfu", c.body));
         ASSERT_EQ(ui.Messages.size(), 1u) << c.name;
         EXPECT_EQ(ui.Messages[0].Text, "File Format Corrupt; functionality may be incorrect");
@@ -299,7 +300,7 @@ TEST_F(PipeCodeTest, CorruptFilesAreUsedAsFarAsRead) {
         EXPECT_EQ(code->FunctionOf(0, UnitAlu), c.addAlu) << c.name;
         EXPECT_EQ(code->FunctionOf(1, UnitAlu), c.lwAlu) << c.name;
         EXPECT_EQ(code->FunctionOf(4, UnitAlu), c.swAlu) << c.name;
-        EXPECT_EQ(code->Cell(0, ColS1), 0) << c.name;
+        EXPECT_EQ(code->Cell(0, PipeColS1), 0) << c.name;
         EXPECT_FALSE(code->Modified());
     }
 }
@@ -326,7 +327,7 @@ TEST_F(PipeCodeTest, ReadingStopsAtABlankLineAndOddBytesDoNotHurt) {
 }
 
 TEST_F(PipeCodeTest, AnUnreadableFileLeavesTheTable) {
-    code->SetCellFromText(0, ColAlu, "ADD");
+    code->SetCellFromText(0, PipeColAlu, "ADD");
     EXPECT_THROW(code->LoadFunctionality(dir.File("missing.pfu")), EInOutError);
     EXPECT_EQ(code->FunctionOf(0, UnitAlu), 1);
     EXPECT_TRUE(code->Modified());
@@ -354,7 +355,7 @@ TEST_F(PipeCodeTest, ConfirmAndSave) {
             code->SaveFunctionalityAs();
             std::remove(file.c_str());
         }
-        code->SetCellFromText(0, ColAlu, "ADD");
+        code->SetCellFromText(0, PipeColAlu, "ADD");
         ui.Messages.clear();
         ui.Dialogs.clear();
         ui.MessageAnswers.push_back(c.answer);
@@ -376,7 +377,7 @@ TEST_F(PipeCodeTest, ConfirmAndSave) {
 }
 
 TEST_F(PipeCodeTest, CommandsAskBeforeReplacingTheTable) {
-    code->SetCellFromText(0, ColAlu, "ADD");
+    code->SetCellFromText(0, PipeColAlu, "ADD");
     ui.MessageAnswers.push_back(TMsgResult::Cancel);
     EXPECT_FALSE(code->NewFileCommand());
     EXPECT_EQ(code->FunctionOf(0, UnitAlu), 1);
@@ -399,20 +400,20 @@ TEST_F(PipeCodeTest, CommandsAskBeforeReplacingTheTable) {
 
 TEST_F(PipeCodeTest, DropdownModeStoresTheChosenValue) {
     EXPECT_STREQ(code->ModeText(), "Dropdown Mode");
-    code->SetCellFromText(1, ColAlu, "SRL");
-    ASSERT_TRUE(code->SelectCell(1, ColAlu));
+    code->SetCellFromText(1, PipeColAlu, "SRL");
+    ASSERT_TRUE(code->SelectCell(1, PipeColAlu));
     EXPECT_TRUE(code->ListOpen());
-    EXPECT_EQ(code->ListColumn(), ColAlu);
+    EXPECT_EQ(code->ListColumn(), PipeColAlu);
     EXPECT_EQ(code->ListHighlight(), 8);
     const int before = listener.Modified;
     ASSERT_TRUE(code->ChooseValue(4));
     EXPECT_FALSE(code->ListOpen());
-    EXPECT_EQ(code->CellText(1, ColAlu), "AND");
+    EXPECT_EQ(code->CellText(1, PipeColAlu), "AND");
     EXPECT_GT(listener.Modified, before);
     EXPECT_FALSE(code->ChooseValue(4)); // no list open
     // Selecting another cell keeps the chosen value.
-    ASSERT_TRUE(code->SelectCell(2, ColMem));
-    EXPECT_EQ(code->CellText(1, ColAlu), "AND");
+    ASSERT_TRUE(code->SelectCell(2, PipeColMem));
+    EXPECT_EQ(code->CellText(1, PipeColAlu), "AND");
     EXPECT_FALSE(code->ChooseValue(7)); // outside the list
     EXPECT_TRUE(code->ListOpen());
 }
@@ -420,14 +421,14 @@ TEST_F(PipeCodeTest, DropdownModeStoresTheChosenValue) {
 TEST_F(PipeCodeTest, EditModeChecksTheTypedTextOnLeavingTheCell) {
     code->ToggleDropdownMode();
     EXPECT_STREQ(code->ModeText(), "Edit Mode");
-    ASSERT_TRUE(code->SelectCell(0, ColComp));
+    ASSERT_TRUE(code->SelectCell(0, PipeColComp));
     EXPECT_FALSE(code->ListOpen());
     const int before = listener.Modified;
     ASSERT_TRUE(code->TypeText("ne"));
     EXPECT_TRUE(code->Modified());
     EXPECT_GT(listener.Modified, before);
-    ASSERT_TRUE(code->SelectCell(0, ColMem));
-    EXPECT_EQ(code->CellText(0, ColComp), "NE");
+    ASSERT_TRUE(code->SelectCell(0, PipeColMem));
+    EXPECT_EQ(code->CellText(0, PipeColComp), "NE");
     EXPECT_EQ(code->StatusText(), "");
 
     code->TypeText("WX");
@@ -437,21 +438,21 @@ TEST_F(PipeCodeTest, EditModeChecksTheTypedTextOnLeavingTheCell) {
     code->TypeText("ww");
     EXPECT_TRUE(code->CheckCurrentCell());
     EXPECT_EQ(code->StatusText(), "");
-    EXPECT_EQ(code->Cell(0, ColMem), 6);
+    EXPECT_EQ(code->Cell(0, PipeColMem), 6);
 }
 
 TEST_F(PipeCodeTest, FillStoresIntoEverySelectedRow) {
     EXPECT_FALSE(code->Fill()); // no current cell
-    ASSERT_TRUE(code->SelectCell(1, ColS2));
+    ASSERT_TRUE(code->SelectCell(1, PipeColS2));
     code->SelectRows(3, 0);
     ASSERT_TRUE(code->Fill());
     EXPECT_TRUE(code->Modified());
     ASSERT_TRUE(code->ChooseValue(2));
     for (int opcode = 0; opcode < 16; ++opcode)
-        EXPECT_EQ(code->CellText(opcode, ColS2), opcode <= 3 ? "IR" : "") << opcode;
+        EXPECT_EQ(code->CellText(opcode, PipeColS2), opcode <= 3 ? "IR" : "") << opcode;
 
     // Several rows selected in dropdown mode: the chosen value also goes to every row.
-    ASSERT_TRUE(code->SelectCell(5, ColAlu));
+    ASSERT_TRUE(code->SelectCell(5, PipeColAlu));
     code->SelectRows(5, 6);
     ASSERT_TRUE(code->ChooseValue(1));
     EXPECT_EQ(code->FunctionOf(5, UnitAlu), 1);

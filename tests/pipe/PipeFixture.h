@@ -117,7 +117,7 @@ private:
     }
     void Row(int opcode, const std::vector<std::string>& cells) {
         for (std::size_t i = 0; i < cells.size(); ++i)
-            EXPECT_TRUE(Code->SetCellFromText(opcode, ColAFormal + static_cast<int>(i), cells[i]))
+            EXPECT_TRUE(Code->SetCellFromText(opcode, PipeColAFormal + static_cast<int>(i), cells[i]))
                 << opcode << " " << cells[i];
     }
 };

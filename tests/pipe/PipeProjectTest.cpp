@@ -45,7 +45,7 @@ protected:
         return titles;
     }
     int AluIndex(const std::string& name) const {
-        const auto& values = rig.Code->ColumnValues(ColAlu);
+        const auto& values = rig.Code->ColumnValues(PipeColAlu);
         return static_cast<int>(std::find(values.begin(), values.end(), name) - values.begin());
     }
 
@@ -78,7 +78,7 @@ TEST_F(PipeProjectTest, OpenLoadsTheComponentsFromTheProjectFolder) {
     rig.Load({"addi r1,r0,7"});
     const TValue word = rig.Sim->InstructionMemory().Word(0);
     rig.Sim->DataMemory().SetWord(1, 0x1234);
-    rig.Code->SetCell(OpAdd, ColAlu, AluIndex("SUB"));
+    rig.Code->SetCell(OpAdd, PipeColAlu, AluIndex("SUB"));
     project.SetDelaySlots(1);
     AnswerSaveDialogs();
     ASSERT_TRUE(project.SaveProject());
@@ -90,7 +90,7 @@ TEST_F(PipeProjectTest, OpenLoadsTheComponentsFromTheProjectFolder) {
     project.Open(dir.File("proj/p.ppr"));
     EXPECT_EQ(rig.Sim->InstructionMemory().Word(0), word);
     EXPECT_EQ(rig.Sim->DataMemory().Word(1), 0x1234);
-    EXPECT_EQ(rig.Code->CellText(OpAdd, ColAlu), "SUB");
+    EXPECT_EQ(rig.Code->CellText(OpAdd, PipeColAlu), "SUB");
     EXPECT_EQ(project.DelaySlots(), 1);
     EXPECT_TRUE(rig.UI.Messages.empty());
     EXPECT_FALSE(project.Modified());
@@ -186,7 +186,7 @@ TEST_F(PipeProjectTest, CancelledInputBoxChangesNothing) {
 }
 
 TEST_F(PipeProjectTest, CancelledSaveAsOfAChangedComponentKeepsTheWindowOpen) {
-    rig.Code->SetCell(OpAdd, ColAlu, AluIndex("SUB"));
+    rig.Code->SetCell(OpAdd, PipeColAlu, AluIndex("SUB"));
     ASSERT_TRUE(project.Modified());
     // Yes to the question; every dialog cancelled: data and code are unchanged, the table is not.
     EXPECT_FALSE(project.CanClose());
@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
         TModifiedCase{"SameDelaySlots", [](TPipeRig&, TPipeProject& p) { p.SetDelaySlots(0); }, false},
         TModifiedCase{"AccessTime", [](TPipeRig&, TPipeProject& p) { p.SetMemoryAccessTime(5); }, true},
         TModifiedCase{"FunctionalityCell",
-                      [](TPipeRig& r, TPipeProject&) { r.Code->SetCell(OpAdd, ColAlu, 2); }, true},
+                      [](TPipeRig& r, TPipeProject&) { r.Code->SetCell(OpAdd, PipeColAlu, 2); }, true},
         TModifiedCase{"CodeTyped", [](TPipeRig& r, TPipeProject&) { r.Sim->ImemModel().KeyTyped(); }, true},
         TModifiedCase{"DataTyped", [](TPipeRig& r, TPipeProject&) { r.Sim->DmemModel().KeyTyped(); }, true},
         TModifiedCase{"Diagrams", [](TPipeRig&, TPipeProject& p) { p.ToggleDiagrams(); }, false},
@@ -249,10 +249,10 @@ TEST_F(PipeProjectTest, ResetChecksThePendingFunctionalityEdit) {
     rig.Load({"nop"});
     rig.Clock(3);
     rig.Code->ToggleDropdownMode(); // edit mode
-    ASSERT_TRUE(rig.Code->SelectCell(OpAdd, ColAlu));
+    ASSERT_TRUE(rig.Code->SelectCell(OpAdd, PipeColAlu));
     ASSERT_TRUE(rig.Code->TypeText("sub"));
     project.Reset();
-    EXPECT_EQ(rig.Code->CellText(OpAdd, ColAlu), "SUB");
+    EXPECT_EQ(rig.Code->CellText(OpAdd, PipeColAlu), "SUB");
     EXPECT_EQ(rig.Sim->Cycle(), 0);
 }
 
@@ -285,7 +285,7 @@ TEST_F(PipeProjectTest, TableEventsReachTheFunctionalityWindow) {
         void FunctionalityReplaced() override { ++Replaced; }
     } listener;
     project.SetFunctionalityListener(&listener);
-    rig.Code->SetCell(OpAdd, ColAlu, 2);
+    rig.Code->SetCell(OpAdd, PipeColAlu, 2);
     project.NewProject();
     EXPECT_EQ(listener.Modified, 1);
     EXPECT_EQ(listener.Replaced, 1);

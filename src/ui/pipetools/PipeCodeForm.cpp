@@ -66,7 +66,7 @@ TPipeCodeForm::TPipeCodeForm(TPipeCode& code, TUserInterface& userInterface, QWi
     grid_->setWordWrap(false);
     // The title of the mnemonic column sits in the corner above the row titles.
     if (auto* corner = grid_->findChild<QAbstractButton*>()) {
-        auto* title = new QLabel(QString::fromLatin1(TPipeCode::ColumnTitle(ColOpcode)), corner);
+        auto* title = new QLabel(QString::fromLatin1(TPipeCode::ColumnTitle(PipeColOpcode)), corner);
         title->setObjectName(QStringLiteral("OpcodeTitle"));
         title->setAlignment(Qt::AlignCenter);
         title->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -52,7 +52,7 @@ QVariant TPipeCodeTableModel::headerData(int section, Qt::Orientation orientatio
     if (orientation == Qt::Horizontal)
         return QString::fromLatin1(TPipeCode::ColumnTitle(TableColumn(section)));
     if (section < 0 || section >= rows_) return {};
-    return QString::fromStdString(code_.CellText(section, ColOpcode));
+    return QString::fromStdString(code_.CellText(section, PipeColOpcode));
 }
 
 void TPipeCodeTableModel::RowsChanged(int first, int last) {

@@ -65,7 +65,7 @@ private:
         c.SetOpcodeRepresentation(opcode, representation);
     }
     void Row(int opcode, const std::initializer_list<const char*>& cells) {
-        int column = ColAFormal;
+        int column = PipeColAFormal;
         for (const char* cell : cells)
             Code->SetCellFromText(opcode, column++, cell);
     }

@@ -74,8 +74,8 @@ private slots:
         QVERIFY(!form_->SaveAction()->isEnabled());
         QAbstractItemModel* model = form_->Grid()->model();
         QCOMPARE(model->columnCount(), 9);
-        QCOMPARE(model->headerData(GridColumn(ColAlu), Qt::Horizontal).toString(), QStringLiteral("ALU"));
-        QCOMPARE(model->headerData(GridColumn(ColExtend), Qt::Horizontal).toString(),
+        QCOMPARE(model->headerData(GridColumn(PipeColAlu), Qt::Horizontal).toString(), QStringLiteral("ALU"));
+        QCOMPARE(model->headerData(GridColumn(PipeColExtend), Qt::Horizontal).toString(),
                  QStringLiteral("IR extend"));
         QCOMPARE(model->headerData(TToolRig::OpAddi, Qt::Vertical).toString(), QStringLiteral("addi"));
         QVERIFY(form_->findChild<QLabel*>(QStringLiteral("OpcodeTitle")) != nullptr);
@@ -84,19 +84,19 @@ private slots:
     }
 
     void aValueChosenFromTheListIsStored() {
-        ClickTableCell(TToolRig::OpAdd, ColAlu);
+        ClickTableCell(TToolRig::OpAdd, PipeColAlu);
         QVERIFY(form_->ValueList()->isVisible());
         QCOMPARE(form_->ValueList()->currentRow(), 0);
         ClickValue(QStringLiteral("SUB"));
-        QCOMPARE(code_->Cell(TToolRig::OpAdd, ColAlu), IndexOf(ColAlu, "SUB"));
+        QCOMPARE(code_->Cell(TToolRig::OpAdd, PipeColAlu), IndexOf(PipeColAlu, "SUB"));
         QVERIFY(!form_->ValueList()->isVisible());
-        QCOMPARE(
-            form_->Grid()->model()->data(form_->Grid()->model()->index(TToolRig::OpAdd, GridColumn(ColAlu))),
-            QVariant(QStringLiteral("SUB")));
+        QCOMPARE(form_->Grid()->model()->data(
+                     form_->Grid()->model()->index(TToolRig::OpAdd, GridColumn(PipeColAlu))),
+                 QVariant(QStringLiteral("SUB")));
         QVERIFY(form_->SaveAction()->isEnabled());
         // Back on the cell, the list opens on the stored value.
-        ClickTableCell(TToolRig::OpAdd, ColS1);
-        ClickTableCell(TToolRig::OpAdd, ColAlu);
+        ClickTableCell(TToolRig::OpAdd, PipeColS1);
+        ClickTableCell(TToolRig::OpAdd, PipeColAlu);
         QCOMPARE(form_->ValueList()->currentItem()->text(), QStringLiteral("SUB"));
     }
 
@@ -104,34 +104,34 @@ private slots:
         KeyToFocus(Qt::Key_F8);
         QCOMPARE(form_->StatusPanel(0)->text(), QStringLiteral("Edit Mode"));
         QVERIFY(!form_->DropdownAction()->isChecked());
-        ClickTableCell(TToolRig::OpAddi, ColAlu);
+        ClickTableCell(TToolRig::OpAddi, PipeColAlu);
         QVERIFY(!form_->ValueList()->isVisible());
         TypeText(QStringLiteral("xor"));
         KeyToFocus(Qt::Key_Return);
-        QCOMPARE(code_->Cell(TToolRig::OpAddi, ColAlu), IndexOf(ColAlu, "XOR"));
+        QCOMPARE(code_->Cell(TToolRig::OpAddi, PipeColAlu), IndexOf(PipeColAlu, "XOR"));
         QCOMPARE(form_->StatusPanel(2)->text(), QString());
         QVERIFY(form_->SaveAction()->isEnabled());
 
         TypeText(QStringLiteral("addx"));
         KeyToFocus(Qt::Key_Return);
         QCOMPARE(form_->StatusPanel(2)->text(), QStringLiteral("Invalid value for this field"));
-        QCOMPARE(code_->Cell(TToolRig::OpAddi, ColAlu), IndexOf(ColAlu, "XOR"));
-        QCOMPARE(
-            form_->Grid()->model()->data(form_->Grid()->model()->index(TToolRig::OpAddi, GridColumn(ColAlu))),
-            QVariant(QStringLiteral("XOR")));
+        QCOMPARE(code_->Cell(TToolRig::OpAddi, PipeColAlu), IndexOf(PipeColAlu, "XOR"));
+        QCOMPARE(form_->Grid()->model()->data(
+                     form_->Grid()->model()->index(TToolRig::OpAddi, GridColumn(PipeColAlu))),
+                 QVariant(QStringLiteral("XOR")));
 
         // Leaving a typed cell checks it too.
         TypeText(QStringLiteral("rw"));
-        ClickTableCell(TToolRig::OpAddi, ColS2);
+        ClickTableCell(TToolRig::OpAddi, PipeColS2);
         QCOMPARE(form_->StatusPanel(2)->text(), QStringLiteral("Invalid value for this field"));
-        ClickTableCell(TToolRig::OpLw, ColMem);
+        ClickTableCell(TToolRig::OpLw, PipeColMem);
         TypeText(QStringLiteral(" rw"));
-        ClickTableCell(TToolRig::OpLw, ColAlu);
-        QCOMPARE(code_->Cell(TToolRig::OpLw, ColMem), IndexOf(ColMem, "RW"));
+        ClickTableCell(TToolRig::OpLw, PipeColAlu);
+        QCOMPARE(code_->Cell(TToolRig::OpLw, PipeColMem), IndexOf(PipeColMem, "RW"));
     }
 
     void fillStoresTheChoiceInEverySelectedRow() {
-        ClickTableCell(TToolRig::OpAdd, ColS1);
+        ClickTableCell(TToolRig::OpAdd, PipeColS1);
         KeyToFocus(Qt::Key_Down, Qt::ShiftModifier);
         KeyToFocus(Qt::Key_Down, Qt::ShiftModifier);
         QCOMPARE(code_->FirstSelectedRow(), TToolRig::OpAdd);
@@ -140,12 +140,12 @@ private slots:
         QVERIFY(form_->ValueList()->isVisible());
         ClickValue(QStringLiteral("PC1"));
         for (int opcode : {TToolRig::OpAdd, TToolRig::OpAddi, TToolRig::OpLw})
-            QCOMPARE(code_->Cell(opcode, ColS1), IndexOf(ColS1, "PC1"));
-        QCOMPARE(code_->Cell(TToolRig::OpSw, ColS1), 0);
+            QCOMPARE(code_->Cell(opcode, PipeColS1), IndexOf(PipeColS1, "PC1"));
+        QCOMPARE(code_->Cell(TToolRig::OpSw, PipeColS1), 0);
     }
 
     void fileCommandsSaveAndAskBeforeNew() {
-        ClickTableCell(TToolRig::OpAdd, ColAlu);
+        ClickTableCell(TToolRig::OpAdd, PipeColAlu);
         ClickValue(QStringLiteral("ADD"));
         const std::string file = folder_->filePath(QStringLiteral("table.pfu")).toStdString();
         rig_->UI.DialogAnswers.push_back(file);
@@ -156,21 +156,21 @@ private slots:
         QVERIFY(written.open(QIODevice::ReadOnly));
         QVERIFY(written.readAll().startsWith("[Pipeline Functionality]"));
 
-        ClickTableCell(TToolRig::OpAdd, ColMem);
+        ClickTableCell(TToolRig::OpAdd, PipeColMem);
         ClickValue(QStringLiteral("WW"));
         rig_->UI.MessageAnswers.push_back(TMsgResult::No);
         KeyToFocus(Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(rig_->UI.Messages.back().Title, std::string("Pipeline Functionality - Confirm"));
         QCOMPARE(rig_->UI.Messages.back().Text, std::string("Save changes to table.pfu?"));
-        QCOMPARE(code_->Cell(TToolRig::OpAdd, ColAlu), 0);
+        QCOMPARE(code_->Cell(TToolRig::OpAdd, PipeColAlu), 0);
         QCOMPARE(form_->windowTitle(), QStringLiteral("Pipeline Functionality - Untitled.pfu"));
 
         rig_->UI.DialogAnswers.push_back(file);
         KeyToFocus(Qt::Key_O, Qt::ControlModifier);
-        QCOMPARE(code_->Cell(TToolRig::OpAdd, ColAlu), IndexOf(ColAlu, "ADD"));
-        QCOMPARE(
-            form_->Grid()->model()->data(form_->Grid()->model()->index(TToolRig::OpAdd, GridColumn(ColAlu))),
-            QVariant(QStringLiteral("ADD")));
+        QCOMPARE(code_->Cell(TToolRig::OpAdd, PipeColAlu), IndexOf(PipeColAlu, "ADD"));
+        QCOMPARE(form_->Grid()->model()->data(
+                     form_->Grid()->model()->index(TToolRig::OpAdd, GridColumn(PipeColAlu))),
+                 QVariant(QStringLiteral("ADD")));
 
         QSignalSpy hidden(form_.get(), &TPipeCodeForm::Hidden);
         KeyToFocus(Qt::Key_F4);
