@@ -37,6 +37,7 @@ public:
 
     // Register-file slots: the register number, limited to 0 .. NumberOfRegisters - 1. The text form is
     // what the number field holds; leaving it limits the value (a text that is not a number gives 0).
+    int NumberOfRegisters() const { return numberOfRegisters_; }
     int RegisterNumber(int slot) const;
     void SetRegisterNumber(int slot, int number);
     std::string RegisterNumberText(int slot) const;
