@@ -54,10 +54,8 @@ private slots:
         QVERIFY(welcome.findChild<QLabel*>() != nullptr);
         QCOMPARE(welcome.ConfigureButton()->text(), QStringLiteral("Configure "));
         QVERIFY(welcome.ConfigureButton()->isEnabled());
-        for (QPushButton* button : {welcome.MicroButton(), welcome.PipeButton()}) {
-            QVERIFY(!button->isEnabled());
-            QVERIFY(button->toolTip().contains(QStringLiteral("not available yet")));
-        }
+        for (QPushButton* button : {welcome.MicroButton(), welcome.PipeButton()})
+            QVERIFY(button->isEnabled());
         QCOMPARE(welcome.MicroButton()->text(), QStringLiteral("Microprogrammed Architecture"));
         QCOMPARE(welcome.PipeButton()->text(), QStringLiteral("Pipelined Architecture"));
         QCOMPARE(app_->ConfigForm().windowTitle(), QStringLiteral("Configuration - Untitled.dcf"));
