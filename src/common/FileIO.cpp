@@ -63,6 +63,11 @@ void TFileIO::SetFileName(const std::string& name) {
 // ---------------------------------------------------------------------------------------------------
 // Reading
 
+namespace {
+// Far beyond any file this system writes; a larger one is refused rather than held in memory.
+constexpr std::uintmax_t MaxFileSize = 512u * 1024u * 1024u;
+} // namespace
+
 void TFileIO::OpenRead() {
     writing_ = false;
     out_.clear();
@@ -70,16 +75,27 @@ void TFileIO::OpenRead() {
     text_.clear();
     pos_ = lastContent_ = 0;
 
+    // A folder, device or pipe named where a text file belongs is refused before it is opened: reading
+    // one could block or never end.
+    std::error_code ec;
+    const fs::file_status status = fs::status(fileName_, ec);
+    if (!ec && fs::exists(status) && !fs::is_regular_file(status))
+        throw EInOutError("Cannot open file " + fileName_ + ": not a regular file");
     errno = 0;
     TFilePtr file(std::fopen(fileName_.c_str(), "rb"));
     if (!file) throw EInOutError("Cannot open file " + fileName_ + ": " + Reason(errno));
-    std::error_code ec;
     const auto size = fs::file_size(fileName_, ec);
-    if (!ec && size < text_.max_size()) text_.reserve(static_cast<std::size_t>(size));
+    if (!ec && size > MaxFileSize) throw EInOutError("Cannot read file " + fileName_ + ": file too large");
+    if (!ec) text_.reserve(static_cast<std::size_t>(size));
     char chunk[1 << 16];
     std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
+    while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
+        if (text_.size() + n > MaxFileSize) {
+            text_.clear();
+            throw EInOutError("Cannot read file " + fileName_ + ": file too large");
+        }
         text_.append(chunk, n);
+    }
     if (std::ferror(file.get())) {
         const int error = errno;
         text_.clear();

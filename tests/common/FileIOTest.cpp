@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace dravik {
 namespace {
 
@@ -222,8 +224,18 @@ TEST_F(FileIOTest, OpenErrorsNameTheFile) {
     } catch (const EInOutError& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot open file " + missing + ": No such file or directory");
     }
-    io.SetFileName(dir.Path().string());
-    EXPECT_THROW(io.OpenRead(), EInOutError);
+    // A folder or a pipe where a file belongs is refused at once: reading it could block or never end.
+    const std::string fifo = dir.File("pipe.dat");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& name : {dir.Path().string(), fifo}) {
+        io.SetFileName(name);
+        try {
+            io.OpenRead();
+            FAIL() << "no error for " << name;
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot open file " + name + ": not a regular file");
+        }
+    }
     std::string line;
     EXPECT_THROW(io.ReadLine(line), EInOutError); // nothing open
     EXPECT_THROW(io.WriteLine("x"), EInOutError);
