@@ -14,7 +14,6 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <climits>
 
 namespace dravik {
 
@@ -56,6 +55,7 @@ TDmemForm::TDmemForm(TDmemModel& model, TUserInterface& userInterface, QWidget* 
     grid_->setObjectName(QStringLiteral("DmemGrid"));
     grid_->setFont(tool::FixedFont());
     grid_->setModel(table_);
+    selection_.emplace(*grid_, model_, userInterface_);
     grid_->horizontalHeader()->hide();
     grid_->verticalHeader()->hide();
     grid_->setWordWrap(false);
@@ -226,38 +226,11 @@ void TDmemForm::SetColumnWidths() {
 // Selection
 
 void TDmemForm::ViewSelectionChanged() {
-    if (syncing_) return;
-    const QModelIndex current = grid_->currentIndex();
-    if (current.isValid() &&
-        (current.row() != model_.CurrentRow() || current.column() != model_.CurrentColumn()))
-        tool::Guarded(userInterface_, [&] { model_.SelectCell(current.row(), current.column()); });
-    const QItemSelection selection = grid_->selectionModel()->selection();
-    if (!selection.isEmpty()) {
-        TGridRect rect{INT_MAX, INT_MAX, -1, -1};
-        for (const QItemSelectionRange& range : selection) {
-            rect.Top = std::min(rect.Top, range.top());
-            rect.Left = std::min(rect.Left, range.left());
-            rect.Bottom = std::max(rect.Bottom, range.bottom());
-            rect.Right = std::max(rect.Right, range.right());
-        }
-        model_.SetSelection(rect);
-    }
-    ShowSelection();
+    selection_->ViewChanged();
 }
 
 void TDmemForm::ShowSelection() {
-    if (syncing_) return;
-    syncing_ = true;
-    QItemSelectionModel* selection = grid_->selectionModel();
-    const QModelIndex current = table_->index(model_.CurrentRow(), model_.CurrentColumn());
-    if (selection->currentIndex() != current) {
-        selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
-        grid_->scrollTo(current);
-    }
-    const TGridRect& s = model_.Selection();
-    const QItemSelection wanted(table_->index(s.Top, s.Left), table_->index(s.Bottom, s.Right));
-    if (selection->selection() != wanted) selection->select(wanted, QItemSelectionModel::ClearAndSelect);
-    syncing_ = false;
+    selection_->Show();
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -8,8 +8,10 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "isa/DmemModel.h"
+#include "ui/memory/GridSelection.h"
 
 class QAction;
 class QMenu;
@@ -87,7 +89,7 @@ private:
     std::array<QAction*, 3> size_{}, base_{};
     // The same commands in the pop-up menu, captions without access keys.
     std::array<QAction*, 3> popupSize_{}, popupBase_{};
-    bool syncing_ = false;
+    std::optional<TGridSelection<TDmemModel>> selection_;
 };
 
 } // namespace dravik

@@ -9,8 +9,10 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "isa/ImemModel.h"
+#include "ui/memory/GridSelection.h"
 
 class QAction;
 class QLabel;
@@ -89,7 +91,7 @@ private:
     QAction *cut_ = nullptr, *copy_ = nullptr, *paste_ = nullptr, *delete_ = nullptr, *selectAll_ = nullptr;
     QAction *range_ = nullptr, *about_ = nullptr;
     std::array<QAction*, 3> base_{};
-    bool syncing_ = false; // the view's selection is being set from the model
+    std::optional<TGridSelection<TImemModel>> selection_;
 };
 
 } // namespace dravik
