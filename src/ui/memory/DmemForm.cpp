@@ -24,10 +24,6 @@ namespace {
 constexpr std::array<const char*, 3> SizeCaptions{"&Byte", "&Half", "&Word"};
 constexpr int StartCharacters = 88; // eight words in hexadecimal and the address
 
-bool Plain(const QKeyEvent* event) {
-    return (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
 // Follows the grid's viewport: every new width may give another number of element columns.
 class TWidthWatcher : public QObject {
 public:
@@ -95,13 +91,7 @@ TDmemForm::~TDmemForm() {
 }
 
 void TDmemForm::BuildMenus() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    new_ = tool::AddAction(file, QStringLiteral("New &File"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    open_ = tool::AddAction(file, QStringLiteral("&Open File..."), QKeySequence(Qt::CTRL | Qt::Key_O));
-    save_ = tool::AddAction(file, QStringLiteral("&Save File"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    saveAs_ = tool::AddAction(file, QStringLiteral("Save F&ile As..."), QKeySequence(Qt::CTRL | Qt::Key_E));
-    file->addSeparator();
-    hide_ = tool::AddAction(file, QStringLiteral("&Hide Form"), QKeySequence(Qt::Key_F4));
+    file_ = tool::AddFileMenu(menuBar());
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     selectAll_ = tool::AddAction(edit, QStringLiteral("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A));
@@ -129,11 +119,11 @@ void TDmemForm::BuildMenus() {
     connect(grid_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { popup_->popup(grid_->viewport()->mapToGlobal(at)); });
 
-    connect(new_, &QAction::triggered, this, [this] { Run([this] { model_.NewFile(); }); });
-    connect(open_, &QAction::triggered, this, [this] { Run([this] { model_.OpenFile(); }); });
-    connect(save_, &QAction::triggered, this, [this] { Run([this] { model_.SaveFile(); }); });
-    connect(saveAs_, &QAction::triggered, this, [this] { Run([this] { model_.SaveFileAs(); }); });
-    connect(hide_, &QAction::triggered, this, &TDmemForm::HideForm);
+    connect(file_.New, &QAction::triggered, this, [this] { Run([this] { model_.NewFile(); }); });
+    connect(file_.Open, &QAction::triggered, this, [this] { Run([this] { model_.OpenFile(); }); });
+    connect(file_.Save, &QAction::triggered, this, [this] { Run([this] { model_.SaveFile(); }); });
+    connect(file_.SaveAs, &QAction::triggered, this, [this] { Run([this] { model_.SaveFileAs(); }); });
+    connect(file_.Hide, &QAction::triggered, this, &TDmemForm::HideForm);
     for (QAction* action : {selectAll_, popupSelectAll})
         connect(action, &QAction::triggered, this, [this] { Run([this] { model_.SelectAll(); }); });
     for (QAction* action : {clear_, popupClear})
@@ -151,7 +141,8 @@ void TDmemForm::BuildMenus() {
     }
     connect(about_, &QAction::triggered, this, [this] { TAboutForm::Execute(this); });
 
-    grid_->SetWindowActions({new_, open_, save_, saveAs_, hide_, selectAll_, clear_, random_, fill_});
+    grid_->SetWindowActions(
+        {file_.New, file_.Open, file_.Save, file_.SaveAs, file_.Hide, selectAll_, clear_, random_, fill_});
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -164,7 +155,7 @@ void TDmemForm::Run(const std::function<void()>& command) {
 }
 
 bool TDmemForm::Key(QKeyEvent* event) {
-    if (!Plain(event)) return false;
+    if (!tool::PlainKey(event)) return false;
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -252,7 +243,7 @@ void TDmemForm::TitleChanged() {
 }
 
 void TDmemForm::ModifiedChanged() {
-    save_->setEnabled(model_.Modified());
+    file_.Save->setEnabled(model_.Modified());
 }
 
 void TDmemForm::SelectionChanged() {

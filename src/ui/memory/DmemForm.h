@@ -12,6 +12,7 @@
 
 #include "isa/DmemModel.h"
 #include "ui/memory/GridSelection.h"
+#include "ui/memory/ToolSupport.h"
 
 class QAction;
 class QMenu;
@@ -37,11 +38,11 @@ public:
     TDmemTableModel* TableModel() const { return table_; }
     QMenu* PopupMenu() const { return popup_; }
 
-    QAction* NewAction() const { return new_; }
-    QAction* OpenAction() const { return open_; }
-    QAction* SaveAction() const { return save_; }
-    QAction* SaveAsAction() const { return saveAs_; }
-    QAction* HideAction() const { return hide_; }
+    QAction* NewAction() const { return file_.New; }
+    QAction* OpenAction() const { return file_.Open; }
+    QAction* SaveAction() const { return file_.Save; }
+    QAction* SaveAsAction() const { return file_.SaveAs; }
+    QAction* HideAction() const { return file_.Hide; }
     QAction* SelectAllAction() const { return selectAll_; }
     QAction* ClearAction() const { return clear_; }
     QAction* RandomAction() const { return random_; }
@@ -84,7 +85,7 @@ private:
     TToolGrid* grid_ = nullptr;
     TDmemTableModel* table_ = nullptr;
     QMenu* popup_ = nullptr;
-    QAction *new_ = nullptr, *open_ = nullptr, *save_ = nullptr, *saveAs_ = nullptr, *hide_ = nullptr;
+    tool::TFileActions file_;
     QAction *selectAll_ = nullptr, *clear_ = nullptr, *random_ = nullptr, *fill_ = nullptr, *about_ = nullptr;
     std::array<QAction*, 3> size_{}, base_{};
     // The same commands in the pop-up menu, captions without access keys.

@@ -27,10 +27,6 @@ constexpr int AddressCharacters = 15;
 constexpr int LabelCharacters = 10;
 constexpr int InstructionCharacters = 28;
 
-bool Plain(const QKeyEvent* event) {
-    return (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
 } // namespace
 
 TImemForm::TImemForm(TImemModel& model, TUserInterface& userInterface, QWidget* parent)
@@ -87,13 +83,7 @@ TImemForm::~TImemForm() {
 }
 
 void TImemForm::BuildMenus() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    new_ = tool::AddAction(file, QStringLiteral("New &File"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    open_ = tool::AddAction(file, QStringLiteral("&Open File..."), QKeySequence(Qt::CTRL | Qt::Key_O));
-    save_ = tool::AddAction(file, QStringLiteral("&Save File"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    saveAs_ = tool::AddAction(file, QStringLiteral("Save F&ile As..."), QKeySequence(Qt::CTRL | Qt::Key_E));
-    file->addSeparator();
-    hide_ = tool::AddAction(file, QStringLiteral("&Hide Form"), QKeySequence(Qt::Key_F4));
+    file_ = tool::AddFileMenu(menuBar());
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     cut_ = tool::AddAction(edit, QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
@@ -111,11 +101,11 @@ void TImemForm::BuildMenus() {
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     about_ = tool::AddAction(help, QStringLiteral("&About..."));
 
-    connect(new_, &QAction::triggered, this, [this] { Run([this] { model_.NewFile(); }); });
-    connect(open_, &QAction::triggered, this, [this] { Run([this] { model_.OpenFile(); }); });
-    connect(save_, &QAction::triggered, this, [this] { Run([this] { model_.SaveFile(); }); });
-    connect(saveAs_, &QAction::triggered, this, [this] { Run([this] { model_.SaveFileAs(); }); });
-    connect(hide_, &QAction::triggered, this, &TImemForm::HideForm);
+    connect(file_.New, &QAction::triggered, this, [this] { Run([this] { model_.NewFile(); }); });
+    connect(file_.Open, &QAction::triggered, this, [this] { Run([this] { model_.OpenFile(); }); });
+    connect(file_.Save, &QAction::triggered, this, [this] { Run([this] { model_.SaveFile(); }); });
+    connect(file_.SaveAs, &QAction::triggered, this, [this] { Run([this] { model_.SaveFileAs(); }); });
+    connect(file_.Hide, &QAction::triggered, this, &TImemForm::HideForm);
     connect(cut_, &QAction::triggered, this, [this] { Run([this] { model_.Cut(); }); });
     connect(copy_, &QAction::triggered, this, [this] { Run([this] { model_.Copy(); }); });
     connect(paste_, &QAction::triggered, this, [this] { Run([this] { model_.Paste(); }); });
@@ -141,8 +131,8 @@ void TImemForm::BuildMenus() {
     connect(grid_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { popup_->popup(grid_->viewport()->mapToGlobal(at)); });
 
-    grid_->SetWindowActions(
-        {new_, open_, save_, saveAs_, hide_, cut_, copy_, paste_, delete_, selectAll_, range_});
+    grid_->SetWindowActions({file_.New, file_.Open, file_.Save, file_.SaveAs, file_.Hide, cut_, copy_, paste_,
+                             delete_, selectAll_, range_});
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -155,7 +145,7 @@ void TImemForm::Run(const std::function<void()>& command) {
 }
 
 bool TImemForm::Key(QKeyEvent* event) {
-    if (!Plain(event)) return false;
+    if (!tool::PlainKey(event)) return false;
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -241,7 +231,7 @@ void TImemForm::TitleChanged() {
 }
 
 void TImemForm::ModifiedChanged() {
-    save_->setEnabled(model_.Modified());
+    file_.Save->setEnabled(model_.Modified());
 }
 
 void TImemForm::SelectionChanged() {

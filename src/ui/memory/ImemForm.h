@@ -13,6 +13,7 @@
 
 #include "isa/ImemModel.h"
 #include "ui/memory/GridSelection.h"
+#include "ui/memory/ToolSupport.h"
 
 class QAction;
 class QLabel;
@@ -39,11 +40,11 @@ public:
     QLabel* ModeField() const { return status_[1]; }
     QLabel* MessageField() const { return status_[2]; }
 
-    QAction* NewAction() const { return new_; }
-    QAction* OpenAction() const { return open_; }
-    QAction* SaveAction() const { return save_; }
-    QAction* SaveAsAction() const { return saveAs_; }
-    QAction* HideAction() const { return hide_; }
+    QAction* NewAction() const { return file_.New; }
+    QAction* OpenAction() const { return file_.Open; }
+    QAction* SaveAction() const { return file_.Save; }
+    QAction* SaveAsAction() const { return file_.SaveAs; }
+    QAction* HideAction() const { return file_.Hide; }
     QAction* CutAction() const { return cut_; }
     QAction* CopyAction() const { return copy_; }
     QAction* PasteAction() const { return paste_; }
@@ -87,7 +88,7 @@ private:
     TImemTableModel* table_ = nullptr;
     std::array<QLabel*, 3> status_{};
     QMenu* popup_ = nullptr;
-    QAction *new_ = nullptr, *open_ = nullptr, *save_ = nullptr, *saveAs_ = nullptr, *hide_ = nullptr;
+    tool::TFileActions file_;
     QAction *cut_ = nullptr, *copy_ = nullptr, *paste_ = nullptr, *delete_ = nullptr, *selectAll_ = nullptr;
     QAction *range_ = nullptr, *about_ = nullptr;
     std::array<QAction*, 3> base_{};

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 
 namespace dravik {
 
@@ -34,6 +35,22 @@ QAction* AddAction(QMenu* menu, const QString& caption, const QKeySequence& shor
     QAction* action = menu->addAction(caption);
     if (!shortcut.isEmpty()) action->setShortcut(shortcut);
     return action;
+}
+
+TFileActions AddFileMenu(QMenuBar* bar) {
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    TFileActions actions;
+    actions.New = AddAction(file, QStringLiteral("New &File"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    actions.Open = AddAction(file, QStringLiteral("&Open File..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+    actions.Save = AddAction(file, QStringLiteral("&Save File"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    actions.SaveAs = AddAction(file, QStringLiteral("Save F&ile As..."), QKeySequence(Qt::CTRL | Qt::Key_E));
+    file->addSeparator();
+    actions.Hide = AddAction(file, QStringLiteral("&Hide Form"), QKeySequence(Qt::Key_F4));
+    return actions;
+}
+
+bool PlainKey(const QKeyEvent* event) {
+    return (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 std::array<QAction*, 3> AddChoiceItems(QMenu* menu, const std::array<const char*, 3>& captions,

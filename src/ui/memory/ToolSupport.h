@@ -15,6 +15,7 @@
 class QAction;
 class QKeyEvent;
 class QMenu;
+class QMenuBar;
 class QObject;
 
 namespace dravik {
@@ -36,6 +37,18 @@ bool Guarded(TUserInterface& userInterface, const std::function<void()>& command
 
 // Adds an action with a caption and an optional shortcut to a menu.
 QAction* AddAction(QMenu* menu, const QString& caption, const QKeySequence& shortcut = {});
+
+// The File menu of a tool window that reads and writes one file.
+struct TFileActions {
+    QAction *New = nullptr, *Open = nullptr, *Save = nullptr, *SaveAs = nullptr, *Hide = nullptr;
+};
+
+// Adds "&File" to the menu bar: New File (Ctrl+N), Open File... (Ctrl+O), Save File (Ctrl+S), Save File
+// As... (Ctrl+E), a separator and Hide Form (F4).
+TFileActions AddFileMenu(QMenuBar* bar);
+
+// A key pressed without modifiers (the keypad's aside): the keys the tool windows take themselves.
+bool PlainKey(const QKeyEvent* event);
 
 // The captions of the three display bases, in base order.
 inline constexpr std::array<const char*, 3> BaseCaptions{"Unsigned &Hexadecimal", "&Unsigned Decimal",

@@ -28,10 +28,6 @@ using tool::Q;
 
 namespace {
 
-bool Plain(const QKeyEvent* event) {
-    return (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
 bool IsEnter(const QKeyEvent* event) {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
@@ -283,7 +279,7 @@ bool TMicroCodeForm::Key(QKeyEvent* event) {
         list_->setFocus();
         return true;
     }
-    if (!Plain(event)) return false;
+    if (!tool::PlainKey(event)) return false;
     if (IsEnter(event)) {
         Run([this] { editor_.Enter(); }, editor_.RowMode() == TRowMode::Insert ? TScope::Rows : TScope::Cell);
         return true;

@@ -30,10 +30,6 @@ namespace {
 
 constexpr int MaxListRows = 15;
 
-bool Plain(const QKeyEvent* event) {
-    return (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
 bool IsEnter(const QKeyEvent* event) {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
@@ -111,13 +107,7 @@ TPipeCodeForm::TPipeCodeForm(TPipeCode& code, TUserInterface& userInterface, QWi
 }
 
 void TPipeCodeForm::BuildMenus() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    new_ = tool::AddAction(file, QStringLiteral("New &File"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    open_ = tool::AddAction(file, QStringLiteral("&Open File..."), QKeySequence(Qt::CTRL | Qt::Key_O));
-    save_ = tool::AddAction(file, QStringLiteral("&Save File"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    saveAs_ = tool::AddAction(file, QStringLiteral("Save F&ile As..."), QKeySequence(Qt::CTRL | Qt::Key_E));
-    file->addSeparator();
-    hide_ = tool::AddAction(file, QStringLiteral("&Hide Form"), QKeySequence(Qt::Key_F4));
+    file_ = tool::AddFileMenu(menuBar());
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     fill_ = tool::AddAction(edit, QStringLiteral("&Fill..."), QKeySequence(Qt::CTRL | Qt::Key_F));
     dropdown_ = tool::AddAction(edit, QStringLiteral("Dropdown &Mode"), QKeySequence(Qt::Key_F8));
@@ -125,11 +115,12 @@ void TPipeCodeForm::BuildMenus() {
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     about_ = tool::AddAction(help, QStringLiteral("&About..."));
 
-    connect(new_, &QAction::triggered, this, [this] { Run([this] { code_.NewFileCommand(); }); });
-    connect(open_, &QAction::triggered, this, [this] { Run([this] { code_.OpenFileCommand(); }); });
-    connect(save_, &QAction::triggered, this, [this] { Run([this] { code_.SaveFunctionality(); }); });
-    connect(saveAs_, &QAction::triggered, this, [this] { Run([this] { code_.SaveFunctionalityAs(); }); });
-    connect(hide_, &QAction::triggered, this, &TPipeCodeForm::HideForm);
+    connect(file_.New, &QAction::triggered, this, [this] { Run([this] { code_.NewFileCommand(); }); });
+    connect(file_.Open, &QAction::triggered, this, [this] { Run([this] { code_.OpenFileCommand(); }); });
+    connect(file_.Save, &QAction::triggered, this, [this] { Run([this] { code_.SaveFunctionality(); }); });
+    connect(file_.SaveAs, &QAction::triggered, this,
+            [this] { Run([this] { code_.SaveFunctionalityAs(); }); });
+    connect(file_.Hide, &QAction::triggered, this, &TPipeCodeForm::HideForm);
     connect(fill_, &QAction::triggered, this, [this] {
         Run([this] { code_.Fill(); });
         if (list_->isVisible()) list_->setFocus();
@@ -143,7 +134,7 @@ void TPipeCodeForm::BuildMenus() {
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { popup_->popup(grid_->viewport()->mapToGlobal(at)); });
-    grid_->SetWindowActions({new_, open_, save_, saveAs_, hide_, fill_, dropdown_});
+    grid_->SetWindowActions({file_.New, file_.Open, file_.Save, file_.SaveAs, file_.Hide, fill_, dropdown_});
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -164,7 +155,7 @@ void TPipeCodeForm::CommitEdit() {
 }
 
 bool TPipeCodeForm::Key(QKeyEvent* event) {
-    if (!Plain(event)) return false;
+    if (!tool::PlainKey(event)) return false;
     if (IsEnter(event)) {
         if (code_.DropdownMode()) {
             // The open value list takes the keyboard: Up, Down and Enter choose.
@@ -292,7 +283,7 @@ void TPipeCodeForm::Choose(QListWidgetItem* item) {
 
 void TPipeCodeForm::UpdateState() {
     setWindowTitle(Q(code_.Title()));
-    save_->setEnabled(code_.Modified());
+    file_.Save->setEnabled(code_.Modified());
     dropdown_->setChecked(code_.DropdownMode());
     status_[0]->setText(QString::fromLatin1(code_.ModeText()));
     status_[2]->setText(Q(code_.StatusText()));

@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+#include "ui/memory/ToolSupport.h"
+
 class QAction;
 class QLabel;
 class QListWidget;
@@ -44,11 +46,11 @@ public:
     QMenu* PopupMenu() const { return popup_; }
     QLabel* StatusPanel(int panel) const { return status_[static_cast<std::size_t>(panel)]; }
 
-    QAction* NewAction() const { return new_; }
-    QAction* OpenAction() const { return open_; }
-    QAction* SaveAction() const { return save_; }
-    QAction* SaveAsAction() const { return saveAs_; }
-    QAction* HideAction() const { return hide_; }
+    QAction* NewAction() const { return file_.New; }
+    QAction* OpenAction() const { return file_.Open; }
+    QAction* SaveAction() const { return file_.Save; }
+    QAction* SaveAsAction() const { return file_.SaveAs; }
+    QAction* HideAction() const { return file_.Hide; }
     QAction* FillAction() const { return fill_; }
     QAction* DropdownAction() const { return dropdown_; }
     QAction* AboutAction() const { return about_; }
@@ -85,7 +87,7 @@ private:
     QListWidget* list_ = nullptr;
     std::array<QLabel*, 3> status_{};
     QMenu* popup_ = nullptr;
-    QAction *new_ = nullptr, *open_ = nullptr, *save_ = nullptr, *saveAs_ = nullptr, *hide_ = nullptr;
+    tool::TFileActions file_;
     QAction *fill_ = nullptr, *dropdown_ = nullptr, *about_ = nullptr;
     std::unique_ptr<TListener> listener_;
     bool syncing_ = false;
