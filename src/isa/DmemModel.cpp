@@ -91,7 +91,7 @@ const TMemoryFileKind TDmemModel::FileKind = {
 TDmemModel::TDmemModel(TProgram& program, TMemoryInterface& memory, std::string titlePrefix)
     : configuration_(program.Configuration()), io_(program.FileIO()), ui_(program.UserInterface()),
       random_(program.RandomWord()), memory_(memory),
-      file_(FileKind, program.UserInterface(), std::move(titlePrefix)) {
+      file_(FileKind, *this, program.UserInterface(), std::move(titlePrefix)) {
     memory_.AddObserver(this);
     ClearMemory();
     columns_ = std::clamp(columns_, 1, static_cast<int>(MemorySize() / Unit()));
@@ -400,7 +400,7 @@ void TDmemModel::NewData() {
     memory_.AllChanged();
 }
 
-void TDmemModel::WriteData(const std::string& fileName) {
+void TDmemModel::WriteContent(const std::string& fileName) {
     io_.SetFileName(fileName);
     io_.OpenWrite();
     io_.WriteLine(HeaderSection);
@@ -503,50 +503,6 @@ void TDmemModel::LoadData(const std::string& fileName) {
     if (view_ != nullptr) view_->TitleChanged();
     SetModifiedOff();
     if (corrupt) file_.WarnCorrupt();
-}
-
-bool TDmemModel::SaveFileAs() {
-    CommitCurrent();
-    const auto name = file_.AskSaveName();
-    if (!name) return false;
-    WriteData(*name);
-    return true;
-}
-
-bool TDmemModel::SaveData() {
-    CommitCurrent();
-    if (file_.Untitled())
-        SaveFileAs();
-    else
-        WriteData(file_.Name());
-    return !file_.Modified();
-}
-
-bool TDmemModel::ConfirmSave() {
-    CommitCurrent();
-    if (!file_.Modified()) return true;
-    switch (file_.AskSaveChanges()) {
-    case TMsgResult::Yes:
-        return SaveData();
-    case TMsgResult::No:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool TDmemModel::NewFile() {
-    if (!ConfirmSave()) return false;
-    NewData();
-    return true;
-}
-
-bool TDmemModel::OpenFile() {
-    if (!ConfirmSave()) return false;
-    const auto name = file_.AskOpenName();
-    if (!name) return false;
-    LoadData(*name);
-    return true;
 }
 
 } // namespace dravik

@@ -36,7 +36,7 @@ public:
     virtual void SelectionChanged() {}
 };
 
-class TDmemModel final : public TMemoryObserver {
+class TDmemModel final : public TMemoryObserver, private TMemoryContent {
 public:
     static constexpr const char* PipelinedTitle = "Data Memory";
     static constexpr const char* MicroprogrammedTitle = "Memory (Data View)";
@@ -121,10 +121,10 @@ public:
     void ShowAll();
 
     // ----- file commands (ask to save first where the window does; false when stopped) -----
-    bool NewFile();
-    bool OpenFile();
+    bool NewFile() { return file_.NewFile(); }
+    bool OpenFile() { return file_.OpenFile(); }
     bool SaveFile() { return SaveData(); }
-    bool SaveFileAs();
+    bool SaveFileAs() { return file_.SaveAs(); }
 
     // ----- operations for the projects -----
     void NewData();
@@ -133,7 +133,7 @@ public:
     void LoadData(const std::string& fileName);
     // Writes under the current name, or asks for one first when untitled. False only when the data is
     // still marked modified afterwards. A failed write raises EInOutError and leaves the old file.
-    bool SaveData();
+    bool SaveData() { return file_.Save(); }
     const std::string& DataFileName() const { return file_.Name(); }
     bool Modified() const { return file_.Modified(); }
     void MarkModified();
@@ -151,12 +151,15 @@ private:
 
     int AddressDigits() const;
     std::int32_t ConvertText(const std::string& text) const;
-    void CommitCurrent();
+    // TMemoryContent
+    void CommitCurrent() override;
+    void NewContent() override { NewData(); }
+    void LoadContent(const std::string& fileName) override { LoadData(fileName); }
+    void WriteContent(const std::string& fileName) override;
+
     void Layout();
     void ClearMemory();
-    void WriteData(const std::string& fileName);
     void ReadContent(TFileIO& io, bool& corrupt);
-    bool ConfirmSave();
     void NotifyRows(int first, int last);
     void NotifySelection();
     void SetModifiedOff();

@@ -71,6 +71,50 @@ void TMemoryFile::WarnCorrupt() const {
     ui_.ShowMessageBox(kind_.CorruptText, "Warning", TMsgIcon::Information, TMsgButtons::Ok);
 }
 
+bool TMemoryFile::SaveAs() {
+    content_.CommitCurrent();
+    const auto name = AskSaveName();
+    if (!name) return false;
+    content_.WriteContent(*name);
+    return true;
+}
+
+bool TMemoryFile::Save() {
+    content_.CommitCurrent();
+    if (Untitled())
+        SaveAs();
+    else
+        content_.WriteContent(name_);
+    return !modified_;
+}
+
+bool TMemoryFile::ConfirmSave() {
+    content_.CommitCurrent();
+    if (!modified_) return true;
+    switch (AskSaveChanges()) {
+    case TMsgResult::Yes:
+        return Save();
+    case TMsgResult::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TMemoryFile::NewFile() {
+    if (!ConfirmSave()) return false;
+    content_.NewContent();
+    return true;
+}
+
+bool TMemoryFile::OpenFile() {
+    if (!ConfirmSave()) return false;
+    const auto name = AskOpenName();
+    if (!name) return false;
+    content_.LoadContent(*name);
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // The code range dialog
 
@@ -176,7 +220,7 @@ const TMemoryFileKind TImemModel::FileKind = {
 TImemModel::TImemModel(TProgram& program, TMemoryInterface& memory, std::string titlePrefix)
     : configuration_(program.Configuration()), assembler_(program.Assembler()), labels_(program.Labels()),
       io_(program.FileIO()), ui_(program.UserInterface()), memory_(memory),
-      file_(FileKind, program.UserInterface(), std::move(titlePrefix)) {
+      file_(FileKind, *this, program.UserInterface(), std::move(titlePrefix)) {
     end_ = std::max<std::int32_t>(0, (configuration_.CodeMemorySize() - 4) & ~3);
     texts_.resize(static_cast<std::size_t>((end_ - begin_) / 4 + 1));
     memory_.AddObserver(this);
@@ -702,7 +746,7 @@ void TImemModel::LoadCode(const std::string& fileName) {
     if (corrupt) file_.WarnCorrupt();
 }
 
-void TImemModel::WriteCode(const std::string& fileName) {
+void TImemModel::WriteContent(const std::string& fileName) {
     std::vector<std::string> lines;
     {
         TBatch batch(*this);
@@ -723,50 +767,6 @@ void TImemModel::WriteCode(const std::string& fileName) {
     file_.SetName(fileName);
     if (file_.SetModified(false) && view_ != nullptr) view_->ModifiedChanged();
     if (view_ != nullptr) view_->TitleChanged();
-}
-
-bool TImemModel::SaveFileAs() {
-    CommitCurrent();
-    const auto name = file_.AskSaveName();
-    if (!name) return false;
-    WriteCode(*name);
-    return true;
-}
-
-bool TImemModel::SaveCode() {
-    CommitCurrent();
-    if (file_.Untitled())
-        SaveFileAs();
-    else
-        WriteCode(file_.Name());
-    return !file_.Modified();
-}
-
-bool TImemModel::ConfirmSave() {
-    CommitCurrent();
-    if (!file_.Modified()) return true;
-    switch (file_.AskSaveChanges()) {
-    case TMsgResult::Yes:
-        return SaveCode();
-    case TMsgResult::No:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool TImemModel::NewFile() {
-    if (!ConfirmSave()) return false;
-    NewCode();
-    return true;
-}
-
-bool TImemModel::OpenFile() {
-    if (!ConfirmSave()) return false;
-    const auto name = file_.AskOpenName();
-    if (!name) return false;
-    LoadCode(*name);
-    return true;
 }
 
 } // namespace dravik

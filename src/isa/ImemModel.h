@@ -60,12 +60,27 @@ struct TMemoryFileKind {
     const char* CorruptText; // the warning after a file that did not read cleanly
 };
 
-// The file side shared by the memory windows: the current file name, the modified flag, the title and
-// the questions asked of the user.
+// What the file commands of a memory window do to the window's content; its model implements it.
+class TMemoryContent {
+public:
+    virtual ~TMemoryContent() = default;
+    // Finishes the edit of the current cell.
+    virtual void CommitCurrent() = 0;
+    // Clears the content under the default name, not modified.
+    virtual void NewContent() = 0;
+    // Reads a file without asking (see LoadData and LoadCode).
+    virtual void LoadContent(const std::string& fileName) = 0;
+    // Writes the content to a file, which becomes the current one, not modified.
+    virtual void WriteContent(const std::string& fileName) = 0;
+};
+
+// The file side shared by the memory windows: the current file name, the modified flag, the title,
+// the questions asked of the user and the file commands over the window's content (not owned).
 class TMemoryFile {
 public:
-    TMemoryFile(const TMemoryFileKind& kind, TUserInterface& ui, std::string titlePrefix)
-        : kind_(kind), ui_(ui), prefix_(std::move(titlePrefix)), name_(kind.DefaultName) {}
+    TMemoryFile(const TMemoryFileKind& kind, TMemoryContent& content, TUserInterface& ui,
+                std::string titlePrefix)
+        : kind_(kind), content_(content), ui_(ui), prefix_(std::move(titlePrefix)), name_(kind.DefaultName) {}
 
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
@@ -82,8 +97,22 @@ public:
     std::optional<std::string> AskSaveName() const;
     void WarnCorrupt() const;
 
+    // ----- file commands; each commits the current cell first -----
+    // New and Open ask to save changes first; false when the user stopped (or the save failed).
+    bool NewFile();
+    bool OpenFile();
+    // Writes under the current name, or asks for one first when untitled. False only when the content
+    // is still marked modified afterwards.
+    bool Save();
+    // Asks for a name and writes under it; false when the user cancelled.
+    bool SaveAs();
+
 private:
+    // With unsaved changes: "Save changes?"; false for Cancel or a save that did not happen.
+    bool ConfirmSave();
+
     const TMemoryFileKind& kind_;
+    TMemoryContent& content_;
     TUserInterface& ui_;
     std::string prefix_;
     std::string name_;
@@ -137,7 +166,7 @@ private:
     std::int32_t begin_, end_, last_;
 };
 
-class TImemModel final : public TCodeView, public TMemoryObserver {
+class TImemModel final : public TCodeView, public TMemoryObserver, private TMemoryContent {
 public:
     static constexpr const char* PipelinedTitle = "Instruction Memory";
     static constexpr const char* MicroprogrammedTitle = "Memory (Instruction View)";
@@ -233,10 +262,10 @@ public:
     void ShowAll();
 
     // ----- file commands (ask to save first where the window does; false when stopped) -----
-    bool NewFile();
-    bool OpenFile();
+    bool NewFile() { return file_.NewFile(); }
+    bool OpenFile() { return file_.OpenFile(); }
     bool SaveFile() { return SaveCode(); }
-    bool SaveFileAs();
+    bool SaveFileAs() { return file_.SaveAs(); }
 
     // ----- operations for the kernel and the projects -----
     void NewCode();
@@ -245,7 +274,7 @@ public:
     void LoadCode(const std::string& fileName);
     // Writes under the current name, or asks for one first when untitled. False only when the code is
     // still marked modified afterwards. A failed write raises EInOutError and leaves the old file.
-    bool SaveCode();
+    bool SaveCode() { return file_.Save(); }
     const std::string& CodeFileName() const { return file_.Name(); }
     bool Modified() const { return file_.Modified(); }
     void MarkModified();
@@ -274,15 +303,18 @@ private:
     void CommitLabel(int row, const std::string& text);
     // The label-column rule without messages; returns whether the label table changed.
     bool EnterLabel(int row, const std::string& text);
-    void CommitCurrent();
+    // TMemoryContent
+    void CommitCurrent() override;
+    void NewContent() override { NewCode(); }
+    void LoadContent(const std::string& fileName) override { LoadCode(fileName); }
+    void WriteContent(const std::string& fileName) override;
+
     void MoveRow(int from, int to);
     void MoveCurrent(int row, int column);
     void SetMessage(std::string message);
     void ClearMemory();
-    void WriteCode(const std::string& fileName);
     void ReadLines(TFileIO& io, bool& corrupt);
     void SplitLine(const std::string& line, std::string& label, std::string& text) const;
-    bool ConfirmSave();
 
     void NotifyRows(int first, int last);
     void NotifyCell(int row, int column);
