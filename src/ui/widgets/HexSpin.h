@@ -2,15 +2,13 @@
 // A spin field in hexadecimal with a step (the code range dialog). The text is the only storage of the
 // value; every typed character is accepted, and reading the value rewrites the text in upper case with
 // at least Digits digits. The arrows add or subtract Increment; on a read-only field they only beep.
-#include <QAbstractSpinBox>
+#include "ui/widgets/TextSpin.h"
 
 #include <cstdint>
 
 namespace dravik {
 
-class TUserInterface;
-
-class THexSpin : public QAbstractSpinBox {
+class THexSpin : public TTextSpin {
     Q_OBJECT
 
 public:
@@ -29,28 +27,12 @@ public:
     std::int32_t Value();
     void SetValue(std::int32_t value);
 
-    // Reads the value (rewriting the text) and reports it with ValueEdited, as leaving the field does.
-    void Commit();
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    void stepBy(int steps) override;
-
-signals:
-    // After an arrow step, and when the field is left.
-    void ValueEdited();
-
 protected:
-    StepEnabled stepEnabled() const override;
-    QValidator::State validate(QString& input, int& pos) const override;
-    void fixup(QString& input) const override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void ReadText() override { Value(); }
+    void StepText(int steps) override;
+    int TextWidth(const QFontMetrics& metrics) const override;
 
 private:
-    void ShowText(const QString& text);
-
-    TUserInterface& userInterface_;
     std::int32_t increment_ = 1;
     int digits_ = 8;
     std::int32_t minValue_ = 0;

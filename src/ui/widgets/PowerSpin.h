@@ -2,15 +2,13 @@
 // A spin field that holds only powers of two (memory sizes, the opcode and register counts). The text
 // is the only storage of the value; reading the value rewrites the text normalised. The arrows double
 // and halve the value; on a read-only field they only beep.
-#include <QAbstractSpinBox>
+#include "ui/widgets/TextSpin.h"
 
 #include <cstdint>
 
 namespace dravik {
 
-class TUserInterface;
-
-class TPowerSpin : public QAbstractSpinBox {
+class TPowerSpin : public TTextSpin {
     Q_OBJECT
 
 public:
@@ -34,28 +32,14 @@ public:
     // Typing is blocked and only the arrows change the value.
     void SetArrowsOnly(bool arrowsOnly);
 
-    // Reads the value (rewriting the text) and reports it with ValueEdited, as leaving the field does.
-    void Commit();
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    void stepBy(int steps) override;
-
-signals:
-    // After an arrow step, and when the field is left.
-    void ValueEdited();
-
 protected:
-    StepEnabled stepEnabled() const override;
-    QValidator::State validate(QString& input, int& pos) const override;
-    void fixup(QString& input) const override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void ReadText() override { Value(); }
+    void StepText(int steps) override;
+    int TextWidth(const QFontMetrics& metrics) const override;
 
 private:
-    void ShowText(std::int32_t value);
+    void ShowNumber(std::int32_t value);
 
-    TUserInterface& userInterface_;
     int minExponent_ = 0;
     int maxExponent_ = 0;
 };
