@@ -5,15 +5,7 @@
 namespace dravik {
 
 TInstructionTableModel::TInstructionTableModel(TConfigWindowModel& model, QObject* parent)
-    : QAbstractTableModel(parent), model_(model), rows_(model.InstructionRows()) {}
-
-int TInstructionTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : rows_;
-}
-
-int TInstructionTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : TConfigWindowModel::ColumnCount;
-}
+    : TGridTableModel(model.InstructionRows(), TConfigWindowModel::ColumnCount, parent), model_(model) {}
 
 QVariant TInstructionTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
@@ -43,33 +35,16 @@ QVariant TInstructionTableModel::headerData(int section, Qt::Orientation orienta
 
 void TInstructionTableModel::ChooseType(int row, const std::vector<int>& selectedRows, int type) {
     model_.ChooseType(row, selectedRows, type);
-    if (rows_ > 0)
-        emit dataChanged(index(0, TConfigWindowModel::TypeColumn),
-                         index(rows_ - 1, TConfigWindowModel::TypeColumn));
+    CellsChanged(0, Rows() - 1, TConfigWindowModel::TypeColumn, TConfigWindowModel::TypeColumn);
     emit Edited();
 }
 
 void TInstructionTableModel::Sync() {
-    const int rows = model_.InstructionRows();
-    if (rows != rows_) {
-        beginResetModel();
-        rows_ = rows;
-        endResetModel();
-    } else if (rows_ > 0) {
-        emit dataChanged(index(0, 0), index(rows_ - 1, TConfigWindowModel::ColumnCount - 1));
-    }
+    Refit(model_.InstructionRows(), TConfigWindowModel::ColumnCount);
 }
 
 TExtraRegistersModel::TExtraRegistersModel(TConfigWindowModel& model, QObject* parent)
-    : QAbstractTableModel(parent), model_(model) {}
-
-int TExtraRegistersModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : TConfigWindowModel::ExtraRegisterRows();
-}
-
-int TExtraRegistersModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 1;
-}
+    : TGridTableModel(TConfigWindowModel::ExtraRegisterRows(), 1, parent), model_(model) {}
 
 QVariant TExtraRegistersModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
@@ -96,7 +71,7 @@ QVariant TExtraRegistersModel::headerData(int section, Qt::Orientation orientati
 }
 
 void TExtraRegistersModel::Sync() {
-    emit dataChanged(index(0, 0), index(TConfigWindowModel::ExtraRegisterRows() - 1, 0));
+    EveryCellChanged();
 }
 
 } // namespace dravik

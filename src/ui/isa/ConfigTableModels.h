@@ -1,7 +1,7 @@
 #pragma once
 // The two grids of the configuration window as item models over the window's core model: the
 // instruction table (one row per opcode) and the ten extra register names.
-#include <QAbstractTableModel>
+#include "ui/widgets/GridTableModel.h"
 
 #include <vector>
 
@@ -9,14 +9,12 @@ namespace dravik {
 
 class TConfigWindowModel;
 
-class TInstructionTableModel : public QAbstractTableModel {
+class TInstructionTableModel : public TGridTableModel {
     Q_OBJECT
 
 public:
     explicit TInstructionTableModel(TConfigWindowModel& model, QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -32,17 +30,14 @@ signals:
 
 private:
     TConfigWindowModel& model_;
-    int rows_ = 0;
 };
 
-class TExtraRegistersModel : public QAbstractTableModel {
+class TExtraRegistersModel : public TGridTableModel {
     Q_OBJECT
 
 public:
     explicit TExtraRegistersModel(TConfigWindowModel& model, QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;

@@ -6,8 +6,6 @@
 #include <QApplication>
 #include <QPalette>
 
-#include <algorithm>
-
 namespace dravik {
 
 namespace {
@@ -25,18 +23,10 @@ QVariant FixedCellLook(int role) {
 // Instruction memory
 
 TImemTableModel::TImemTableModel(TImemModel& model, QObject* parent)
-    : QAbstractTableModel(parent), model_(model), rows_(model.RowCount()) {}
-
-int TImemTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : rows_;
-}
-
-int TImemTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : TImemModel::ColumnCount;
-}
+    : TGridTableModel(model.RowCount(), TImemModel::ColumnCount, parent), model_(model) {}
 
 QVariant TImemTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rows_) return {};
+    if (!index.isValid() || index.row() >= Rows()) return {};
     if (index.column() == TImemModel::AddressColumn &&
         (role == Qt::BackgroundRole || role == Qt::ForegroundRole))
         return FixedCellLook(role);
@@ -72,46 +62,23 @@ QVariant TImemTableModel::headerData(int section, Qt::Orientation orientation, i
     }
 }
 
-void TImemTableModel::RowsChanged(int first, int last) {
-    first = std::max(first, 0);
-    last = std::min(last, rows_ - 1);
-    if (first > last) return;
-    emit dataChanged(index(first, 0), index(last, TImemModel::ColumnCount - 1));
-}
-
 void TImemTableModel::CellChanged(int row, int column) {
-    if (row < 0 || row >= rows_ || column < 0 || column >= TImemModel::ColumnCount) return;
-    emit dataChanged(index(row, column), index(row, column));
+    if (column >= 0) CellsChanged(row, row, column, column);
 }
 
 void TImemTableModel::AllChanged() {
-    const int rows = model_.RowCount();
-    if (rows != rows_) {
-        // A new code range: the rows are others.
-        beginResetModel();
-        rows_ = rows;
-        endResetModel();
-        return;
-    }
-    RowsChanged(0, rows_ - 1);
+    // A new code range resets the model: the rows are others.
+    Refit(model_.RowCount(), TImemModel::ColumnCount);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Data memory
 
 TDmemTableModel::TDmemTableModel(TDmemModel& model, QObject* parent)
-    : QAbstractTableModel(parent), model_(model), rows_(model.RowCount()), columns_(model.ColumnCount()) {}
-
-int TDmemTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : rows_;
-}
-
-int TDmemTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : columns_;
-}
+    : TGridTableModel(model.RowCount(), model.ColumnCount(), parent), model_(model) {}
 
 QVariant TDmemTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rows_ || index.column() >= columns_) return {};
+    if (!index.isValid() || index.row() >= Rows() || index.column() >= Columns()) return {};
     if (index.column() == 0 && (role == Qt::BackgroundRole || role == Qt::ForegroundRole))
         return FixedCellLook(role);
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
@@ -140,23 +107,8 @@ QVariant TDmemTableModel::headerData(int section, Qt::Orientation orientation, i
     return section - 1;
 }
 
-void TDmemTableModel::RowsChanged(int first, int last) {
-    first = std::max(first, 0);
-    last = std::min(last, rows_ - 1);
-    if (first > last || columns_ == 0) return;
-    emit dataChanged(index(first, 0), index(last, columns_ - 1));
-}
-
 void TDmemTableModel::LayoutChanged() {
-    const int rows = model_.RowCount(), columns = model_.ColumnCount();
-    if (rows == rows_ && columns == columns_) {
-        RowsChanged(0, rows_ - 1);
-        return;
-    }
-    beginResetModel();
-    rows_ = rows;
-    columns_ = columns;
-    endResetModel();
+    Refit(model_.RowCount(), model_.ColumnCount());
 }
 
 } // namespace dravik

@@ -6,21 +6,10 @@
 #include <QApplication>
 #include <QPalette>
 
-#include <algorithm>
-
 namespace dravik {
 
 TMicroTableModel::TMicroTableModel(TMicroEditorModel& editor, TMicroPage page, QObject* parent)
-    : QAbstractTableModel(parent), editor_(editor), page_(page), rows_(editor.RowCount(page)),
-      columns_(editor.ColCount(page)) {}
-
-int TMicroTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : rows_;
-}
-
-int TMicroTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : columns_;
-}
+    : TGridTableModel(editor.RowCount(page), editor.ColCount(page), parent), editor_(editor), page_(page) {}
 
 bool TMicroTableModel::Highlighted(int row) const {
     if (page_ != TMicroPage::Microcode) return false;
@@ -29,7 +18,7 @@ bool TMicroTableModel::Highlighted(int row) const {
 }
 
 QVariant TMicroTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rows_ || index.column() >= columns_) return {};
+    if (!index.isValid() || index.row() >= Rows() || index.column() >= Columns()) return {};
     if (index.column() == 0) {
         const QPalette palette = QApplication::palette();
         if (role == Qt::BackgroundRole)
@@ -58,23 +47,9 @@ Qt::ItemFlags TMicroTableModel::flags(const QModelIndex& index) const {
 QVariant TMicroTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return section;
-    if (section < 0 || section >= columns_) return {};
+    if (section < 0 || section >= Columns()) return {};
     return QString::fromStdString(page_ == TMicroPage::Microcode ? TMicroCode::ColumnHeading(section)
                                                                  : editor_.Code().JumpHeading(section));
-}
-
-void TMicroTableModel::CellsChanged(int firstRow, int lastRow, int firstColumn, int lastColumn) {
-    if (lastColumn < 0) lastColumn = columns_ - 1;
-    firstRow = std::max(firstRow, 0);
-    lastRow = std::min(lastRow, rows_ - 1);
-    firstColumn = std::max(firstColumn, 0);
-    lastColumn = std::min(lastColumn, columns_ - 1);
-    if (firstRow > lastRow || firstColumn > lastColumn) return;
-    emit dataChanged(index(firstRow, firstColumn), index(lastRow, lastColumn));
-}
-
-void TMicroTableModel::AllChanged() {
-    CellsChanged(0, rows_ - 1);
 }
 
 } // namespace dravik

@@ -3,15 +3,14 @@
 // grid (column 0 the row number, columns 1 to 13 the fields) and the jump-table grid (column 0 the
 // opcode mnemonic, then one column per jump table). Texts are asked of the editor when drawn, the text
 // being typed included; the window names the cells that changed after every command.
-#include <QAbstractTableModel>
-
 #include "micro/MicroAssembler.h"
+#include "ui/widgets/GridTableModel.h"
 
 namespace dravik {
 
 class TMicroEditorModel;
 
-class TMicroTableModel : public QAbstractTableModel {
+class TMicroTableModel : public TGridTableModel {
     Q_OBJECT
 
 public:
@@ -19,8 +18,6 @@ public:
 
     TMicroPage Page() const { return page_; }
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     // Column 0 is a fixed column; on the microcode page the cell of a row selected whole (the uAR row)
     // is highlighted with it.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -29,15 +26,13 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    void CellsChanged(int firstRow, int lastRow, int firstColumn = 0, int lastColumn = -1);
-    void AllChanged();
+    void AllChanged() { EveryCellChanged(); }
 
 private:
     bool Highlighted(int row) const;
 
     TMicroEditorModel& editor_;
     TMicroPage page_;
-    int rows_, columns_;
 };
 
 } // namespace dravik

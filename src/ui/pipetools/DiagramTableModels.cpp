@@ -44,18 +44,11 @@ QPixmap RightArrow() {
 // Activity diagram
 
 TActivityTableModel::TActivityTableModel(const TActivityDiagram& diagram, QObject* parent)
-    : QAbstractTableModel(parent), diagram_(diagram), rows_(diagram.RowCount()) {}
-
-int TActivityTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : rows_;
-}
-
-int TActivityTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(ActivityColumnTitles.size());
-}
+    : TGridTableModel(diagram.RowCount(), static_cast<int>(ActivityColumnTitles.size()), parent),
+      diagram_(diagram) {}
 
 QVariant TActivityTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rows_ || index.row() >= diagram_.RowCount()) return {};
+    if (!index.isValid() || index.row() >= Rows() || index.row() >= diagram_.RowCount()) return {};
     const TActivityRow& row = diagram_.Row(index.row());
     if (index.column() == 0) {
         switch (role) {
@@ -105,40 +98,21 @@ QVariant TActivityTableModel::headerData(int section, Qt::Orientation orientatio
 }
 
 void TActivityTableModel::Cleared() {
-    beginResetModel();
-    rows_ = diagram_.RowCount();
-    endResetModel();
+    Reset(diagram_.RowCount(), Columns());
 }
 
 void TActivityTableModel::Updated() {
-    const int rows = diagram_.RowCount();
-    if (rows < rows_) {
-        Cleared();
-        return;
-    }
-    if (rows > rows_) {
-        beginInsertRows(QModelIndex(), rows_, rows - 1);
-        rows_ = rows;
-        endInsertRows();
-    }
+    FollowRows(diagram_.RowCount());
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Usage diagram
 
 TUsageTableModel::TUsageTableModel(const TUsageDiagram& diagram, QObject* parent)
-    : QAbstractTableModel(parent), diagram_(diagram), rows_(diagram.RowCount()) {}
-
-int TUsageTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : rows_;
-}
-
-int TUsageTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 2;
-}
+    : TGridTableModel(diagram.RowCount(), 2, parent), diagram_(diagram) {}
 
 QVariant TUsageTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rows_ || index.row() >= diagram_.RowCount()) return {};
+    if (!index.isValid() || index.row() >= Rows() || index.row() >= diagram_.RowCount()) return {};
     if (index.column() == 0 && role == Qt::DisplayRole)
         return QString::fromStdString(diagram_.Row(index.row()).Text);
     return {};
@@ -158,27 +132,16 @@ QVariant TUsageTableModel::headerData(int section, Qt::Orientation orientation, 
 }
 
 void TUsageTableModel::Cleared() {
-    beginResetModel();
-    rows_ = diagram_.RowCount();
-    endResetModel();
+    Reset(diagram_.RowCount(), Columns());
 }
 
 void TUsageTableModel::Updated() {
-    const int rows = diagram_.RowCount();
-    if (rows < rows_) {
-        Cleared();
-        return;
-    }
-    if (rows > rows_) {
-        beginInsertRows(QModelIndex(), rows_, rows - 1);
-        rows_ = rows;
-        endInsertRows();
-    }
+    FollowRows(diagram_.RowCount());
 }
 
 void TUsageTableModel::OriginChanged() {
     emit headerDataChanged(Qt::Horizontal, 1, 1);
-    if (rows_ > 0) emit dataChanged(index(0, 1), index(rows_ - 1, 1));
+    CellsChanged(0, Rows() - 1, 1, 1);
 }
 
 } // namespace dravik

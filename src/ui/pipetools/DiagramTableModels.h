@@ -2,7 +2,7 @@
 // The two pipeline diagrams as item models over their core models: the activity diagram (one row per
 // recorded cycle: the time and the five stage cells) and the usage diagram (one row per fetched
 // instruction: its text and its time line). Rows are only ever added at the end or all cleared.
-#include <QAbstractTableModel>
+#include "ui/widgets/GridTableModel.h"
 
 namespace dravik {
 
@@ -12,14 +12,12 @@ class TUsageDiagram;
 // Roles of the stage cells beyond the text: the fill colour (the background) and the hatching.
 inline constexpr int StalledRole = Qt::UserRole + 1;
 
-class TActivityTableModel : public QAbstractTableModel {
+class TActivityTableModel : public TGridTableModel {
     Q_OBJECT
 
 public:
     explicit TActivityTableModel(const TActivityDiagram& diagram, QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     // Column 0 the time, columns 1 to 5 the stages IF to WB: text, fill colour (white when empty)
     // and StalledRole.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -32,17 +30,14 @@ public:
 
 private:
     const TActivityDiagram& diagram_;
-    int rows_;
 };
 
-class TUsageTableModel : public QAbstractTableModel {
+class TUsageTableModel : public TGridTableModel {
     Q_OBJECT
 
 public:
     explicit TUsageTableModel(const TUsageDiagram& diagram, QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     // Column 0 the instruction's address and text; column 1 is drawn from the diagram's time line.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -56,7 +51,6 @@ public:
 
 private:
     const TUsageDiagram& diagram_;
-    int rows_;
 };
 
 } // namespace dravik

@@ -5,23 +5,13 @@
 #include <QApplication>
 #include <QPalette>
 
-#include <algorithm>
-
 namespace dravik {
 
 TPipeCodeTableModel::TPipeCodeTableModel(TPipeCode& code, QObject* parent)
-    : QAbstractTableModel(parent), code_(code), rows_(code.NumberOfOpcodes()) {}
-
-int TPipeCodeTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : rows_;
-}
-
-int TPipeCodeTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : TPipeCode::NumberOfColumns - 1;
-}
+    : TGridTableModel(code.NumberOfOpcodes(), TPipeCode::NumberOfColumns - 1, parent), code_(code) {}
 
 QVariant TPipeCodeTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rows_) return {};
+    if (!index.isValid() || index.row() >= Rows()) return {};
     const int column = TableColumn(index.column());
     // The fixed columns of blind reading look like the others, not greyed.
     if (role == Qt::ForegroundRole && !code_.IsEditable(column)) return QApplication::palette().text();
@@ -51,20 +41,13 @@ QVariant TPipeCodeTableModel::headerData(int section, Qt::Orientation orientatio
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Horizontal)
         return QString::fromLatin1(TPipeCode::ColumnTitle(TableColumn(section)));
-    if (section < 0 || section >= rows_) return {};
+    if (section < 0 || section >= Rows()) return {};
     return QString::fromStdString(code_.CellText(section, PipeColOpcode));
 }
 
-void TPipeCodeTableModel::RowsChanged(int first, int last) {
-    first = std::max(first, 0);
-    last = std::min(last, rows_ - 1);
-    if (first > last) return;
-    emit dataChanged(index(first, 0), index(last, columnCount() - 1));
-}
-
 void TPipeCodeTableModel::AllChanged() {
-    RowsChanged(0, rows_ - 1);
-    if (rows_ > 0) emit headerDataChanged(Qt::Vertical, 0, rows_ - 1);
+    EveryCellChanged();
+    if (Rows() > 0) emit headerDataChanged(Qt::Vertical, 0, Rows() - 1);
 }
 
 } // namespace dravik
