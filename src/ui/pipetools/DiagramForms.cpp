@@ -96,61 +96,69 @@ private:
     const TUsageDiagram& diagram_;
 };
 
-QTableView* MakeDiagramGrid(QWidget* parent) {
-    auto* grid = new QTableView(parent);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionMode(QAbstractItemView::NoSelection);
-    grid->setWordWrap(false);
-    grid->setShowGrid(true);
-    grid->verticalHeader()->hide();
-    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->verticalHeader()->setDefaultSectionSize(20);
-    return grid;
-}
-
-// "&Hide Form" (F4) in the main menu and the pop-up menu of the grid.
-QAction* AddHideForm(QMainWindow* window, QTableView* grid, QMenu*& popup) {
-    QMenu* file = window->menuBar()->addMenu(QStringLiteral("&File"));
-    QAction* hide = tool::AddAction(file, QString::fromLatin1(HideFormCaption), QKeySequence(Qt::Key_F4));
-    popup = new QMenu(window);
-    popup->addAction(hide);
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(grid, &QWidget::customContextMenuRequested, window,
-                     [grid, popup](const QPoint& at) { popup->popup(grid->viewport()->mapToGlobal(at)); });
-    return hide;
-}
-
 } // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Both diagrams
+
+TDiagramForm::TDiagramForm(TPipeHistory& history, const char* caption, const QString& name, QWidget* parent)
+    : QMainWindow(parent, Qt::Window), history_(history) {
+    setObjectName(name + QStringLiteral("Form"));
+    setWindowTitle(QString::fromLatin1(caption));
+    grid_ = new QTableView(this);
+    grid_->setObjectName(name + QStringLiteral("Grid"));
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionMode(QAbstractItemView::NoSelection);
+    grid_->setWordWrap(false);
+    grid_->setShowGrid(true);
+    grid_->verticalHeader()->hide();
+    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid_->verticalHeader()->setDefaultSectionSize(20);
+    setCentralWidget(grid_);
+
+    // "&Hide Form" (F4) in the main menu and the pop-up menu of the grid.
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    hide_ = tool::AddAction(file, QString::fromLatin1(HideFormCaption), QKeySequence(Qt::Key_F4));
+    popup_ = new QMenu(this);
+    popup_->addAction(hide_);
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { popup_->popup(grid_->viewport()->mapToGlobal(at)); });
+    connect(hide_, &QAction::triggered, this, [this] {
+        hide();
+        emit Hidden();
+    });
+}
+
+TDiagramForm::~TDiagramForm() {
+    tool::DisconnectChildren(this);
+    history_.RemoveListener(this);
+}
+
+void TDiagramForm::Listen() {
+    history_.AddListener(this);
+}
+
+void TDiagramForm::closeEvent(QCloseEvent* event) {
+    event->accept();
+    emit Hidden();
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Activity diagram
 
 TActivityForm::TActivityForm(TActivityDiagram& diagram, TPipeHistory& history, QWidget* parent)
-    : QMainWindow(parent, Qt::Window), diagram_(diagram), history_(history) {
-    setObjectName(QStringLiteral("ActivityForm"));
-    setWindowTitle(QString::fromLatin1(ActivityCaption));
+    : TDiagramForm(history, ActivityCaption, QStringLiteral("Activity"), parent), diagram_(diagram) {
     table_ = new TActivityTableModel(diagram_, this);
-    grid_ = MakeDiagramGrid(this);
-    grid_->setObjectName(QStringLiteral("ActivityGrid"));
-    grid_->setModel(table_);
-    grid_->setItemDelegate(new TActivityCellDelegate(grid_));
-    grid_->setColumnWidth(0, 56);
+    QTableView* grid = Grid();
+    grid->setModel(table_);
+    grid->setItemDelegate(new TActivityCellDelegate(grid));
+    grid->setColumnWidth(0, 56);
     for (int column = 1; column < table_->columnCount(); ++column)
-        grid_->setColumnWidth(column, 130);
-    setCentralWidget(grid_);
-    hide_ = AddHideForm(this, grid_, popup_);
-    connect(hide_, &QAction::triggered, this, [this] {
-        hide();
-        emit Hidden();
-    });
+        grid->setColumnWidth(column, 130);
     resize(56 + 5 * 130 + 30, 400);
-    history_.AddListener(this);
-    grid_->scrollToBottom();
-}
-
-TActivityForm::~TActivityForm() {
-    tool::DisconnectChildren(this);
-    history_.RemoveListener(this);
+    Listen();
+    grid->scrollToBottom();
 }
 
 void TActivityForm::HistoryCleared(const TPipeHistory&) {
@@ -159,46 +167,26 @@ void TActivityForm::HistoryCleared(const TPipeHistory&) {
 
 void TActivityForm::HistoryUpdated(const TPipeHistory&) {
     table_->Updated();
-    if (diagram_.ScrollRow() >= 0) grid_->scrollTo(table_->index(diagram_.ScrollRow(), 0));
-}
-
-void TActivityForm::closeEvent(QCloseEvent* event) {
-    event->accept();
-    emit Hidden();
+    if (diagram_.ScrollRow() >= 0) Grid()->scrollTo(table_->index(diagram_.ScrollRow(), 0));
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Usage diagram
 
 TUsageForm::TUsageForm(TUsageDiagram& diagram, TPipeHistory& history, QWidget* parent)
-    : QMainWindow(parent, Qt::Window), diagram_(diagram), history_(history) {
-    setObjectName(QStringLiteral("UsageForm"));
-    setWindowTitle(QString::fromLatin1(UsageCaption));
+    : TDiagramForm(history, UsageCaption, QStringLiteral("Usage"), parent), diagram_(diagram) {
     table_ = new TUsageTableModel(diagram_, this);
-    grid_ = MakeDiagramGrid(this);
-    grid_->setObjectName(QStringLiteral("UsageGrid"));
-    grid_->setModel(table_);
-    grid_->setItemDelegate(new TTimeLineDelegate(diagram_, grid_));
-    grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
-    grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    grid_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    grid_->setColumnWidth(0, TUsageDiagram::InstructionColumnWidth);
-    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setCentralWidget(grid_);
-    hide_ = AddHideForm(this, grid_, popup_);
-    connect(hide_, &QAction::triggered, this, [this] {
-        hide();
-        emit Hidden();
-    });
-    connect(grid_->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { FirstVisibleRowChanged(); });
+    QTableView* grid = Grid();
+    grid->setModel(table_);
+    grid->setItemDelegate(new TTimeLineDelegate(diagram_, grid));
+    grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
+    grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grid->setColumnWidth(0, TUsageDiagram::InstructionColumnWidth);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { FirstVisibleRowChanged(); });
     resize(TUsageDiagram::InstructionColumnWidth + 20 * TUsageDiagram::CycleWidth + 30, 400);
-    history_.AddListener(this);
-}
-
-TUsageForm::~TUsageForm() {
-    tool::DisconnectChildren(this);
-    history_.RemoveListener(this);
+    Listen();
 }
 
 void TUsageForm::HistoryCleared(const TPipeHistory&) {
@@ -210,19 +198,14 @@ void TUsageForm::HistoryUpdated(const TPipeHistory&) {
     table_->Updated();
     // The last row is scrolled into view, as near the top as the grid allows.
     if (diagram_.ScrollRow() >= 0)
-        grid_->scrollTo(table_->index(diagram_.ScrollRow(), 0), QAbstractItemView::PositionAtTop);
+        Grid()->scrollTo(table_->index(diagram_.ScrollRow(), 0), QAbstractItemView::PositionAtTop);
     FirstVisibleRowChanged();
 }
 
 void TUsageForm::FirstVisibleRowChanged() {
-    const int top = grid_->rowAt(0);
+    const int top = Grid()->rowAt(0);
     if (top >= 0 && top != diagram_.FirstVisibleRow()) diagram_.SetFirstVisibleRow(top);
     table_->OriginChanged();
-}
-
-void TUsageForm::closeEvent(QCloseEvent* event) {
-    event->accept();
-    emit Hidden();
 }
 
 } // namespace dravik

@@ -20,15 +20,15 @@ class TActivityTableModel;
 class TUsageDiagram;
 class TUsageTableModel;
 
-class TActivityForm : public QMainWindow, private TPipeHistoryListener {
+// What both diagram windows share: the grid, Hide Form in the main menu and in the grid's pop-up
+// menu, hiding on close and listening to the pipeline history.
+class TDiagramForm : public QMainWindow, private TPipeHistoryListener {
     Q_OBJECT
 
 public:
-    TActivityForm(TActivityDiagram& diagram, TPipeHistory& history, QWidget* parent = nullptr);
-    ~TActivityForm() override;
+    ~TDiagramForm() override;
 
     QTableView* Grid() const { return grid_; }
-    TActivityTableModel* TableModel() const { return table_; }
     QAction* HideAction() const { return hide_; }
     QMenu* PopupMenu() const { return popup_; }
 
@@ -36,37 +36,44 @@ signals:
     void Hidden();
 
 protected:
+    // The window and its grid, named; the grid gets its model from the window.
+    TDiagramForm(TPipeHistory& history, const char* caption, const QString& name, QWidget* parent);
+
+    // Starts listening to the history; the window calls it last in its constructor.
+    void Listen();
+
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    TPipeHistory& history_;
+    QTableView* grid_ = nullptr;
+    QAction* hide_ = nullptr;
+    QMenu* popup_ = nullptr;
+};
+
+class TActivityForm : public TDiagramForm {
+    Q_OBJECT
+
+public:
+    TActivityForm(TActivityDiagram& diagram, TPipeHistory& history, QWidget* parent = nullptr);
+
+    TActivityTableModel* TableModel() const { return table_; }
 
 private:
     void HistoryCleared(const TPipeHistory& history) override;
     void HistoryUpdated(const TPipeHistory& history) override;
 
     TActivityDiagram& diagram_;
-    TPipeHistory& history_;
-    QTableView* grid_ = nullptr;
     TActivityTableModel* table_ = nullptr;
-    QAction* hide_ = nullptr;
-    QMenu* popup_ = nullptr;
 };
 
-class TUsageForm : public QMainWindow, private TPipeHistoryListener {
+class TUsageForm : public TDiagramForm {
     Q_OBJECT
 
 public:
     TUsageForm(TUsageDiagram& diagram, TPipeHistory& history, QWidget* parent = nullptr);
-    ~TUsageForm() override;
 
-    QTableView* Grid() const { return grid_; }
     TUsageTableModel* TableModel() const { return table_; }
-    QAction* HideAction() const { return hide_; }
-    QMenu* PopupMenu() const { return popup_; }
-
-signals:
-    void Hidden();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void HistoryCleared(const TPipeHistory& history) override;
@@ -75,11 +82,7 @@ private:
     void FirstVisibleRowChanged();
 
     TUsageDiagram& diagram_;
-    TPipeHistory& history_;
-    QTableView* grid_ = nullptr;
     TUsageTableModel* table_ = nullptr;
-    QAction* hide_ = nullptr;
-    QMenu* popup_ = nullptr;
 };
 
 } // namespace dravik
