@@ -2,6 +2,7 @@
 
 #include "ui/widgets/DatapathLineBox.h"
 #include "ui/widgets/DatapathWidgets.h"
+#include "ui/widgets/DrawingSupport.h"
 
 #include <QGroupBox>
 #include <QResizeEvent>
@@ -10,27 +11,17 @@
 
 namespace dravik {
 
+using namespace drawing;
+
 namespace {
 
-constexpr int FrameSide = 6;
-constexpr int FrameTop = 18;
 constexpr int ControlFrameHeight = 200;
 constexpr int BusWidth = 12;
 
-const QColor MemoryColour(Qt::yellow);
-const QColor AluColour(128, 0, 128);
-const QColor IncrementerColour(128, 128, 0);
 const QColor MicrocodeColour(0, 128, 0);
-const QColor ExtenderColour(128, 0, 0);
 
 constexpr const char* RegisterNames[] = {"A", "B", "C", "PC", "MAR", "MDR"};
 
-int CentreY(const QWidget* w) {
-    return w->y() + w->height() / 2;
-}
-int CentreX(const QWidget* w) {
-    return w->x() + w->width() / 2;
-}
 int Right(const QWidget* w) {
     return w->x() + w->width();
 }
@@ -65,14 +56,8 @@ TMicroDrawing::TMicroDrawing(const TConfiguration& configuration, QWidget* paren
     control_ = new TLineBox(this);
     datapath_ = new TLineBox(this);
 
-    QFont small = font();
-    small.setPointSizeF(font().pointSizeF() * 0.85);
-    const auto label = [&small](const QString& text, QWidget* area) {
-        auto* l = new TDatapathLabel(text, area);
-        l->setFont(small);
-        l->adjustSize();
-        return l;
-    };
+    const QFont small = SmallFont(this);
+    const auto label = [&small](const QString& text, QWidget* area) { return NewLabel(text, area, small); };
 
     // Control.
     uar_ = new TRegBox(control_);

@@ -2,6 +2,7 @@
 
 #include "ui/widgets/DatapathLineBox.h"
 #include "ui/widgets/DatapathWidgets.h"
+#include "ui/widgets/DrawingSupport.h"
 
 #include <QGroupBox>
 #include <QResizeEvent>
@@ -10,21 +11,16 @@
 
 namespace dravik {
 
+using namespace drawing;
+
 namespace {
 
 constexpr const char* RegisterNames[] = {"PC",   "PC1", "A",   "B",   "COND", "SMDR", "MAR", "RES1", "LMDR",
                                          "RES2", "IR",  "IR1", "IR2", "IR3",  "ST1",  "ST2", "ST3"};
 
-// Frame insets of the two group boxes: the wire panels fill the frames inside them.
-constexpr int FrameSide = 6;
-constexpr int FrameTop = 18;
 constexpr int MuxWidth = 10;
 
-const QColor MemoryColour(Qt::yellow);
-const QColor AluColour(128, 0, 128);
 const QColor ComparatorColour(Qt::red);
-const QColor IncrementerColour(128, 128, 0);
-const QColor ExtenderColour(128, 0, 0);
 const QColor ControlColour(0, 128, 128);
 
 QPoint Right(const QWidget* w) {
@@ -32,12 +28,6 @@ QPoint Right(const QWidget* w) {
 }
 QPoint Left(const QWidget* w) {
     return {w->x(), w->y() + w->height() / 2};
-}
-int CentreY(const QWidget* w) {
-    return w->y() + w->height() / 2;
-}
-int CentreX(const QWidget* w) {
-    return w->x() + w->width() / 2;
 }
 
 } // namespace
@@ -76,15 +66,11 @@ TPipeDrawing::TPipeDrawing(QWidget* parent) : QWidget(parent) {
     for (auto& p : passage_)
         p = new TLineBox(this);
 
-    QFont small = font();
-    small.setPointSizeF(font().pointSizeF() * 0.85);
+    const QFont small = SmallFont(this);
     for (int r = 0; r < RegCount; ++r) {
         QWidget* area = r >= IR ? cu_ : dp_;
         reg_[static_cast<std::size_t>(r)] = new TRegBox(area);
-        auto* name = new TDatapathLabel(QString::fromLatin1(RegisterNames[r]), area);
-        name->setFont(small);
-        name->adjustSize();
-        names_[static_cast<std::size_t>(r)] = name;
+        names_[static_cast<std::size_t>(r)] = NewLabel(QString::fromLatin1(RegisterNames[r]), area, small);
     }
     for (auto& m : mux_)
         m = new TMuxBox(dp_);
