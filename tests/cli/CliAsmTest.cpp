@@ -1,12 +1,11 @@
 // The asm and disasm subcommands, run as the built executable.
+#include "cli/CliRunner.h"
 #include "common/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
 #include <string>
-#include <sys/wait.h>
 #include <tuple>
 #include <vector>
 
@@ -15,17 +14,7 @@ namespace {
 
 using test::TTempDir;
 
-struct TRun {
-    std::string Out, Err;
-    int Status = -1;
-};
-
-std::string Quoted(const std::string& argument) {
-    std::string text = "'";
-    for (char c : argument)
-        text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return text + "'";
-}
+using TRun = test::TCliRun;
 
 // A configuration file with rows at given opcodes; the rows between them are unnamed (the file's rows
 // carry no opcode numbers, so every row up to the last named one is written).
@@ -60,22 +49,7 @@ protected:
     }
 
     TRun Run(const std::vector<std::string>& arguments) const {
-        const std::string errFile = folder.File("stderr.txt");
-        std::string command = Quoted(DRAVIK_CLI);
-        for (const std::string& argument : arguments)
-            command += " " + Quoted(argument);
-        command += " 2>" + Quoted(errFile) + " </dev/null";
-        TRun run;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) return run;
-        char buffer[256];
-        std::size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            run.Out.append(buffer, n);
-        const int status = pclose(pipe);
-        run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.Err = TTempDir::Read(errFile);
-        return run;
+        return test::RunCli(arguments, "", folder.File("stderr.txt"));
     }
 
     TTempDir folder;

@@ -1,14 +1,13 @@
 // The run subcommand, run as the built executable on small machines and programs written here.
+#include "cli/CliRunner.h"
 #include "common/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 #include <utility>
 #include <vector>
 
@@ -227,17 +226,7 @@ const std::vector<std::string> PipelinedRegisters = {"PC",   "PC1", "COND", "A",
 const std::vector<std::string> MicroprogrammedRegisters = {"uAR", "A",   "B",  "C",  "PC",
                                                            "MAR", "MDR", "IR", "TMP"};
 
-struct TRun {
-    std::string Out, Err;
-    int Status = -1;
-};
-
-std::string Quoted(const std::string& argument) {
-    std::string text = "'";
-    for (char c : argument)
-        text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return text + "'";
-}
+using TRun = test::TCliRun;
 
 class CliRunTest : public ::testing::Test {
 protected:
@@ -253,23 +242,7 @@ protected:
 
     // The runner started in the given folder (the test's folder by default).
     TRun Run(const std::vector<std::string>& arguments, const std::string& in = "") const {
-        const std::string errFile = folder.File("stderr.txt");
-        std::string command =
-            "cd " + Quoted(in.empty() ? folder.Path().string() : in) + " && " + Quoted(DRAVIK_CLI);
-        for (const std::string& argument : arguments)
-            command += " " + Quoted(argument);
-        command += " 2>" + Quoted(errFile) + " </dev/null";
-        TRun run;
-        FILE* p = popen(command.c_str(), "r");
-        if (p == nullptr) return run;
-        char buffer[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-            run.Out.append(buffer, n);
-        const int status = pclose(p);
-        run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.Err = TTempDir::Read(errFile);
-        return run;
+        return test::RunCli(arguments, in.empty() ? folder.Path().string() : in, folder.File("stderr.txt"));
     }
 
     // A run with --json that must succeed and print one JSON object.

@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <ostream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
+#include "cli/CliRunner.h"
 #include "common/UserInterface.h"
 #include "engine/Registers.h"
 #include "isa/Program.h"
@@ -24,13 +23,6 @@ const std::string ExamplesDir = std::string(DRAVIK_SOURCE_DIR) + "/examples";
 constexpr std::uint32_t CodeMemorySize = 0x200; // the data lie above the code, in both machines
 constexpr int PipelinedCycles = 4000;
 constexpr int MicroprogrammedCycles = 40000;
-
-std::string Quoted(const std::string& argument) {
-    std::string text = "'";
-    for (char c : argument)
-        text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return text + "'";
-}
 
 // The runner's JSON output, and the few fields the comparisons need.
 struct TResult {
@@ -57,20 +49,12 @@ struct TResult {
 };
 
 TResult RunExample(const std::string& project, const std::vector<std::string>& options) {
-    std::string command = "cd " + Quoted(ExamplesDir) + " && " + Quoted(DRAVIK_CLI) + " run " +
-                          Quoted(project) + " --json --memory";
-    for (const std::string& option : options)
-        command += " " + Quoted(option);
-    command += " </dev/null";
+    std::vector<std::string> arguments{"run", project, "--json", "--memory"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const test::TCliRun run = test::RunCli(arguments, ExamplesDir);
     TResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        result.Json.append(buffer, n);
-    const int status = pclose(pipe);
-    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.Json = run.Out;
+    result.Status = run.Status;
     return result;
 }
 
