@@ -1,11 +1,7 @@
 #include "isa/DmemModel.h"
 
 #include "common/Conversions.h"
-#include "common/TempDir.h"
-#include "engine/Memory.h"
-#include "engine/Simulator.h"
-#include "isa/ImemModel.h"
-#include "isa/Program.h"
+#include "isa/MemoryModelTest.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +12,9 @@
 namespace dravik {
 namespace {
 
+using test::Line;
+using test::TCountingProject;
 using test::TTempDir;
-
-class TFakeReporter : public TStatusReporter {
-public:
-    bool ReportStatus(std::uint8_t flags) override {
-        Reports.push_back(flags);
-        return true;
-    }
-    std::vector<std::uint8_t> Reports;
-};
 
 // Records the caption and initial text of input boxes too.
 class TRecordingUserInterface : public TScriptedUserInterface {
@@ -56,25 +45,15 @@ public:
     std::vector<std::pair<std::uint32_t, std::uint32_t>> Ranges;
 };
 
-class TCountingProject : public TProjectModifiedListener {
-public:
-    void ProjectModified() override { ++Count; }
-    int Count = 0;
-};
-
-std::string Line(const std::string& text) {
-    return text + "\r\n";
-}
-
 std::string Header(int size, int base) {
     return Line("[Data Memory]") + Line("Size=" + std::to_string(size)) +
            Line("Base=" + std::to_string(base)) + Line("") + Line("[Data Memory Content]");
 }
 
 // The default data memory of 1024 bytes, shared with an instruction view.
-class DmemModelTest : public ::testing::Test {
+class DmemModelTest : public test::TMemoryModelTest<TRecordingUserInterface> {
 protected:
-    DmemModelTest() {
+    DmemModelTest() : TMemoryModelTest(TMemoryInterface::SharedMemory) {
         model->SetView(&view);
         model->SetProjectListener(&project);
     }
@@ -83,19 +62,7 @@ protected:
         model->SetCellText(row, column, text);
         model->CommitEdit();
     }
-    std::uint32_t Word(std::int32_t address) const {
-        return static_cast<std::uint32_t>(memory.Word(address / 4));
-    }
-    void SetWord(std::int32_t address, std::uint32_t value) {
-        memory.SetWord(address / 4, static_cast<TValue>(value));
-    }
 
-    TTempDir dir;
-    TRecordingUserInterface ui;
-    TProgram program{ui};
-    TSimContext context{program.TrackBuffer()};
-    TFakeReporter reporter;
-    TMemoryInterface memory{context, reporter, TMemoryInterface::SharedMemory, 1024};
     std::unique_ptr<TDmemModel> model =
         std::make_unique<TDmemModel>(program, memory, TDmemModel::PipelinedTitle);
     TRecordingView view;

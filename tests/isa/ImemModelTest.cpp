@@ -2,10 +2,7 @@
 
 #include "common/Conversions.h"
 #include "common/Errors.h"
-#include "common/TempDir.h"
-#include "engine/Memory.h"
-#include "engine/Simulator.h"
-#include "isa/Program.h"
+#include "isa/MemoryModelTest.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +12,9 @@
 namespace dravik {
 namespace {
 
+using test::Line;
+using test::TCountingProject;
 using test::TTempDir;
-
-class TFakeReporter : public TStatusReporter {
-public:
-    bool ReportStatus(std::uint8_t flags) override {
-        Reports.push_back(flags);
-        return true;
-    }
-    std::vector<std::uint8_t> Reports;
-};
 
 class TRecordingView : public TImemView {
 public:
@@ -42,24 +32,14 @@ public:
     std::vector<std::pair<int, int>> Rows, Cells, Edits;
 };
 
-class TCountingProject : public TProjectModifiedListener {
-public:
-    void ProjectModified() override { ++Count; }
-    int Count = 0;
-};
-
 constexpr std::uint32_t AddR1R2R5 = 0x00222800;
 constexpr std::uint32_t LwR3M4R4 = 0x8C83FFFC;
 constexpr std::uint32_t Nop = 0xFC000000;
 
-std::string Line(const std::string& text) {
-    return text + "\r\n";
-}
-
 // The instruction table of the worked examples (add, lw, j) and a "nop" without operands.
-class ImemModelTest : public ::testing::Test {
+class ImemModelTest : public test::TMemoryModelTest<TScriptedUserInterface> {
 protected:
-    ImemModelTest() {
+    ImemModelTest() : TMemoryModelTest(TMemoryInterface::InstructionMemory) {
         model->SetView(&view);
         model->SetProjectListener(&project);
     }
@@ -89,9 +69,6 @@ protected:
         model->SetCellText(row, column, text);
         model->CommitEdit();
     }
-    std::uint32_t Word(std::int32_t address) const {
-        return static_cast<std::uint32_t>(memory.Word(address / 4));
-    }
     // The target of the jump word at the address.
     std::int32_t JumpTarget(std::int32_t address) const {
         std::uint32_t distance = Word(address) & 0x03FFFFFFu;
@@ -99,13 +76,7 @@ protected:
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(address) + 4u + distance);
     }
 
-    TTempDir dir;
-    TScriptedUserInterface ui;
-    TProgram program{ui};
     bool configured = Configure(program);
-    TSimContext context{program.TrackBuffer()};
-    TFakeReporter reporter;
-    TMemoryInterface memory{context, reporter, TMemoryInterface::InstructionMemory, 1024};
     std::unique_ptr<TImemModel> model =
         std::make_unique<TImemModel>(program, memory, TImemModel::PipelinedTitle);
     TRecordingView view;
