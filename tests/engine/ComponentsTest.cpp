@@ -8,6 +8,7 @@
 
 #include "common/Errors.h"
 #include "engine/Components.h"
+#include "engine/EngineTestSupport.h"
 #include "engine/IsaHooks.h"
 #include "engine/TrackBuffer.h"
 #include "engine/View.h"
@@ -16,19 +17,8 @@ using namespace dravik;
 
 namespace {
 
-// A settable input that counts how often it is read.
-class TProbe final : public TDataSource {
-public:
-    TProbe(TSimContext& ctx, TValue v = 0) : TDataSource(ctx, nullptr, "probe"), Current(v) {}
-    TValue Current;
-    int Reads = 0;
-
-protected:
-    TValue ReadValue() override {
-        ++Reads;
-        return Current;
-    }
-};
+using test::ErrorOf;
+using test::TProbe;
 
 // Records what a component asks of its widget.
 struct TFakeView final : TView {
@@ -42,15 +32,6 @@ struct TFixedFormat final : TInstructionFormat {
     int Width = 16;
     int ImmediateWidth(std::int32_t) const override { return Width; }
 };
-
-std::string ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EDravikError& e) {
-        return e.what();
-    }
-    return "";
-}
 
 struct Components : ::testing::Test {
     TTrackBuffer history;

@@ -3,12 +3,15 @@
 #include <functional>
 
 #include "common/Errors.h"
+#include "engine/EngineTestSupport.h"
 #include "engine/Simulator.h"
 #include "engine/TrackBuffer.h"
 
 using namespace dravik;
 
 namespace {
+
+using test::ErrorOf;
 
 // A register that adds a fixed amount at every edge.
 class TCounter final : public TSeqSource {
@@ -83,14 +86,6 @@ struct Kernel : ::testing::Test {
     void SetUp() override {
         m.SetListener(&listener);
         m.ResetCommand();
-    }
-    std::string ErrorOf(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const EDravikError& e) {
-            return e.what();
-        }
-        return "";
     }
 };
 

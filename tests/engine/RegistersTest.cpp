@@ -9,6 +9,7 @@
 #include "common/Errors.h"
 #include "common/RandomWord.h"
 #include "engine/Components.h"
+#include "engine/EngineTestSupport.h"
 #include "engine/IsaHooks.h"
 #include "engine/Registers.h"
 #include "engine/Simulator.h"
@@ -19,19 +20,8 @@ using namespace dravik;
 
 namespace {
 
-// A settable input that counts how often it is read.
-class TProbe final : public TDataSource {
-public:
-    TProbe(TSimContext& ctx, TValue v = 0) : TDataSource(ctx, nullptr, "probe"), Current(v) {}
-    TValue Current;
-    int Reads = 0;
-
-protected:
-    TValue ReadValue() override {
-        ++Reads;
-        return Current;
-    }
-};
+using test::ErrorOf;
+using test::TProbe;
 
 // Records every request of a register box or register file box.
 struct TFakeView final : TView {
@@ -55,15 +45,6 @@ struct TFakeDisassembler final : TDisassembler {
         return std::to_string(word) + "@" + std::to_string(address);
     }
 };
-
-std::string ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EDravikError& e) {
-        return e.what();
-    }
-    return "";
-}
 
 struct Registers : ::testing::Test {
     TTrackBuffer history;

@@ -1,0 +1,36 @@
+#pragma once
+// What the engine tests share: a settable input that counts how often it is read, and the message of
+// the error a call raises.
+#include "common/Errors.h"
+#include "engine/DataSource.h"
+
+#include <functional>
+#include <string>
+
+namespace dravik::test {
+
+// A settable input that counts how often it is read.
+class TProbe final : public TDataSource {
+public:
+    TProbe(TSimContext& ctx, TValue v = 0) : TDataSource(ctx, nullptr, "probe"), Current(v) {}
+    TValue Current;
+    int Reads = 0;
+
+protected:
+    TValue ReadValue() override {
+        ++Reads;
+        return Current;
+    }
+};
+
+// The message of the simulator error the call raises; empty when it raises none.
+inline std::string ErrorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const EDravikError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+} // namespace dravik::test
