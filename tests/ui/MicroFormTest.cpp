@@ -2,12 +2,12 @@
 // panel (Clock assembles first), rewinding, the access time, closing with the save question, the wires
 // of the drawing and the bus taps that follow the configured extra registers.
 #include "UiTestSupport.h"
+#include "WelcomeWindowCheck.h"
 
 #include "common/UserInterface.h"
 #include "isa/Program.h"
 #include "micro/MSimulator.h"
 #include "micro/MicroProject.h"
-#include "ui/app/DravikApplication.h"
 #include "ui/app/MainForm.h"
 #include "ui/micro/MicroDrawing.h"
 #include "ui/micro/MicroForm.h"
@@ -18,7 +18,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -182,20 +181,7 @@ private slots:
 
     void theWelcomeWindowOpensIt() {
         form_.reset();
-        QTemporaryDir folder;
-        TDravikApplication application(ui_);
-        application.Start(folder.path().toStdString());
-        TMainForm& welcome = application.MainForm();
-        QVERIFY(welcome.MicroButton()->isEnabled());
-        QTest::mouseClick(welcome.MicroButton(), Qt::LeftButton);
-        QPointer<TArchitectureForm> window = application.ArchitectureWindow();
-        QVERIFY(qobject_cast<TMicroForm*>(window.data()) != nullptr);
-        QVERIFY(window->isVisible());
-        QVERIFY(!welcome.isVisible());
-        QVERIFY(window->close());
-        QVERIFY(welcome.isVisible());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(window.isNull()); // destroyed once closed
+        CheckTheWelcomeWindowOpens<TMicroForm>(ui_, &TMainForm::MicroButton);
     }
 };
 

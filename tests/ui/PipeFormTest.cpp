@@ -2,12 +2,12 @@
 // rewinding, the access time, the pipeline settings and the shortcut they share with Save As, closing
 // with the save question, and the wire that a mouse press finds on the drawing.
 #include "UiTestSupport.h"
+#include "WelcomeWindowCheck.h"
 
 #include "common/UserInterface.h"
 #include "isa/Program.h"
 #include "pipe/PSimulator.h"
 #include "pipe/PipeProject.h"
-#include "ui/app/DravikApplication.h"
 #include "ui/app/MainForm.h"
 #include "ui/memory/ImemForm.h"
 #include "ui/pipe/PipeDrawing.h"
@@ -22,7 +22,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -240,20 +239,7 @@ private slots:
 
     void theWelcomeWindowOpensIt() {
         form_.reset();
-        QTemporaryDir folder;
-        TDravikApplication application(ui_);
-        application.Start(folder.path().toStdString());
-        TMainForm& welcome = application.MainForm();
-        QVERIFY(welcome.PipeButton()->isEnabled());
-        QTest::mouseClick(welcome.PipeButton(), Qt::LeftButton);
-        QPointer<TArchitectureForm> window = application.ArchitectureWindow();
-        QVERIFY(qobject_cast<TPipeForm*>(window.data()) != nullptr);
-        QVERIFY(window->isVisible());
-        QVERIFY(!welcome.isVisible());
-        QVERIFY(window->close());
-        QVERIFY(welcome.isVisible());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(window.isNull()); // destroyed once closed
+        CheckTheWelcomeWindowOpens<TPipeForm>(ui_, &TMainForm::PipeButton);
     }
 };
 
