@@ -12,6 +12,7 @@
 #include "common/UserInterface.h"
 #include "isa/ImemModel.h"
 #include "isa/Program.h"
+#include "micro/FetchExecute.h"
 #include "micro/MSimulator.h"
 #include "micro/MicroCode.h"
 
@@ -19,47 +20,18 @@ namespace {
 
 using namespace dravik;
 
-const std::vector<std::string> Microcode = {
-    // clang-format off
-    //uAR |Label |ALU   |S1    |S2    |Dest  |ExtIR |Const |JCond |Adr   |Mem   |MAdr  |MDest |Regs
-    "0000 |fetch |      |      |      |      |      |      |Mbusy |fetch |RW    |PC    |IR    |",
-    "0001 |      |ADD   |PC    |Const |PC    |      |4     |Jump1 |      |      |      |      |RR",
-    "0002 |add   |ADD   |A     |B     |C     |      |      |      |      |      |      |      |",
-    "0003 |      |      |      |      |      |      |      |True  |fetch |      |      |      |WF3",
-    "0004 |addi  |ADD   |A     |IR    |C     |Word  |      |      |      |      |      |      |",
-    "0005 |      |      |      |      |      |      |      |True  |fetch |      |      |      |WF2",
-    "0006 |lw    |ADD   |A     |IR    |MAR   |Word  |      |      |      |      |      |      |",
-    "0007 |lwait |      |      |      |      |      |      |Mbusy |lwait |RW    |MAR   |MDR   |",
-    "0008 |      |S1    |MDR   |      |C     |      |      |      |      |      |      |      |",
-    "0009 |      |      |      |      |      |      |      |True  |fetch |      |      |      |WF2",
-    "000A |sw    |ADD   |A     |IR    |MAR   |Word  |      |      |      |      |      |      |",
-    "000B |      |S2    |      |B     |MDR   |      |      |      |      |      |      |      |",
-    "000C |swait |      |      |      |      |      |      |Mbusy |swait |WW    |MAR   |      |",
-    "000D |      |      |      |      |      |      |      |True  |fetch |      |      |      |",
-    "000E |beqz  |S1    |A     |      |      |      |      |EQ    |taken |      |      |      |",
-    "000F |      |      |      |      |      |      |      |True  |fetch |      |      |      |",
-    "0010 |taken |ADD   |PC    |IR    |PC    |Word  |      |True  |fetch |      |      |      |",
-    // clang-format on
-};
-
 class TMachine {
 public:
     explicit TMachine(std::int32_t accessTime) {
         TConfiguration& c = program_.Configuration();
-        Opcode(0, "add", RType, "r3,r1,r2");
-        Opcode(1, "addi", IType, "r2,r1,i");
-        Opcode(2, "lw", IType, "r2,i(r1)");
-        Opcode(3, "sw", IType, "r2,i(r1)");
-        Opcode(4, "beqz", IType, "r1,j");
-        Opcode(5, "j", JType, "j");
-        c.SetWF(2, true);
+        test::DefineTestInstructions(c);
         program_.Apply();
         code_.emplace(c, program_.Encoding(), program_.Unravel(), program_.FileIO(), ui_);
-        for (std::size_t i = 0; i < Microcode.size(); ++i)
-            if (code_->ReadRowLine(static_cast<int>(i), Microcode[i])) throw std::runtime_error(Microcode[i]);
-        const char* targets[] = {"add", "addi", "lw", "sw", "beqz", "taken"};
-        for (int opcode = 0; opcode < 6; ++opcode)
-            code_->SetJumpCell(opcode, 1, targets[opcode]);
+        const std::vector<std::string>& microcode = test::FetchExecuteMicrocode;
+        for (std::size_t i = 0; i < microcode.size(); ++i)
+            if (code_->ReadRowLine(static_cast<int>(i), microcode[i])) throw std::runtime_error(microcode[i]);
+        for (const test::TTestInstruction& instruction : test::TestInstructions)
+            code_->SetJumpCell(instruction.Opcode, 1, instruction.Target);
         if (code_->Assemble()) throw std::runtime_error("microcode");
 
         sim_ = std::make_unique<TMSimulator>(program_, *code_);
@@ -79,12 +51,6 @@ public:
     TMSimulator& Sim() { return *sim_; }
 
 private:
-    void Opcode(int opcode, const char* name, int type, const char* representation) {
-        program_.Configuration().SetOpcodeName(opcode, name);
-        program_.Configuration().SetOpcodeType(opcode, type);
-        program_.Configuration().SetOpcodeRepresentation(opcode, representation);
-    }
-
     TScriptedUserInterface ui_;
     TProgram program_{ui_};
     std::optional<TMicroCode> code_;

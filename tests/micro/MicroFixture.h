@@ -11,39 +11,12 @@
 #include "common/UserInterface.h"
 #include "isa/ImemModel.h"
 #include "isa/Program.h"
+#include "micro/FetchExecute.h"
 #include "micro/MSimulator.h"
 #include "micro/MicroCode.h"
 #include "micro/MicroEditorModel.h"
 
 namespace dravik::test {
-
-// Opcodes of the test instruction set.
-enum TTestOpcode : int { OpAdd = 0, OpAddi = 1, OpLw = 2, OpSw = 3, OpBeqz = 4, OpJ = 5 };
-
-// Fetch with an Mbusy wait, decode through jump table 1 (A and B read by "RR" from register fields 1
-// and 2), then the instructions; beqz and j share the PC-relative jump at "taken".
-inline const std::vector<std::string> FetchExecuteMicrocode = {
-    // clang-format off
-    //uAR |Label |ALU   |S1    |S2    |Dest  |ExtIR |Const |JCond |Adr   |Mem   |MAdr  |MDest |Regs
-    "0000 |fetch |      |      |      |      |      |      |Mbusy |fetch |RW    |PC    |IR    |",
-    "0001 |      |ADD   |PC    |Const |PC    |      |4     |Jump1 |      |      |      |      |RR",
-    "0002 |add   |ADD   |A     |B     |C     |      |      |      |      |      |      |      |",
-    "0003 |      |      |      |      |      |      |      |True  |fetch |      |      |      |WF3",
-    "0004 |addi  |ADD   |A     |IR    |C     |Word  |      |      |      |      |      |      |",
-    "0005 |      |      |      |      |      |      |      |True  |fetch |      |      |      |WF2",
-    "0006 |lw    |ADD   |A     |IR    |MAR   |Word  |      |      |      |      |      |      |",
-    "0007 |lwait |      |      |      |      |      |      |Mbusy |lwait |RW    |MAR   |MDR   |",
-    "0008 |      |S1    |MDR   |      |C     |      |      |      |      |      |      |      |",
-    "0009 |      |      |      |      |      |      |      |True  |fetch |      |      |      |WF2",
-    "000A |sw    |ADD   |A     |IR    |MAR   |Word  |      |      |      |      |      |      |",
-    "000B |      |S2    |      |B     |MDR   |      |      |      |      |      |      |      |",
-    "000C |swait |      |      |      |      |      |      |Mbusy |swait |WW    |MAR   |      |",
-    "000D |      |      |      |      |      |      |      |True  |fetch |      |      |      |",
-    "000E |beqz  |S1    |A     |      |      |      |      |EQ    |taken |      |      |      |",
-    "000F |      |      |      |      |      |      |      |True  |fetch |      |      |      |",
-    "0010 |taken |ADD   |PC    |IR    |PC    |Word  |      |True  |fetch |      |      |      |",
-    // clang-format on
-};
 
 class TMicroMachine {
 public:
@@ -54,15 +27,8 @@ public:
     std::unique_ptr<TMSimulator> Sim;
 
     TMicroMachine() {
-        TConfiguration& c = Config();
-        Opcode(OpAdd, "add", RType, "r3,r1,r2");
-        Opcode(OpAddi, "addi", IType, "r2,r1,i");
-        Opcode(OpLw, "lw", IType, "r2,i(r1)");
-        Opcode(OpSw, "sw", IType, "r2,i(r1)");
-        Opcode(OpBeqz, "beqz", IType, "r1,j");
-        Opcode(OpJ, "j", JType, "j");
-        c.SetWF(2, true); // WF1, WF2, WF3
-        c.SetWA(true);
+        DefineTestInstructions(Config());
+        Config().SetWA(true);
     }
 
     TConfiguration& Config() { return Program.Configuration(); }
@@ -89,9 +55,10 @@ public:
         EXPECT_FALSE(Code->Assemble());
     }
     void FetchExecute() {
-        Microcode(
-            FetchExecuteMicrocode,
-            {{OpAdd, "add"}, {OpAddi, "addi"}, {OpLw, "lw"}, {OpSw, "sw"}, {OpBeqz, "beqz"}, {OpJ, "taken"}});
+        std::vector<std::pair<int, std::string>> jumps;
+        for (const TTestInstruction& instruction : TestInstructions)
+            jumps.emplace_back(instruction.Opcode, instruction.Target);
+        Microcode(FetchExecuteMicrocode, jumps);
     }
 
     // Instruction texts from address 0, assembled through the instruction memory window.
@@ -110,13 +77,6 @@ public:
     void Clock(int cycles = 1) {
         for (int i = 0; i < cycles; ++i)
             Sim->Run(1);
-    }
-
-private:
-    void Opcode(int opcode, const char* name, int type, const char* representation) {
-        Config().SetOpcodeName(opcode, name);
-        Config().SetOpcodeType(opcode, type);
-        Config().SetOpcodeRepresentation(opcode, representation);
     }
 };
 
