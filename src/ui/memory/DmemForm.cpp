@@ -47,19 +47,11 @@ TDmemForm::TDmemForm(TDmemModel& model, TUserInterface& userInterface, QWidget* 
     setObjectName(QStringLiteral("DmemForm"));
     setMinimumSize(MinimumWidth, MinimumHeight);
     table_ = new TDmemTableModel(model_, this);
-    grid_ = new TToolGrid(this);
-    grid_->setObjectName(QStringLiteral("DmemGrid"));
-    grid_->setFont(tool::FixedFont());
-    grid_->setModel(table_);
+    grid_ = tool::NewMemoryGrid(this, QStringLiteral("DmemGrid"), table_);
     selection_.emplace(*grid_, model_, userInterface_);
-    grid_->horizontalHeader()->hide();
-    grid_->verticalHeader()->hide();
-    grid_->setWordWrap(false);
     grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid_->verticalHeader()->setDefaultSectionSize(QFontMetrics(grid_->font()).height() + 4);
     setCentralWidget(grid_);
 
     BuildMenus();

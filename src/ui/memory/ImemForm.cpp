@@ -33,20 +33,12 @@ TImemForm::TImemForm(TImemModel& model, TUserInterface& userInterface, QWidget* 
     : QMainWindow(parent, Qt::Window), model_(model), userInterface_(userInterface) {
     setObjectName(QStringLiteral("ImemForm"));
     table_ = new TImemTableModel(model_, this);
-    grid_ = new TToolGrid(this);
-    grid_->setObjectName(QStringLiteral("ImemGrid"));
-    grid_->setFont(tool::FixedFont());
-    grid_->setModel(table_);
+    grid_ = tool::NewMemoryGrid(this, QStringLiteral("ImemGrid"), table_);
     selection_.emplace(*grid_, model_, userInterface_);
     grid_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::DoubleClicked);
-    grid_->horizontalHeader()->hide();
-    grid_->verticalHeader()->hide();
-    grid_->setWordWrap(false);
     const QFontMetrics metrics(grid_->font());
     const int character = metrics.horizontalAdvance(QLatin1Char('0'));
-    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid_->verticalHeader()->setDefaultSectionSize(metrics.height() + 4);
     grid_->setColumnWidth(TImemModel::AddressColumn, AddressCharacters * character + 8);
     grid_->setColumnWidth(TImemModel::LabelColumn, LabelCharacters * character + 8);
     grid_->horizontalHeader()->setStretchLastSection(true);

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -71,6 +73,19 @@ QString WithoutAccessKey(const char* caption) {
     QString text = QString::fromLatin1(caption);
     text.remove(QLatin1Char('&'));
     return text;
+}
+
+TToolGrid* NewMemoryGrid(QWidget* window, const QString& name, QAbstractItemModel* model) {
+    auto* grid = new TToolGrid(window);
+    grid->setObjectName(name);
+    grid->setFont(FixedFont());
+    grid->setModel(model);
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    grid->setWordWrap(false);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(grid->font()).height() + 4);
+    return grid;
 }
 
 void DisconnectChildren(QObject* window) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+class QAbstractItemModel;
 class QAction;
 class QKeyEvent;
 class QMenu;
@@ -20,6 +21,7 @@ class QObject;
 
 namespace dravik {
 
+class TToolGrid;
 class TUserInterface;
 
 namespace tool {
@@ -61,6 +63,10 @@ std::array<QAction*, 3> AddChoiceItems(QMenu* menu, const std::array<const char*
 
 // A caption without its access-key marks ("&Fill..." gives "Fill...").
 QString WithoutAccessKey(const char* caption);
+
+// The grid of a memory window over its item model: the fixed-pitch font, no titles, no word wrap and
+// rows of the font's height and 4 pixels.
+TToolGrid* NewMemoryGrid(QWidget* window, const QString& name, QAbstractItemModel* model);
 
 // Cuts every connection from the window's widgets (and their selection models) to the window. A
 // window calls it first in its destructor: its children are destroyed after it and may still signal
