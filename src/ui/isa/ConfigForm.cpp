@@ -92,6 +92,19 @@ void TConfigForm::BindCheck(QCheckBox* box, std::function<bool()> get, std::func
     });
 }
 
+void TConfigForm::BindPower(TPowerSpin* spin, std::function<std::int32_t()> get,
+                            std::function<void(std::int32_t)> set) {
+    connect(spin, &TPowerSpin::ValueEdited, this, [this, spin, set] {
+        if (refreshing_) return;
+        set(spin->Value());
+        Edited();
+    });
+    refreshers_.push_back([spin, get] {
+        const QSignalBlocker blocker(spin);
+        spin->SetValue(get());
+    });
+}
+
 QGroupBox* TConfigForm::RadioPair(const QString& title, const QString& first, const QString& second,
                                   bool secondIsYes, std::function<bool()> get,
                                   std::function<void(bool)> set) {
@@ -158,15 +171,7 @@ QWidget* TConfigForm::BuildGeneralPage() {
         spin->SetMinExponent(6);
         spin->SetMaxExponent(15);
         form->addRow(caption, spin);
-        connect(spin, &TPowerSpin::ValueEdited, this, [this, spin, set] {
-            if (refreshing_) return;
-            set(spin->Value());
-            Edited();
-        });
-        refreshers_.push_back([spin, get] {
-            const QSignalBlocker blocker(spin);
-            spin->SetValue(get());
-        });
+        BindPower(spin, get, set);
     };
     addSize(
         QStringLiteral("DataMemorySize"), QStringLiteral("Data Memory Size"),
@@ -197,15 +202,7 @@ QWidget* TConfigForm::BuildEncodingPage() {
         spin->SetMaxExponent(maxExponent);
         spin->SetArrowsOnly(true);
         fields->addRow(caption, spin);
-        connect(spin, &TPowerSpin::ValueEdited, this, [this, spin, set] {
-            if (refreshing_) return;
-            set(spin->Value());
-            Edited();
-        });
-        refreshers_.push_back([spin, get] {
-            const QSignalBlocker blocker(spin);
-            spin->SetValue(get());
-        });
+        BindPower(spin, get, set);
     };
     addCount(
         QStringLiteral("NumberOfOpcodes"), QStringLiteral("Number of Opcodes"), 4, 8,

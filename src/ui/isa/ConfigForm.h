@@ -4,6 +4,7 @@
 // the window (Hide Form or the close button) applies the configuration and reports Closed.
 #include <QMainWindow>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -23,6 +24,7 @@ class TEncodingPicture;
 class TExtraRegistersModel;
 class TInstructionTableModel;
 class TNewStringGrid;
+class TPowerSpin;
 class TUserInterface;
 
 class TConfigForm : public QMainWindow {
@@ -64,6 +66,8 @@ private:
 
     // Binding helpers: each connects a control to a setting and registers how it is refreshed.
     void BindCheck(QCheckBox* box, std::function<bool()> get, std::function<void(bool)> set);
+    void BindPower(TPowerSpin* spin, std::function<std::int32_t()> get,
+                   std::function<void(std::int32_t)> set);
     QGroupBox* RadioPair(const QString& title, const QString& first, const QString& second, bool secondIsYes,
                          std::function<bool()> get, std::function<void(bool)> set);
 
