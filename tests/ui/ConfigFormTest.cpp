@@ -42,10 +42,7 @@ private:
             captions << QString::fromStdString(box.Caption);
         return captions;
     }
-    QString Cell(int row, int column) {
-        const auto* grid = form_->InstructionGrid();
-        return grid->model()->data(grid->model()->index(row, column)).toString();
-    }
+    QString Cell(int row, int column) { return CellText(*form_->InstructionGrid(), row, column); }
     void Shortcut(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
         KeyToFocus(key, modifiers);
     }

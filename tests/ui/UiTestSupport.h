@@ -1,6 +1,6 @@
 #pragma once
 // Helpers of the GUI tests: showing a window as the active one, typing into whatever has the keyboard
-// focus, clicking grid cells, and configuration files in a temporary folder.
+// focus, clicking grid cells and reading their texts, and configuration files in a temporary folder.
 #include "common/FileIO.h"
 #include "isa/Configuration.h"
 
@@ -52,6 +52,12 @@ inline void ClickCell(QAbstractItemView& view, int row, int column,
     const QModelIndex index = view.model()->index(row, column);
     view.scrollTo(index);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, modifiers, view.visualRect(index).center());
+}
+
+// The text a view's model gives for a cell.
+inline QString CellText(const QAbstractItemView& view, int row, int column) {
+    const QAbstractItemModel* model = view.model();
+    return model->data(model->index(row, column)).toString();
 }
 
 // A configuration file whose opcode count tells which file was read; opcode 0 is named.

@@ -24,10 +24,7 @@ class DmemFormTest : public QObject {
 
 private:
     TDmemModel& Model() { return rig_->Sim->DmemModel(); }
-    QString Cell(int row, int column) {
-        const QAbstractItemModel* model = form_->Grid()->model();
-        return model->data(model->index(row, column)).toString();
-    }
+    QString Cell(int row, int column) { return CellText(*form_->Grid(), row, column); }
     void SetWord(std::int32_t address, std::uint32_t value) {
         rig_->Sim->DataMemory().SetWord(address / 4, static_cast<TValue>(value));
     }

@@ -29,10 +29,7 @@ class ImemFormTest : public QObject {
 
 private:
     TImemModel& Model() { return rig_->Sim->ImemModel(); }
-    QString Cell(int row, int column) {
-        const QAbstractItemModel* model = form_->Grid()->model();
-        return model->data(model->index(row, column)).toString();
-    }
+    QString Cell(int row, int column) { return CellText(*form_->Grid(), row, column); }
     QLineEdit* Editor() { return qobject_cast<QLineEdit*>(form_->Grid()->CellEditor()); }
     // Types a line into a cell (typing opens it for editing) and presses Enter.
     void Enter(int row, int column, const QString& text) {

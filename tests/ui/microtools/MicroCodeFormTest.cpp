@@ -36,9 +36,7 @@ class MicroCodeFormTest : public QObject {
 private:
     TToolGrid* MicroGrid() { return form_->Grid(TMicroPage::Microcode); }
     TToolGrid* JumpGrid() { return form_->Grid(TMicroPage::JumpTables); }
-    QString Cell(TToolGrid* grid, int row, int column) {
-        return grid->model()->data(grid->model()->index(row, column)).toString();
-    }
+    QString Cell(TToolGrid* grid, int row, int column) { return CellText(*grid, row, column); }
     int Stored(int row, int field) { return code_->StoredValue(row, field); }
     int PositionOf(int field, const std::string& entry) {
         const auto& list = code_->ValueList(field);
