@@ -1,5 +1,4 @@
 #include "engine/Registers.h"
-#include "engine/TrackBuffer.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -52,20 +51,10 @@ void TReg::ShowValue() {
     if (Display() && view_ && digits_ > 0) view_->SetText(ValueText());
 }
 
-void TReg::Evaluate() {
-    const bool loading = enable_->Value() != 0;
-    const TValue data = data_->Value(); // read while holding too, so its sources show their state
-    next_ = loading ? data : value_;
-    if (Display() && view_) {
-        view_->SetLoading(loading);
-        ShowValue();
-    }
-}
-
-void TReg::Propagate() {
-    if (next_ == value_) return;
-    Record(value_);
-    value_ = next_;
+void TReg::ShowEvaluation(bool loading) {
+    if (!view_) return;
+    view_->SetLoading(loading);
+    ShowValue();
 }
 
 void TReg::Reset() {
@@ -94,28 +83,10 @@ std::string TRegIR::ValueText() {
     return disassembler_ ? disassembler_->DisassembleWord(value_, address_) : Hex8(value_);
 }
 
-void TRegIR::Evaluate() {
-    const bool loading = enable_->Value() != 0;
-    if (loading) {
-        nextWord_ = word_->Value();
-        nextAddress_ = addressIn_->Value();
-    } else {
-        nextWord_ = value_;
-        nextAddress_ = address_;
-    }
-    if (Display() && view_) {
-        view_->SetLoading(loading);
-        view_->SetText(ValueText());
-    }
-}
-
-void TRegIR::Propagate() {
-    // The address is taken even when the word is the same, so that an identical word fetched from
-    // another address follows its own address.
-    if (nextWord_ == value_ && nextAddress_ == address_) return;
-    Record(value_, address_);
-    value_ = nextWord_;
-    address_ = nextAddress_;
+void TRegIR::ShowEvaluation(bool loading) {
+    if (!view_) return;
+    view_->SetLoading(loading);
+    view_->SetText(ValueText());
 }
 
 void TRegIR::Reset() {

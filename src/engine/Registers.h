@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/DataSource.h"
+#include "engine/TrackBuffer.h"
 
 namespace dravik {
 
@@ -39,6 +40,9 @@ protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
 
 private:
+    // The view part of Evaluate, while the display is on.
+    void ShowEvaluation(bool loading);
+
     TDataSource* enable_ = nullptr;
     TDataSource* data_ = nullptr;
     TValue next_ = 0;
@@ -67,6 +71,9 @@ protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
 
 private:
+    // The view part of Evaluate, while the display is on.
+    void ShowEvaluation(bool loading);
+
     const TDisassembler* disassembler_;
     TDataSource* enable_ = nullptr;
     TDataSource* word_ = nullptr;
@@ -155,5 +162,44 @@ private:
     TDataSource* readIndex_ = nullptr;
     const TRegFile* file_ = nullptr;
 };
+
+// The clock phases of the two registers run for every register in every cycle; they are defined here
+// so that a datapath holding its registers by their final type gets them inlined.
+
+inline void TReg::Evaluate() {
+    const bool loading = enable_->Value() != 0;
+    const TValue data = data_->Value(); // read while holding too, so its sources show their state
+    next_ = loading ? data : value_;
+    if (Display()) [[unlikely]]
+        ShowEvaluation(loading);
+}
+
+inline void TReg::Propagate() {
+    if (next_ == value_) return;
+    Record(value_);
+    value_ = next_;
+}
+
+inline void TRegIR::Evaluate() {
+    const bool loading = enable_->Value() != 0;
+    if (loading) {
+        nextWord_ = word_->Value();
+        nextAddress_ = addressIn_->Value();
+    } else {
+        nextWord_ = value_;
+        nextAddress_ = address_;
+    }
+    if (Display()) [[unlikely]]
+        ShowEvaluation(loading);
+}
+
+inline void TRegIR::Propagate() {
+    // The address is taken even when the word is the same, so that an identical word fetched from
+    // another address follows its own address.
+    if (nextWord_ == value_ && nextAddress_ == address_) return;
+    Record(value_, address_);
+    value_ = nextWord_;
+    address_ = nextAddress_;
+}
 
 } // namespace dravik
