@@ -84,10 +84,7 @@ void TDecoderX::ConnectInputs(std::span<TDataSource* const> inputs) {
 
 TValue TDecoderX::GetValue() {
     const auto w = static_cast<std::uint32_t>(ir_->Value());
-    const int o = unravel_.Opcode(w);
-    const int a = code_.FormalOf(o, FormalA);
-    const int b = code_.FormalOf(o, FormalB);
-    const int c = code_.FormalOf(o, FormalC);
+    const TPipeCode::TRowControl& row = code_.RowControl(unravel_.Opcode(w));
     // Register field k lies at W - k * register width; formal 0 reads the bits at W all the same.
     const int width = unravel_.OperandWidth();
     const int registerWidth = unravel_.RegisterWidth();
@@ -97,18 +94,9 @@ TValue TDecoderX::GetValue() {
         return position >= 0 && position < 32 ? (w >> position) & mask : 0u;
     };
 
-    std::uint32_t x = field(a) | field(b) << 8 | field(c) << 16 | Valid;
-    if (c > 0) x |= WritesReg;
-    if (code_.OperandIsRegister(o, OperandS1)) x |= S1FromA;
-    if (code_.OperandIsRegister(o, OperandS2)) x |= S2FromB;
-    if (a > 0) x |= ReadsA;
-    if (b > 0) x |= ReadsB;
-
-    const auto y = static_cast<std::uint32_t>(code_.ExtendBitsOf(o)) |
-                   static_cast<std::uint32_t>(code_.FunctionOf(o, UnitAlu)) << 8 |
-                   static_cast<std::uint32_t>(code_.FunctionOf(o, UnitComparator)) << 16 |
-                   static_cast<std::uint32_t>(code_.FunctionOf(o, UnitMemory)) << 24;
-    function_ = static_cast<TValue>(y);
+    std::uint32_t x = field(row.Formal[FormalA]) | field(row.Formal[FormalB]) << 8 |
+                      field(row.Formal[FormalC]) << 16 | row.OperandFlags;
+    function_ = static_cast<TValue>(row.FunctionWord);
 
     const int slots = options_.DelaySlots;
     if ((slots == 0 && comparator_->Value() != 0) || (slots < 2 && cond_->Value() != 0) || ctx_->Cycle == 0)

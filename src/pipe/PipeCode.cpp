@@ -155,6 +155,19 @@ void TPipeCode::UpdateRow(int opcode) {
     if (mem > 0) mem += 3;
     if (mem > 6) mem += 1;
     row.Function[UnitMemory] = static_cast<std::uint8_t>(mem);
+
+    using namespace operand_word;
+    std::uint32_t flags = Valid;
+    if (row.Formal[FormalC] > 0) flags |= WritesReg;
+    if (row.Register[OperandS1]) flags |= S1FromA;
+    if (row.Register[OperandS2]) flags |= S2FromB;
+    if (row.Formal[FormalA] > 0) flags |= ReadsA;
+    if (row.Formal[FormalB] > 0) flags |= ReadsB;
+    row.OperandFlags = flags;
+    row.FunctionWord = static_cast<std::uint32_t>(row.ExtendBits) |
+                       static_cast<std::uint32_t>(row.Function[UnitAlu]) << 8 |
+                       static_cast<std::uint32_t>(row.Function[UnitComparator]) << 16 |
+                       static_cast<std::uint32_t>(row.Function[UnitMemory]) << 24;
 }
 
 void TPipeCode::ClearTable() {

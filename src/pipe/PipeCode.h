@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "pipe/StatusWords.h"
+
 namespace dravik {
 
 class TConfiguration;
@@ -90,7 +92,20 @@ public:
     // regard to case. False when not found: the cell keeps its value.
     bool SetCellFromText(int opcode, int column, const std::string& text);
 
+    // What the decoder needs of one opcode, computed from its cells whenever one of them changes: the
+    // answers of the queries below, and the flag bits of the operand word and the whole function word
+    // they make.
+    struct TRowControl {
+        std::uint8_t Formal[3] = {0, 0, 0};
+        bool Register[2] = {true, true};
+        std::uint8_t ExtendBits = 4;
+        std::uint8_t Function[3] = {0, 0, 0};
+        std::uint32_t OperandFlags = operand_word::Valid | operand_word::S1FromA | operand_word::S2FromB;
+        std::uint32_t FunctionWord = 4; // no extension, no functions
+    };
+
     // ----- the decoder's queries (opcodes outside the table read as an empty row) -----
+    const TRowControl& RowControl(int opcode) const { return rows_[Index(opcode)]; }
     int FormalOf(int opcode, TFormal formal) const { return rows_[Index(opcode)].Formal[formal]; }
     bool OperandIsRegister(int opcode, TAluOperand operand) const {
         return rows_[Index(opcode)].Register[operand];
@@ -162,14 +177,6 @@ public:
     void CloseList() { listOpen_ = false; }
 
 private:
-    // What the decoder needs of one opcode, computed from its cells.
-    struct TRowControl {
-        std::uint8_t Formal[3] = {0, 0, 0};
-        bool Register[2] = {true, true};
-        std::uint8_t ExtendBits = 4;
-        std::uint8_t Function[3] = {0, 0, 0};
-    };
-
     // Row MaxOpcodes stays empty: it answers for every opcode outside 0 to 255.
     static std::size_t Index(int opcode) {
         return std::min(static_cast<std::size_t>(static_cast<unsigned>(opcode)), std::size_t{MaxOpcodes});
