@@ -62,7 +62,8 @@ void TSTYCombiSource::ConnectInputs(std::span<TDataSource* const> inputs) {
 
 TValue TSTYCombiSource::GetValue() {
     const TValue y = function_->Value();
-    ShowStatus(operand_->Value(), y);
+    // The operand word is read for the status text alone.
+    if (Display() && view_ != nullptr) view_->SetText(StatusText(operand_->Value(), y));
     return y;
 }
 
