@@ -157,28 +157,31 @@ TValue TRWMem::GetValue() {
     } else {
         return -1; // no data this cycle
     }
-    ctx_->Status |= memory_->CheckAccess(static_cast<std::uint32_t>(address), size);
+    const auto checked = static_cast<std::uint32_t>(address);
+    ctx_->Status |= memory_->CheckAccess(checked, size);
     if ((ctx_->Status & AddressingError) != 0) return 0;
-    return memory_->Read(static_cast<std::uint32_t>(address), size);
+    return memory_->LoadChecked(checked, size); // the access passed the check of Read just now
 }
 
 void TRWMem::Evaluate() {
     const TValue function = function_->Value();
-    const TValue address = address_->Value();
-    const TValue data = data_->Value();
     start_ = function != 0 && remaining_ == 0;
+    // An idle port that starts nothing needs neither the address nor the data.
     if (start_) {
         nextFunction_ = function;
-        nextAddress_ = address;
-        nextData_ = data;
-    }
-    if (remaining_ > 0 && ctx_->StabilityCheck) {
-        if (function != heldFunction_)
-            ctx_->Status |= StatusUnstableFunction;
-        else if (address != heldAddress_)
-            ctx_->Status |= StatusUnstableAddress;
-        else if (IsWrite(heldFunction_) && data != heldData_)
-            ctx_->Status |= StatusUnstableData;
+        nextAddress_ = address_->Value();
+        nextData_ = data_->Value();
+    } else if (remaining_ > 0) {
+        const TValue address = address_->Value();
+        const TValue data = data_->Value();
+        if (ctx_->StabilityCheck) {
+            if (function != heldFunction_)
+                ctx_->Status |= StatusUnstableFunction;
+            else if (address != heldAddress_)
+                ctx_->Status |= StatusUnstableAddress;
+            else if (IsWrite(heldFunction_) && data != heldData_)
+                ctx_->Status |= StatusUnstableData;
+        }
     }
     if (Display() && view_ != nullptr) ShowAccess();
 }

@@ -98,6 +98,9 @@ public:
     // nothing.
     void Write(std::uint32_t address, TValue value, int size);
 
+    // Read for an access that has passed CheckAccess: the lane read alone.
+    TValue LoadChecked(std::uint32_t address, int size) const { return Load(address, size & 3); }
+
     // Direct word access by word index (0 to Words - 1), without check or notification.
     TValue Word(int index) const { return words_[static_cast<std::size_t>(index)]; }
     void SetWord(int index, TValue value) { words_[static_cast<std::size_t>(index)] = value; }
