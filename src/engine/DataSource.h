@@ -56,10 +56,11 @@ public:
     // its stamp before computing, so a loop back to it reads the previous value, and an error is not
     // raised twice in one cycle.
     TValue Value() {
-        if (stamp_ == *clock_) [[likely]]
+        const std::int32_t now = *clock_; // the cycle counter for a cached source
+        if (stamp_ == now) [[likely]]
             return value_;
         if (mode_ == TReadMode::Virtual) return ReadValue();
-        stamp_ = ctx_->Cycle;
+        stamp_ = now;
         value_ = GetValue();
         return value_;
     }
