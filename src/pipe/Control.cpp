@@ -128,14 +128,9 @@ void TResourceFunc::ConnectInputs(std::span<TDataSource* const> inputs) {
 }
 
 TValue TResourceFunc::GetValue() {
-    switch (unit_) {
-    case UnitAlu:
-        return status_->AluFunction();
-    case UnitMemory:
-        return status_->IsNull() ? 0 : status_->MemFunction();
-    default:
-        return status_->CompFunction();
-    }
+    if (unit_ == UnitAlu) return status_->AluFunction();
+    if (unit_ == UnitMemory) return status_->IsNull() ? 0 : status_->MemFunction();
+    return status_->CompFunction();
 }
 
 void TCompFunc::ConnectInputs(std::span<TDataSource* const> inputs) {
@@ -165,16 +160,10 @@ void TActual::ConnectInputs(std::span<TDataSource* const> inputs) {
 }
 
 TValue TActual::GetValue() {
-    switch (kind_) {
-    case ReadA:
-        return status_->RegA();
-    case ReadB:
-        return status_->RegB();
-    default: {
-        const TValue x = status_->OperandWord();
-        return !IsNull(x) && Has(x, WritesReg) && enable_->Value() != 0 ? RegC(x) : -1;
-    }
-    }
+    const TValue x = status_->OperandWord();
+    if (kind_ == ReadA) return RegA(x);
+    if (kind_ == ReadB) return RegB(x);
+    return !IsNull(x) && Has(x, WritesReg) && enable_->Value() != 0 ? RegC(x) : -1;
 }
 
 void TWBMuxSelect::ConnectInputs(std::span<TDataSource* const> inputs) {
@@ -196,29 +185,28 @@ void TCompS1S2MuxSelect::ConnectInputs(std::span<TDataSource* const> inputs) {
     wb_ = RequireStatusView(inputs[2]);
 }
 
+TCompS1S2MuxSelect::TCompS1S2MuxSelect(TSimContext& context, TView* view, std::string name, int index,
+                                       const TPipeOptions& options)
+    : TCombiSource(context, view, std::move(name)), index_(index), options_(options) {
+    // The S1 select passes PC1 (0) and the S2 select the Sign Extender (3) for an instruction whose
+    // operand is not its register; every instruction has the Comparator & SMDR operand (the valid bit).
+    ownFlag_ = index == 1 ? S1FromA : index == 2 ? S2FromB : Valid;
+    ownSelect_ = index == 2 ? 3 : 0;
+    // A value forwarded from WB (m = 1) or from MEM (m = 2).
+    const auto forwarded = [index](int m) { return index == 0 ? m : index == 1 ? 1 + m : m - 1; };
+    fromWb_ = forwarded(1);
+    fromMem_ = forwarded(2);
+}
+
 TValue TCompS1S2MuxSelect::GetValue() {
     const TValue ex = ex_->OperandWord();
-    if (!IsNull(ex)) {
-        if (index_ == 1 && !Has(ex, S1FromA)) return 0; // PC1
-        if (index_ == 2 && !Has(ex, S2FromB)) return 3; // Sign Extender
-    }
+    if (!IsNull(ex) && !Has(ex, ownFlag_)) return ownSelect_;
     if (!options_.Forwarding) return index_;
     const int r = index_ == 1 ? RegA(ex) : RegB(ex);
     const auto produces = [r](TValue x) { return !IsNull(x) && Has(x, WritesReg) && r == RegC(x); };
-    int m = 0;
-    if (produces(mem_->OperandWord()))
-        m = 2;
-    else if (produces(wb_->OperandWord()))
-        m = 1;
-    if (m == 0) return index_;
-    switch (index_) {
-    case 0:
-        return m;
-    case 1:
-        return 1 + m;
-    default:
-        return m - 1;
-    }
+    if (produces(mem_->OperandWord())) return fromMem_; // MEM wins over WB
+    if (produces(wb_->OperandWord())) return fromWb_;
+    return index_;
 }
 
 void TABMuxSelect::ConnectInputs(std::span<TDataSource* const> inputs) {

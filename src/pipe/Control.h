@@ -190,8 +190,7 @@ private:
 class TCompS1S2MuxSelect final : public TCombiSource {
 public:
     TCompS1S2MuxSelect(TSimContext& context, TView* view, std::string name, int index,
-                       const TPipeOptions& options)
-        : TCombiSource(context, view, std::move(name)), index_(index), options_(options) {}
+                       const TPipeOptions& options);
     int Index() const { return index_; }
 
 protected:
@@ -201,6 +200,12 @@ protected:
 private:
     int index_;
     const TPipeOptions& options_;
+    // Derived from the index: the operand flag whose absence selects ownSelect_, and the selects of a
+    // value forwarded from WB and from MEM.
+    std::uint32_t ownFlag_;
+    TValue ownSelect_;
+    TValue fromWb_;
+    TValue fromMem_;
     TSTYCombiSource* ex_ = nullptr;
     TSTYCombiSource* mem_ = nullptr;
     TSTYCombiSource* wb_ = nullptr;

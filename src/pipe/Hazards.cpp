@@ -64,10 +64,10 @@ TValue TEXStallControl::GetValue() {
     const bool memBlocks =
         !IsNull(mem) && Has(mem, WritesReg) && (!forwarding || IsLoad(mem_->MemFunction()));
     const bool wbProduces = !IsNull(wb) && Has(wb, WritesReg);
-    for (const int r : {RegB(ex), RegA(ex)}) {
-        if (memBlocks && r == RegC(mem)) return 0;
-        if (wbProduces && (!forwarding || wbStall_->Value() == 0) && r == RegC(wb)) return 0;
-    }
+    const int rb = RegB(ex);
+    const int ra = RegA(ex);
+    if (memBlocks && (rb == RegC(mem) || ra == RegC(mem))) return 0;
+    if (wbProduces && (rb == RegC(wb) || ra == RegC(wb)) && (!forwarding || wbStall_->Value() == 0)) return 0;
     return 1;
 }
 
