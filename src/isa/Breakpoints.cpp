@@ -119,8 +119,7 @@ std::string TBreakpoints::FormatValue(TValue value) const {
     return ValueToText(value, 0, base_);
 }
 
-void TBreakpoints::CheckBreakpoints(TSimContext& context, const TRegFile* registerFile) const {
-    if (enabledCount_ == 0) return;
+void TBreakpoints::CheckEnabledBreakpoints(TSimContext& context, const TRegFile* registerFile) const {
     for (int i = 0; i < Slots; ++i) {
         const TSlot& s = slots_[i];
         if (!s.Enabled) continue;

@@ -54,8 +54,11 @@ public:
     int Base() const { return base_; }
     void SetBase(int base); // every value is shown again
 
-    // Adds the breakpoint flag to the status flags when an enabled slot holds its value.
-    void CheckBreakpoints(TSimContext& context, const TRegFile* registerFile) const;
+    // Adds the breakpoint flag to the status flags when an enabled slot holds its value. Runs after
+    // every cycle, so the test of a machine without breakpoints is inline.
+    void CheckBreakpoints(TSimContext& context, const TRegFile* registerFile) const {
+        if (enabledCount_ != 0) CheckEnabledBreakpoints(context, registerFile);
+    }
 
     // The text of a value in the current base: "0x" and eight hex digits, or decimal.
     std::string FormatValue(TValue value) const;
@@ -70,6 +73,7 @@ private:
     };
     TSlot& At(int slot);
     const TSlot& At(int slot) const;
+    void CheckEnabledBreakpoints(TSimContext& context, const TRegFile* registerFile) const;
 
     int numberOfRegisters_;
     int base_ = 0;
