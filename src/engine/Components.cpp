@@ -106,7 +106,9 @@ void TMux::ConnectInputs(std::span<TDataSource* const> inputs) {
 
 TValue TMux::GetValue() {
     const TValue s = select_->Value();
-    if (s < 0 || s >= count_) throw EDravikError("Select input out of range");
+    // One unsigned comparison: a negative select is out of range too.
+    if (static_cast<std::uint32_t>(s) >= static_cast<std::uint32_t>(count_))
+        throw EDravikError("Select input out of range");
     if (Display() && view_) view_->SetIndex(s);
     return data_[static_cast<std::size_t>(s)]->Value();
 }
