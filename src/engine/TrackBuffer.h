@@ -40,6 +40,7 @@ private:
 class TTrackBuffer {
 public:
     static constexpr int Slots = 1024;
+    static_assert((Slots & (Slots - 1)) == 0, "the ring index wraps with a mask");
 
     // The oldest reachable cycle becomes cycle.
     void Clear(std::int32_t cycle);
