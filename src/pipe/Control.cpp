@@ -90,9 +90,10 @@ TValue TDecoderX::GetValue() {
     const int width = unravel_.OperandWidth();
     const int registerWidth = unravel_.RegisterWidth();
     const std::uint32_t mask = unravel_.RegisterMask() & 0xFFu;
+    // A field that would start outside the word reads as 0: the widened word shifted by 32.
     const auto field = [&](int k) -> std::uint32_t {
-        const int position = width - k * registerWidth;
-        return position >= 0 && position < 32 ? (w >> position) & mask : 0u;
+        const auto position = static_cast<std::uint32_t>(width - k * registerWidth);
+        return static_cast<std::uint32_t>(std::uint64_t{w} >> (position < 32u ? position : 32u)) & mask;
     };
 
     std::uint32_t x = field(row.Formal[FormalA]) | field(row.Formal[FormalB]) << 8 |
