@@ -320,12 +320,15 @@ void TPSimulator::Step() {
     if (!operand_word::IsNull(d_.ST3Operand.Value()) && d_.WBStall.Value() != 0) ++retired_;
     TSimulator::Step();
     d_.Propagate();
-    if (diagrams_) diagrams_->History.Record(Cycle(), BuildStageRecords(StageSignals()));
+    if (diagrams_) {
+        diagrams_->History.SetDeferTrims(!Context().Display);
+        diagrams_->History.Record(Cycle(), BuildStageRecords(StageSignals()));
+    }
 }
 
 void TPSimulator::Run(std::int32_t count) {
     TSimulator::Run(count);
-    if (diagrams_) diagrams_->History.BringUpToDate();
+    if (diagrams_) diagrams_->History.CatchUp();
 }
 
 void TPSimulator::Reevaluate() {

@@ -14,6 +14,7 @@ void TPipeHistory::RemoveListener(TPipeHistoryListener* listener) {
 }
 
 void TPipeHistory::Restart(std::int32_t cycle) {
+    pendingClear_ = false;
     first_ = 0;
     next_ = 0;
     firstTime_ = cycle;
@@ -37,10 +38,18 @@ bool TPipeHistory::Record(std::int32_t cycle, const TStageRecords& records) {
     if (next_ == first_) {
         first_ = (first_ + TrimCount) % Size;
         firstTime_ = WrapAdd(firstTime_, TrimCount);
-        NotifyCleared();
-        BringUpToDate();
+        pendingClear_ = true;
     }
+    if (pendingClear_ && !deferTrims_) CatchUp();
     return true;
+}
+
+void TPipeHistory::CatchUp() {
+    if (pendingClear_) {
+        pendingClear_ = false;
+        NotifyCleared();
+    }
+    BringUpToDate();
 }
 
 void TPipeHistory::BringUpToDate() const {

@@ -118,6 +118,11 @@ public:
     // Tells the diagrams to add the rows of the cycles recorded since their last update (after a run,
     // or after every step while single-stepping).
     void BringUpToDate() const;
+    // While a run goes on with the display off nobody looks at the diagrams: a trim then only notes
+    // that they must be cleared, and CatchUp, at the end of the run, clears and rebuilds them once.
+    // The result is the same as rebuilding at every trim, since each rebuild starts from a clear.
+    void SetDeferTrims(bool defer) { deferTrims_ = defer; }
+    void CatchUp();
 
     int FirstIndex() const { return first_; }
     int NextIndex() const { return next_; }
@@ -147,6 +152,8 @@ private:
     int next_ = 0;
     std::int32_t firstTime_ = 0;
     std::int32_t lastTime_ = -1;
+    bool deferTrims_ = false;
+    bool pendingClear_ = false;
     std::vector<TPipeHistoryListener*> listeners_;
 };
 

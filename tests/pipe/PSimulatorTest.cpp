@@ -359,4 +359,34 @@ TEST(PSimulatorTest, DiagramsGrowOnlyBeyondTheLatestRecordedCycle) {
     EXPECT_EQ(activity.Row(21).Time, 21);
 }
 
+TEST(PSimulatorTest, AQuietRunBuildsTheSameDiagramsAsSingleSteps) {
+    // A multi-cycle run rebuilds the diagrams once at its end instead of at every trim of the history.
+    auto diagrams = [](bool quiet) {
+        TPipeRig rig;
+        rig.Load({"add R1,R1,R2", "lw R3,0(R0)", "add R4,R3,R3", "j 0"});
+        rig.Sim->EnableDiagrams(true);
+        rig.Sim->ResetCommand();
+        if (quiet)
+            rig.Sim->Run(2500);
+        else
+            for (int i = 0; i < 2500; ++i)
+                rig.Sim->Run(1);
+        std::vector<std::string> rows;
+        const TActivityDiagram& activity = *rig.Sim->ActivityDiagram();
+        for (int r = 0; r < activity.RowCount(); ++r) {
+            std::string row = activity.Row(r).TimeText();
+            for (const auto& cell : activity.Row(r).Cells)
+                row += "|" + cell.Text + ":" + std::to_string(cell.Colour) + (cell.Stalled ? "s" : "");
+            rows.push_back(row);
+        }
+        const TUsageDiagram& usage = *rig.Sim->UsageDiagram();
+        for (int r = 0; r < usage.RowCount(); ++r)
+            rows.push_back(std::to_string(usage.Row(r).StartTime) + " " + usage.Row(r).Text);
+        return rows;
+    };
+    const std::vector<std::string> quiet = diagrams(true);
+    EXPECT_GT(quiet.size(), 900u);
+    EXPECT_EQ(quiet, diagrams(false));
+}
+
 } // namespace
