@@ -48,7 +48,7 @@ public:
             imem.CommitEdit();
             if (!imem.Message().empty()) throw std::runtime_error(imem.Message());
         }
-        if (sim_->Settings().RecordingChecked != recording) sim_->ToggleRecording();
+        if (sim_->RecordingChecked() != recording) sim_->ToggleRecording();
         sim_->EnableDiagrams(diagrams);
         sim_->ResetCommand();
     }

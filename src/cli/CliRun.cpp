@@ -360,7 +360,7 @@ int RunCommand(const TArguments& arguments, std::ostream& out, std::ostream&) {
     if (options.DelaySlots) machine->SetDelaySlots(*options.DelaySlots);
     if (options.AccessTime) project.SetMemoryAccessTime(*options.AccessTime);
     SetBreakpoints(sim, options.Breaks);
-    if (!options.Rewind && sim.Settings().RecordingChecked) sim.ToggleRecording();
+    if (!options.Rewind && sim.RecordingChecked()) sim.ToggleRecording();
     if (options.Trace) {
         ui.DialogAnswers.push_back(*options.Trace);
         project.SetTraceFileCommand();

@@ -36,7 +36,7 @@ private:
 TSimulator::TSimulator(TTrackBuffer& history, TUserInterface& ui, bool stabilityCheck)
     : ctx_(history), history_(history), ui_(ui) {
     ctx_.StabilityCheck = stabilityCheck;
-    ctx_.Recording = settings_.RecordingChecked;
+    ctx_.Recording = true; // Enable Rewind starts checked
     ctx_.Display = true;
 }
 
@@ -45,7 +45,7 @@ void TSimulator::SetCycleCount(std::int32_t count) {
 }
 
 void TSimulator::UpdateRewindCommand() {
-    const bool enabled = history_.CanRewind(ctx_.Cycle) && settings_.RecordingChecked;
+    const bool enabled = history_.CanRewind(ctx_.Cycle) && ctx_.Recording;
     if (enabled == rewindEnabled_) return; // told only on a change: a run steps millions of times
     rewindEnabled_ = enabled;
     if (listener_) listener_->RewindEnabledChanged(enabled);
@@ -146,9 +146,8 @@ void TSimulator::SetTime(std::int32_t time) {
 }
 
 void TSimulator::ToggleRecording() {
-    settings_.RecordingChecked = !settings_.RecordingChecked;
-    ctx_.Recording = settings_.RecordingChecked;
-    if (settings_.RecordingChecked) history_.Clear(ctx_.Cycle);
+    ctx_.Recording = !ctx_.Recording;
+    if (ctx_.Recording) history_.Clear(ctx_.Cycle);
     UpdateRewindCommand();
 }
 

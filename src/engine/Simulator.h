@@ -35,7 +35,6 @@ struct TClockSettings {
     static constexpr std::int32_t MaxCycleCount = 100000000;
     std::int32_t CycleCount = 100;
     bool MultipleCycles = false;
-    bool RecordingChecked = true; // Enable Rewind
 };
 
 class TSimulator : public TStatusReporter {
@@ -71,6 +70,8 @@ public:
     std::int32_t HighestCycle() const { return highestCycle_; }
     std::uint32_t LastTracedAddress() const { return lastTracedAddress_; }
     bool RewindEnabled() const { return rewindEnabled_; }
+    // The check state of Enable Rewind: the recording flag itself.
+    bool RecordingChecked() const { return ctx_.Recording; }
     TSeqSource* PCRegister() const { return pcRegister_; }
     TSeqSource* RegisterFile() const { return registerFile_; }
 

@@ -272,7 +272,7 @@ void TArchitectureForm::RefreshCommands() {
     saveProject_->setEnabled(project_->Modified());
     generateTrace_->setEnabled(project_->TraceAllowed());
     generateTrace_->setChecked(project_->TraceOn());
-    enableRewind_->setChecked(sim_->Settings().RecordingChecked);
+    enableRewind_->setChecked(sim_->RecordingChecked());
 }
 
 void TArchitectureForm::closeEvent(QCloseEvent* event) {
