@@ -1,7 +1,6 @@
 #include "engine/Simulator.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "common/Conversions.h"
 #include "common/Errors.h"
@@ -9,29 +8,40 @@
 
 namespace dravik {
 
-namespace {
-
-// A multi-cycle run or rewind switches the display off and hides the memory windows; this puts both
-// back however the loop ends, so the interface never stays blank after a component error.
-class TQuietScope {
+// A multi-cycle run or rewind switches the display off, hides the memory windows and tells the
+// listener that it starts; the scope puts everything back and tells the listener that the run ended
+// however the loop ends, so the interface never stays blank after a component error. The cycles done
+// follow from the cycle counter, so the loops keep no count of their own for the reports.
+class TSimulator::TRunScope {
 public:
-    TQuietScope(TSimContext& ctx, std::function<void(bool)> hide) : ctx_(ctx), hide_(std::move(hide)) {
-        ctx_.Display = false;
-        hide_(true);
+    TRunScope(TSimulator& sim, std::int32_t asked, bool rewinding)
+        : sim_(sim), start_(sim.ctx_.Cycle), progress_{0, asked, rewinding} {
+        sim_.ctx_.Display = false;
+        sim_.HideMemoryWindows(true);
+        if (sim_.listener_) sim_.listener_->RunStarted(progress_);
     }
-    ~TQuietScope() {
-        hide_(false);
-        ctx_.Display = true;
+    ~TRunScope() {
+        if (sim_.listener_) sim_.listener_->RunEnded(Progress());
+        sim_.HideMemoryWindows(false);
+        sim_.ctx_.Display = true;
     }
-    TQuietScope(const TQuietScope&) = delete;
-    TQuietScope& operator=(const TQuietScope&) = delete;
+    TRunScope(const TRunScope&) = delete;
+    TRunScope& operator=(const TRunScope&) = delete;
+
+    // The progress report: whether the run goes on.
+    bool Continue() { return sim_.listener_ == nullptr || sim_.listener_->RunProgress(Progress()); }
 
 private:
-    TSimContext& ctx_;
-    std::function<void(bool)> hide_;
-};
+    const TRunProgress& Progress() {
+        const std::int32_t moved = WrapSub(sim_.ctx_.Cycle, start_);
+        progress_.Done = progress_.Rewinding ? WrapSub(0, moved) : moved;
+        return progress_;
+    }
 
-} // namespace
+    TSimulator& sim_;
+    const std::int32_t start_;
+    TRunProgress progress_;
+};
 
 TSimulator::TSimulator(TTrackBuffer& history, TUserInterface& ui, bool stabilityCheck)
     : ctx_(history), history_(history), ui_(ui) {
@@ -90,12 +100,18 @@ void TSimulator::Run(std::int32_t count) {
         Step();
         CheckBreakpoints();
     } else {
-        TQuietScope quiet(ctx_, [this](bool hide) { HideMemoryWindows(hide); });
+        TRunScope scope(*this, count, false);
+        // The progress report costs a decrement and a branch per cycle.
+        std::int32_t countdown = progressInterval_;
         for (std::int32_t i = 0; i < count; ++i) {
             Step();
             CheckBreakpoints();
             UpdateDisplay();
             if (ctx_.Status != 0) break;
+            if (--countdown == 0) {
+                countdown = progressInterval_;
+                if (!scope.Continue()) break;
+            }
         }
     }
     if (count > 1 && listener_) listener_->BringToFront();
@@ -111,10 +127,15 @@ void TSimulator::Rewind(std::int32_t count) {
         ctx_.Cycle = WrapSub(ctx_.Cycle, 1);
         history_.UndoCycle();
     } else {
-        TQuietScope quiet(ctx_, [this](bool hide) { HideMemoryWindows(hide); });
+        TRunScope scope(*this, count, true);
+        std::int32_t countdown = progressInterval_;
         for (std::int32_t i = 0; i < count && history_.CanRewind(ctx_.Cycle); ++i) {
             ctx_.Cycle = WrapSub(ctx_.Cycle, 1);
             history_.UndoCycle();
+            if (--countdown == 0) {
+                countdown = progressInterval_;
+                if (!scope.Continue()) break;
+            }
         }
     }
     if (count > 1 && listener_) listener_->BringToFront();

@@ -20,6 +20,13 @@ public:
     virtual bool ReportStatus(std::uint8_t flags) = 0;
 };
 
+// How far a multi-cycle run or rewind has come.
+struct TRunProgress {
+    std::int32_t Done = 0;  // cycles run or rewound so far
+    std::int32_t Asked = 0; // the count the run or rewind was asked for
+    bool Rewinding = false;
+};
+
 // What the kernel tells its architecture window. Every notification is optional.
 class TKernelListener {
 public:
@@ -27,6 +34,13 @@ public:
     virtual void RewindEnabledChanged(bool /*enabled*/) {}
     virtual void ClockFieldChanged(std::int32_t /*cycle*/) {}
     virtual void BringToFront() {}
+    // A multi-cycle run or rewind tells when it starts, every ProgressInterval() cycles while it lasts
+    // and when it ends, however it ends (also by a component error, so RunEnded must not raise).
+    // Returning false from RunProgress stops it after the current cycle, without a message: the machine
+    // is then exactly as after a run or rewind of that many cycles.
+    virtual void RunStarted(const TRunProgress& /*progress*/) {}
+    virtual bool RunProgress(const TRunProgress& /*progress*/) { return true; }
+    virtual void RunEnded(const TRunProgress& /*progress*/) {}
 };
 
 // The settings of the clock panel and the two commands the kernel reads.
@@ -39,6 +53,10 @@ struct TClockSettings {
 
 class TSimulator : public TStatusReporter {
 public:
+    // Cycles between two progress reports of a multi-cycle run: a millisecond or two of simulated time,
+    // so that a stop is noticed at once and the report costs nothing measurable.
+    static constexpr std::int32_t DefaultProgressInterval = 4096;
+
     TSimulator(TTrackBuffer& history, TUserInterface& ui, bool stabilityCheck);
     ~TSimulator() override = default;
     TSimulator(const TSimulator&) = delete;
@@ -59,6 +77,8 @@ public:
 
     void SetListener(TKernelListener* listener) { listener_ = listener; }
     void SetCycleCount(std::int32_t count);
+    std::int32_t ProgressInterval() const { return progressInterval_; }
+    void SetProgressInterval(std::int32_t cycles) { progressInterval_ = cycles < 1 ? 1 : cycles; }
 
     TSimContext& Context() { return ctx_; }
     const TSimContext& Context() const { return ctx_; }
@@ -88,6 +108,9 @@ protected:
     void SetRegisterFile(TSeqSource* regFile) { registerFile_ = regFile; }
 
 private:
+    // The frame of a multi-cycle run or rewind (display off, memory windows hidden, progress reports).
+    class TRunScope;
+
     void UpdateRewindCommand();
     void ShowClock();
 
@@ -100,6 +123,7 @@ private:
     TSeqSource* registerFile_ = nullptr;
     std::uint32_t lastTracedAddress_ = 0;
     std::int32_t highestCycle_ = 0;
+    std::int32_t progressInterval_ = DefaultProgressInterval;
     bool rewindEnabled_ = false;
 };
 

@@ -1,8 +1,9 @@
 #pragma once
-// What the engine tests share: a settable input that counts how often it is read, and the message of
-// the error a call raises.
+// What the engine tests share: a settable input that counts how often it is read, the message of the
+// error a call raises, and a listener that stops a long run.
 #include "common/Errors.h"
 #include "engine/DataSource.h"
+#include "engine/Simulator.h"
 
 #include <functional>
 #include <string>
@@ -32,5 +33,12 @@ inline std::string ErrorOf(const std::function<void()>& f) {
     }
     return "";
 }
+
+// Stops a multi-cycle run at the first progress report with at least the given cycles done.
+struct TStopAfter final : TKernelListener {
+    explicit TStopAfter(std::int32_t cycles) : Cycles(cycles) {}
+    std::int32_t Cycles;
+    bool RunProgress(const TRunProgress& progress) override { return progress.Done < Cycles; }
+};
 
 } // namespace dravik::test

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "common/Errors.h"
 #include "engine/EngineTestSupport.h"
@@ -189,6 +191,88 @@ TEST_F(Kernel, ComponentErrorInARunRestoresTheDisplay) {
     EXPECT_EQ(m.Cycle(), 4);
     EXPECT_TRUE(m.Context().Display);
     EXPECT_EQ(m.restores, 1);
+}
+
+// Records the progress reports of multi-cycle runs and asks to stop at a chosen report.
+struct TProgressListener : TKernelListener {
+    std::vector<std::string> calls;
+    int stopAtReport = 0; // 0: never
+    int reports = 0;
+    static std::string Text(const char* what, const TRunProgress& p) {
+        return std::string(what) + " " + std::to_string(p.Done) + "/" + std::to_string(p.Asked) +
+               (p.Rewinding ? " back" : "");
+    }
+    void RunStarted(const TRunProgress& p) override { calls.push_back(Text("start", p)); }
+    bool RunProgress(const TRunProgress& p) override {
+        calls.push_back(Text("progress", p));
+        return ++reports != stopAtReport;
+    }
+    void RunEnded(const TRunProgress& p) override { calls.push_back(Text("end", p)); }
+};
+
+TEST_F(Kernel, AMultiCycleRunReportsItsProgressEveryInterval) {
+    TProgressListener progress;
+    m.SetListener(&progress);
+    m.SetProgressInterval(4);
+    m.Run(10);
+    EXPECT_EQ(progress.calls,
+              (std::vector<std::string>{"start 0/10", "progress 4/10", "progress 8/10", "end 10/10"}));
+    progress.calls.clear();
+    m.Run(1); // a single cycle is no run to report
+    m.Rewind(1);
+    EXPECT_TRUE(progress.calls.empty());
+    m.Rewind(9);
+    EXPECT_EQ(progress.calls, (std::vector<std::string>{"start 0/9 back", "progress 4/9 back",
+                                                        "progress 8/9 back", "end 9/9 back"}));
+    EXPECT_EQ(m.Cycle(), 1);
+    m.SetProgressInterval(0); // at least one cycle
+    EXPECT_EQ(m.ProgressInterval(), 1);
+    EXPECT_EQ(TSimulator::DefaultProgressInterval, 4096);
+}
+
+TEST_F(Kernel, StoppingARunLeavesTheStateOfTheCyclesDone) {
+    // Stopped at the second report of a 100-cycle run: as a run of 6 cycles, with no message.
+    TProgressListener progress;
+    progress.stopAtReport = 2;
+    m.SetListener(&progress);
+    m.SetProgressInterval(3);
+    const int updates = m.updates;
+    m.Run(100);
+    EXPECT_EQ(m.Cycle(), 6);
+    EXPECT_EQ(m.acc.Value(), 6);
+    EXPECT_EQ(m.pc.Value(), 24);
+    EXPECT_EQ(m.updates, updates + 7); // every cycle and once more with the display on
+    EXPECT_EQ(progress.calls.back(), "end 6/100");
+    EXPECT_TRUE(ui.Messages.empty());
+    EXPECT_TRUE(m.Context().Display);
+    EXPECT_EQ(m.restores, 1);
+    EXPECT_TRUE(m.RewindEnabled());
+    // A stopped rewind leaves the cycles not undone in the history.
+    progress.reports = 0;
+    progress.stopAtReport = 1;
+    m.Rewind(5);
+    EXPECT_EQ(m.Cycle(), 3);
+    EXPECT_EQ(m.acc.Value(), 3);
+    m.Rewind(5);
+    EXPECT_EQ(m.Cycle(), 0);
+}
+
+TEST_F(Kernel, ABreakpointOrAComponentErrorStillEndsTheReports) {
+    TProgressListener progress;
+    m.SetListener(&progress);
+    m.SetProgressInterval(2);
+    m.onBreakpointTest = [](TSimContext& ctx) {
+        if (ctx.Cycle == 4) ctx.Status |= StatusBreakpoint;
+    };
+    m.Run(100);
+    EXPECT_EQ(m.Cycle(), 4);
+    EXPECT_EQ(progress.calls, (std::vector<std::string>{"start 0/100", "progress 2/100", "end 4/100"}));
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Breakpoint condition met"});
+    m.onBreakpointTest = nullptr;
+    progress.calls.clear();
+    m.failAt = 7;
+    EXPECT_EQ(ErrorOf([&] { m.Run(10); }), "component failure");
+    EXPECT_EQ(progress.calls, (std::vector<std::string>{"start 0/10", "progress 2/10", "end 3/10"}));
 }
 
 TEST_F(Kernel, ResetWritesATraceLineAndDisablesRewind) {

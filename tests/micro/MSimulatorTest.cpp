@@ -1,5 +1,6 @@
 #include "MicroFixture.h"
 #include "common/Errors.h"
+#include "engine/EngineTestSupport.h"
 #include "engine/View.h"
 
 #include <gtest/gtest.h>
@@ -305,4 +306,56 @@ TEST_F(MSimulatorTest, ViewsFollowTheStateShownAfterARun) {
 }
 
 } // namespace
+// Every sequential state a program can change: the registers, the memory port's access under way,
+// the register file and the whole memory.
+std::vector<TValue> MachineState(TMicroMachine& m) {
+    TMSimulator& sim = *m.Sim;
+    std::vector<TValue> s{sim.Cycle(),
+                          sim.IR().Word(),
+                          sim.IR().Address(),
+                          sim.Memory().RemainingCycles(),
+                          sim.Memory().HeldFunction(),
+                          sim.Memory().HeldAddress(),
+                          sim.Memory().HeldData()};
+    for (TReg* r : {&sim.UAR(), &sim.A(), &sim.B(), &sim.C(), &sim.PC(), &sim.MAR(), &sim.MDR()})
+        s.push_back(r->Value());
+    const auto registers = sim.RegFile().Registers();
+    s.insert(s.end(), registers.begin(), registers.end());
+    for (std::uint32_t i = 0; i < sim.InstructionMemory().SizeLimit() / 4; ++i)
+        s.push_back(sim.InstructionMemory().Word(static_cast<int>(i)));
+    return s;
+}
+
+TEST_F(MSimulatorTest, AStoppedRunEqualsARunOfTheCyclesDone) {
+    // A run of 100000 cycles stopped by its listener after 8192 against a run of 8192; then both rewound
+    // as far as the history reaches.
+    const std::int32_t done = 2 * TSimulator::DefaultProgressInterval;
+    TMicroMachine& stopped = m;
+    TMicroMachine exact;
+    for (TMicroMachine* machine : {&stopped, &exact}) {
+        machine->Build();
+        machine->FetchExecute();
+        machine->LoadProgram(
+            {"addi r1, r1, 1", "sw r1, 0x200(r0)", "lw r2, 0x200(r0)", "add r3, r1, r2", "j 0"});
+        machine->Sim->SetMemoryAccessTime(2);
+        machine->Reset();
+    }
+    test::TStopAfter stop(done);
+    stopped.Sim->SetListener(&stop);
+    stopped.Sim->Run(100000);
+    exact.Sim->Run(done);
+    ASSERT_EQ(stopped.Sim->Cycle(), done);
+    EXPECT_EQ(MachineState(stopped), MachineState(exact));
+    EXPECT_GT(stopped.Reg(1), 100);
+    EXPECT_EQ(stopped.Word(0x200), stopped.Reg(1));
+    EXPECT_EQ(stopped.Editor->ShownUARRow(), exact.Editor->ShownUARRow());
+
+    stopped.Sim->Rewind(1023);
+    exact.Sim->Rewind(1023);
+    EXPECT_EQ(stopped.Sim->Cycle(), done - 1023);
+    EXPECT_EQ(MachineState(stopped), MachineState(exact));
+    EXPECT_THROW(stopped.Sim->Rewind(1), EDravikError);
+    EXPECT_TRUE(stopped.UI.Messages.empty());
+}
+
 } // namespace dravik::test

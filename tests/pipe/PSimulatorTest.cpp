@@ -6,6 +6,7 @@
 
 #include "PipeFixture.h"
 #include "common/Errors.h"
+#include "engine/EngineTestSupport.h"
 #include "engine/View.h"
 
 using namespace dravik;
@@ -387,6 +388,50 @@ TEST(PSimulatorTest, AQuietRunBuildsTheSameDiagramsAsSingleSteps) {
     const std::vector<std::string> quiet = diagrams(true);
     EXPECT_GT(quiet.size(), 900u);
     EXPECT_EQ(quiet, diagrams(false));
+}
+
+// The rows of the activity diagram as texts: time, then each stage's text, colour and stall mark.
+std::vector<std::string> ActivityRows(TPipeRig& rig) {
+    std::vector<std::string> rows;
+    const TActivityDiagram& diagram = *rig.Sim->ActivityDiagram();
+    for (int row = 0; row < diagram.RowCount(); ++row) {
+        std::string text = diagram.Row(row).TimeText();
+        for (const TActivityCell& cell : diagram.Row(row).Cells)
+            text += "|" + cell.Text + "/" + std::to_string(cell.Colour) + (cell.Stalled ? "s" : "");
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+TEST(PSimulatorTest, AStoppedRunEqualsARunOfTheCyclesDone) {
+    // A run of 100000 cycles stopped by its listener after 8192 against a run of 8192, both with the
+    // pipeline diagrams on; then both rewound as far as the history reaches.
+    const std::int32_t done = 2 * TSimulator::DefaultProgressInterval;
+    TPipeRig stopped, exact;
+    for (TPipeRig* rig : {&stopped, &exact}) {
+        rig->Sim->SetMemoryAccessTime(3);
+        rig->Sim->EnableDiagrams(true);
+        rig->Load({"addi r1,r1,1", "sw r1,0(r0)", "lw r2,0(r0)", "add r3,r2,r1", "j 0"});
+    }
+    test::TStopAfter stop(done);
+    stopped.Sim->SetListener(&stop);
+    stopped.Sim->Run(100000);
+    exact.Sim->Run(done);
+    ASSERT_EQ(stopped.Sim->Cycle(), done);
+    EXPECT_EQ(MachineState(stopped), MachineState(exact));
+    EXPECT_GT(stopped.Reg(1), 1000);
+    EXPECT_EQ(stopped.Sim->RetiredCount(), exact.Sim->RetiredCount());
+    EXPECT_EQ(stopped.Sim->HighestCycle(), done);
+    EXPECT_EQ(ActivityRows(stopped), ActivityRows(exact));
+    EXPECT_EQ(ActivityRows(stopped).size(), ActivityRows(exact).size());
+    EXPECT_FALSE(ActivityRows(stopped).empty());
+
+    stopped.Sim->Rewind(1023);
+    exact.Sim->Rewind(1023);
+    EXPECT_EQ(stopped.Sim->Cycle(), done - 1023);
+    EXPECT_EQ(MachineState(stopped), MachineState(exact));
+    EXPECT_THROW(stopped.Sim->Rewind(1), EDravikError);
+    EXPECT_TRUE(stopped.UI.Messages.empty());
 }
 
 } // namespace
