@@ -1,8 +1,10 @@
 // Cycles per second of the pipelined machine on an endless loop of ALU, load, store and jump
 // instructions with forwarding, no delay slot and the new project's data access time of 3 cycles: a
-// multi-cycle run with the display off, once with rewind recording on and once off.
+// multi-cycle run with the display off, once with rewind recording on and once off; and the cost of
+// the progress check of long runs.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -98,6 +100,43 @@ void BM_PipelineRecordingWithDiagrams(benchmark::State& state) {
 BENCHMARK(BM_PipelineRecording)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PipelineNotRecording)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PipelineRecordingWithDiagrams)->Unit(benchmark::kMillisecond);
+
+// The progress check of long runs: a 10,000,000-cycle run without a kernel listener, and with one that
+// reads the monotonic clock at every progress report, as the architecture windows do.
+class TClockReadingListener final : public TKernelListener {
+public:
+    bool RunProgress(const TRunProgress& progress) override {
+        last_ = std::chrono::steady_clock::now();
+        return progress.Done >= 0;
+    }
+
+private:
+    std::chrono::steady_clock::time_point last_;
+};
+
+void RunLong(benchmark::State& state, TKernelListener* listener) {
+    constexpr std::int32_t longRun = 10000000;
+    TPipeMachine machine(true);
+    TPSimulator& sim = machine.Simulator();
+    sim.SetListener(listener);
+    for (auto _ : state) {
+        sim.Run(longRun);
+        if (sim.Context().Status != 0) state.SkipWithError("the run stopped on a status flag");
+    }
+    state.SetItemsProcessed(state.iterations() * longRun);
+    state.SetLabel("items are clock cycles");
+}
+
+void BM_PipelineLongRun(benchmark::State& state) {
+    RunLong(state, nullptr);
+}
+void BM_PipelineLongRunWithProgress(benchmark::State& state) {
+    TClockReadingListener listener;
+    RunLong(state, &listener);
+}
+
+BENCHMARK(BM_PipelineLongRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PipelineLongRunWithProgress)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

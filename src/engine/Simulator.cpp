@@ -108,7 +108,7 @@ void TSimulator::Run(std::int32_t count) {
             CheckBreakpoints();
             UpdateDisplay();
             if (ctx_.Status != 0) break;
-            if (--countdown == 0) {
+            if (--countdown == 0) [[unlikely]] {
                 countdown = progressInterval_;
                 if (!scope.Continue()) break;
             }
@@ -132,7 +132,7 @@ void TSimulator::Rewind(std::int32_t count) {
         for (std::int32_t i = 0; i < count && history_.CanRewind(ctx_.Cycle); ++i) {
             ctx_.Cycle = WrapSub(ctx_.Cycle, 1);
             history_.UndoCycle();
-            if (--countdown == 0) {
+            if (--countdown == 0) [[unlikely]] {
                 countdown = progressInterval_;
                 if (!scope.Continue()) break;
             }
