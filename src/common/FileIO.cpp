@@ -248,17 +248,17 @@ void TFileIO::Close() {
         writing_ = false;
         const std::string text = std::move(out_);
         out_.clear();
-        Commit(text);
+        WriteWholeFile(fileName_, text);
     }
 }
 
 // Writes the text next to the target and renames it over the target, so the old file survives any
 // failure.
-void TFileIO::Commit(const std::string& text) const {
-    const auto fail = [this](const std::string& reason) {
-        throw EInOutError("Cannot write file " + fileName_ + ": " + reason);
+void TFileIO::WriteWholeFile(const std::string& fileName, const std::string& text) {
+    const auto fail = [&fileName](const std::string& reason) {
+        throw EInOutError("Cannot write file " + fileName + ": " + reason);
     };
-    fs::path target(fileName_);
+    fs::path target(fileName);
     std::error_code ec;
     if (fs::is_symlink(target, ec)) {
         auto real = fs::canonical(target, ec);

@@ -45,6 +45,11 @@ public:
     // Ends reading, or commits the written text (temporary file, then rename). Throws EInOutError.
     void Close();
 
+    // Writes the bytes as the whole file the way Close commits a text: into a temporary file in the
+    // same folder, renamed over the old file, whose permissions it keeps. A failure leaves the old
+    // file intact and raises EInOutError ("Cannot write file " + name + ": " + reason).
+    static void WriteWholeFile(const std::string& fileName, const std::string& bytes);
+
     // Names stored in project files: relative to baseDir (the project file's folder; empty means the
     // current folder), with "\" as separator as in files written on other systems: a file in baseDir
     // gives its bare name, one in a sibling folder "..\data\a.cod". A relative name is first expanded
@@ -58,7 +63,6 @@ private:
     std::pair<std::size_t, std::size_t> NextLine(); // [start, end) of the next line; moves past it
     bool FindFrom(const std::string& upperKey, std::string& line);
     void RequireReading() const;
-    void Commit(const std::string& text) const;
 
     std::string fileName_;
     std::string text_;            // content of the file being read, up to a Ctrl-Z

@@ -118,7 +118,16 @@ std::int32_t StepHex(std::int32_t value, std::int32_t increment, int steps, std:
     return static_cast<std::int32_t>(ClampToRange(next, minValue, maxValue));
 }
 
-std::vector<std::string> DialogFilterEntries(const std::string& filter) {
+namespace {
+
+// One entry of a dialog filter: its name without the patterns in parentheses, and its patterns ("*.*"
+// read as "*").
+struct TFilterEntry {
+    std::string Name;
+    std::vector<std::string> Patterns;
+};
+
+std::vector<TFilterEntry> FilterEntries(const std::string& filter) {
     std::vector<std::string> parts;
     std::size_t start = 0;
     while (start <= filter.size()) {
@@ -127,13 +136,14 @@ std::vector<std::string> DialogFilterEntries(const std::string& filter) {
         if (bar == std::string::npos) break;
         start = bar + 1;
     }
-    std::vector<std::string> entries;
+    std::vector<TFilterEntry> entries;
     for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
-        std::string name = Trimmed(parts[i]);
+        TFilterEntry entry;
+        entry.Name = Trimmed(parts[i]);
         // The name usually repeats its patterns in parentheses; Qt reads the patterns from there.
-        const std::size_t open = name.rfind('(');
-        if (open != std::string::npos && name.back() == ')') name = Trimmed(name.substr(0, open));
-        std::string patterns;
+        const std::size_t open = entry.Name.rfind('(');
+        if (open != std::string::npos && entry.Name.back() == ')')
+            entry.Name = Trimmed(entry.Name.substr(0, open));
         std::size_t p = 0;
         const std::string& list = parts[i + 1];
         while (p <= list.size()) {
@@ -141,14 +151,74 @@ std::vector<std::string> DialogFilterEntries(const std::string& filter) {
             std::string pattern =
                 Trimmed(list.substr(p, semi == std::string::npos ? std::string::npos : semi - p));
             if (pattern == "*.*") pattern = "*";
-            if (!pattern.empty()) patterns += (patterns.empty() ? "" : " ") + pattern;
+            if (!pattern.empty()) entry.Patterns.push_back(pattern);
             if (semi == std::string::npos) break;
             p = semi + 1;
         }
-        if (patterns.empty()) patterns = "*";
-        entries.push_back((name.empty() ? patterns : name) + " (" + patterns + ")");
+        if (entry.Patterns.empty()) entry.Patterns.emplace_back("*");
+        entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+std::string UpperCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+// The extension a "*.ext" pattern names, in upper case; empty for any other pattern.
+std::string PatternExtension(const std::string& pattern) {
+    if (pattern.size() < 3 || pattern.compare(0, 2, "*.") != 0) return {};
+    std::string extension = pattern.substr(2);
+    if (extension.find_first_of("*?[") != std::string::npos) return {};
+    return UpperCase(extension);
+}
+
+// The extension of the last part of a file name, in upper case; empty when it has none.
+std::string NameExtension(const std::string& fileName) {
+    const std::size_t slash = fileName.find_last_of("/\\");
+    const std::string last = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    const std::size_t dot = last.rfind('.');
+    return dot == std::string::npos ? std::string() : UpperCase(last.substr(dot + 1));
+}
+
+bool EntryNamesExtension(const TFilterEntry& entry, const std::string& extension) {
+    return std::any_of(
+        entry.Patterns.begin(), entry.Patterns.end(),
+        [&extension](const std::string& pattern) { return PatternExtension(pattern) == extension; });
+}
+
+} // namespace
+
+std::vector<std::string> DialogFilterEntries(const std::string& filter) {
+    std::vector<std::string> entries;
+    for (const TFilterEntry& entry : FilterEntries(filter)) {
+        std::string patterns;
+        for (const std::string& pattern : entry.Patterns)
+            patterns += (patterns.empty() ? "" : " ") + pattern;
+        entries.push_back((entry.Name.empty() ? patterns : entry.Name) + " (" + patterns + ")");
+    }
+    return entries;
+}
+
+std::string FilterExtension(const std::string& filter, int index) {
+    const std::vector<TFilterEntry> entries = FilterEntries(filter);
+    if (index < 0 || index >= static_cast<int>(entries.size())) return {};
+    const std::string& pattern = entries[static_cast<std::size_t>(index)].Patterns.front();
+    return PatternExtension(pattern).empty() ? std::string() : pattern.substr(2);
+}
+
+int FilterOfFileName(const std::string& filter, const std::string& fileName, int selected) {
+    const std::vector<TFilterEntry> entries = FilterEntries(filter);
+    const std::string extension = NameExtension(fileName);
+    if (extension.empty()) return selected;
+    if (selected >= 0 && selected < static_cast<int>(entries.size()) &&
+        EntryNamesExtension(entries[static_cast<std::size_t>(selected)], extension))
+        return selected;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (EntryNamesExtension(entries[i], extension)) return static_cast<int>(i);
+    return selected;
 }
 
 std::string WithDefaultExtension(const std::string& fileName, const std::string& extension) {

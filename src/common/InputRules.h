@@ -58,6 +58,13 @@ std::int32_t StepHex(std::int32_t value, std::int32_t increment, int steps, std:
 // A dialog filter in the "Name (*.ext)|*.ext|All Files (*.*)|*.*" form as a list of "Name (patterns)"
 // entries, patterns separated by blanks; "*.*" becomes "*" (every file, with or without a dot).
 std::vector<std::string> DialogFilterEntries(const std::string& filter);
+// The extension of the filter's entry at the index as its first pattern names it ("*.png" gives "png");
+// empty for "*", a pattern that is not "*.ext" or an index outside the filter.
+std::string FilterExtension(const std::string& filter, int index);
+// The filter entry a chosen file name stands for: the selected entry while the name's extension fits its
+// patterns, has no extension or fits no entry; else the first entry whose "*.ext" patterns name that
+// extension (letter case aside). So "slide.svg" typed with a PNG entry selected is an SVG file.
+int FilterOfFileName(const std::string& filter, const std::string& fileName, int selected);
 // The file name with "." + extension added when its last part has no extension.
 std::string WithDefaultExtension(const std::string& fileName, const std::string& extension);
 

@@ -2,6 +2,8 @@
 // The one door through which the core reaches a person: message boxes, the one-line input box, the
 // open and save file dialogs and the plain-text clipboard. The desktop program implements it with Qt;
 // tests and the headless runner use TScriptedUserInterface.
+#include "common/InputRules.h"
+
 #include <deque>
 #include <optional>
 #include <string>
@@ -17,10 +19,18 @@ enum class TMsgResult { Ok, Cancel, Yes, No };
 struct TFileDialog {
     std::string Title;
     std::string Filter;
-    std::string DefaultExt; // without the dot, e.g. "dcf"
-    std::string FileName;   // proposed name (may be empty)
+    std::string DefaultExt;       // without the dot, e.g. "dcf"
+    std::string FileName;         // proposed name (may be empty)
     bool MustExist = false;       // open dialogs
     bool OverwritePrompt = false; // save dialogs
+};
+
+// A file chosen in a save dialog and the entry of the dialog's Filter it stands for (0 the first): the
+// entry selected in the dialog, unless the name's extension belongs to another entry
+// (FilterOfFileName).
+struct TFileChoice {
+    std::string FileName;
+    int Filter = 0;
 };
 
 class TUserInterface {
@@ -34,6 +44,13 @@ public:
     // Open and save dialogs; nullopt when cancelled, else the chosen full file name.
     virtual std::optional<std::string> OpenDialog(const TFileDialog& dialog) = 0;
     virtual std::optional<std::string> SaveDialog(const TFileDialog& dialog) = 0;
+    // A save dialog whose filter entries choose what is written. Without a dialog of its own an
+    // implementation tells the entry from the chosen name's extension.
+    virtual std::optional<TFileChoice> SaveDialogWithFilter(const TFileDialog& dialog) {
+        std::optional<std::string> name = SaveDialog(dialog);
+        if (!name) return std::nullopt;
+        return TFileChoice{*name, FilterOfFileName(dialog.Filter, *name, 0)};
+    }
     virtual std::string ClipboardText() = 0;
     virtual void SetClipboardText(const std::string& text) = 0;
     // An audible signal for refused input.
@@ -42,7 +59,8 @@ public:
 
 // Scripted answers and a log of every request, for tests and the headless runner. When the queue of
 // answers is empty, message boxes answer with their default (OK, or Yes for Yes/No/Cancel), input
-// boxes and dialogs are cancelled.
+// boxes and dialogs are cancelled. A save dialog with filters takes its name from DialogAnswers and the
+// selected entry from FilterAnswers (the first entry when that is empty).
 class TScriptedUserInterface : public TUserInterface {
 public:
     struct TMessage {
@@ -54,9 +72,10 @@ public:
     std::deque<TMsgResult> MessageAnswers;
     std::deque<std::optional<std::string>> InputAnswers;
     std::deque<std::optional<std::string>> DialogAnswers;
+    std::deque<int> FilterAnswers;
     std::vector<TMessage> Messages;
-    std::vector<std::string> Inputs;      // prompts of input boxes shown
-    std::vector<TFileDialog> Dialogs;     // dialogs shown
+    std::vector<std::string> Inputs;  // prompts of input boxes shown
+    std::vector<TFileDialog> Dialogs; // dialogs shown
     std::string Clipboard;
     int Beeps = 0;
 
@@ -83,6 +102,16 @@ public:
         Dialogs.push_back(dialog);
         return Pop(DialogAnswers);
     }
+    std::optional<TFileChoice> SaveDialogWithFilter(const TFileDialog& dialog) override {
+        std::optional<std::string> name = SaveDialog(dialog);
+        int selected = 0;
+        if (!FilterAnswers.empty()) {
+            selected = FilterAnswers.front();
+            FilterAnswers.pop_front();
+        }
+        if (!name) return std::nullopt;
+        return TFileChoice{*name, FilterOfFileName(dialog.Filter, *name, selected)};
+    }
     std::string ClipboardText() override { return Clipboard; }
     void SetClipboardText(const std::string& text) override { Clipboard = text; }
     void Beep() override { ++Beeps; }
@@ -90,7 +119,8 @@ public:
     // The texts of every message shown so far, in order.
     std::vector<std::string> MessageTexts() const {
         std::vector<std::string> out;
-        for (const auto& m : Messages) out.push_back(m.Text);
+        for (const auto& m : Messages)
+            out.push_back(m.Text);
         return out;
     }
 

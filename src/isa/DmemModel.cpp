@@ -154,6 +154,13 @@ int TDmemModel::ColumnsForWidth(int characters) const {
     return std::max(1, (characters - AddressWidth()) / ElementWidth());
 }
 
+int TDmemModel::ColumnsNearest(int width, int addressColumn, int elementColumn, int widestWidth) {
+    if (elementColumn <= 0) return 1;
+    const int nearest = (width - addressColumn + elementColumn / 2) / elementColumn;
+    const int widest = (widestWidth - addressColumn) / elementColumn;
+    return std::max(1, std::min(nearest, widest));
+}
+
 int TDmemModel::RowCount() const {
     return static_cast<int>((MemorySize() - 1) / (columns_ * Unit()) + 1);
 }

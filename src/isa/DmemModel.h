@@ -72,10 +72,17 @@ public:
     void SetElementColumns(int columns);
     // The element columns that fit a width in characters after the address column (at least 1).
     int ColumnsForWidth(int characters) const;
+    // The whole number of element columns nearest to what a width holds after the address column (at
+    // least 1), and no more than fit into the widest width allowed. All widths in one unit (pixels).
+    static int ColumnsNearest(int width, int addressColumn, int elementColumn, int widestWidth);
     // Characters of an element, its separating blank included.
     int ElementWidth() const;
     // Characters of the address column: the address text and a blank.
     int AddressWidth() const;
+    // The longest texts of the current layout: an element (ElementWidth() - 1 characters, a sign
+    // included) and an address with its ":".
+    int ElementTextLength() const { return ElementWidth() - 1; }
+    int AddressTextLength() const { return AddressWidth() - 1; }
     int RowCount() const;
     int ColumnCount() const { return columns_ + 1; }
 

@@ -411,10 +411,19 @@ void TImemModel::CommitLabel(int row, const std::string& text) {
     if (name.empty()) {
         labels_.Remove(address);
     } else if (labels_.SetLabel(address, name)) {
-        SetMessage("Label \"" + name + "\" already exists");
+        SetMessage(DuplicateLabelText(name));
     }
     NotifyCell(row, LabelColumn);
     AssembleAll();
+}
+
+std::string TImemModel::DuplicateLabelText(const std::string& name) {
+    return "Label \"" + name + "\" already exists";
+}
+
+std::vector<std::string> TImemModel::LongMessages() {
+    return {NumericLabelText, DuplicateLabelText(std::string(LabelCharacters, 'W')),
+            InvalidMnemonicText(0xFFFC)};
 }
 
 bool TImemModel::EnterLabel(int row, const std::string& text) {
@@ -659,7 +668,7 @@ std::string TImemModel::FileLine(int row) {
     // Disassembly first: it may generate labels, and the label column shows the table afterwards.
     const std::string instruction = assembler_.Disassemble(MemoryWord(address), address, base_, true);
     std::string label = labels_.NameAt(address);
-    if (label.size() < 10) label.append(10 - label.size(), ' ');
+    if (label.size() < LabelCharacters) label.append(LabelCharacters - label.size(), ' ');
     return WordText(row) + " | " + label + " | " + instruction;
 }
 

@@ -175,6 +175,13 @@ public:
     static constexpr const char* CorruptText = "File Format Corrupt; code may be incorrect";
     static constexpr const char* NumericLabelText = "Labels cannot start with a numeric character";
     static constexpr const char* NewRowText = "NOP";
+    // The label field of a code file line, and the label column of the window, in characters.
+    static constexpr std::size_t LabelCharacters = 10;
+    // The message of a label entered at a second address: Label "loop" already exists.
+    static std::string DuplicateLabelText(const std::string& name);
+    // The longest messages of the window in its usual use (labels as long as the label column), so
+    // that the window can open wide enough to show them whole.
+    static std::vector<std::string> LongMessages();
     static constexpr int AddressColumn = 0, LabelColumn = 1, InstructionColumn = 2, ColumnCount = 3;
 
     // Registers with the memory as an observer and with the program's assembler as its code view.

@@ -141,14 +141,24 @@ void TUsageDiagram::UpdateOrigin() {
 }
 
 std::vector<TUsageBox> TUsageDiagram::TimeLine(int row, int width) const {
-    const TUsageRow& usage = Row(row);
     std::vector<TUsageBox> boxes;
-    std::int64_t x = (std::int64_t{usage.StartTime} - originTime_) * CycleWidth;
+    for (const TUsageStep& step : Path(row)) {
+        const std::int64_t x = (std::int64_t{step.Time} - originTime_) * CycleWidth;
+        if (x > width) break;
+        const auto s = static_cast<std::size_t>(step.Stage);
+        boxes.push_back({step.Stage, StageLabels[s], StageColours[s], step.Stalled,
+                         static_cast<int>(std::clamp<std::int64_t>(x, INT_MIN, INT_MAX))});
+    }
+    return boxes;
+}
+
+std::vector<TUsageStep> TUsageDiagram::Path(int row) const {
+    const TUsageRow& usage = Row(row);
+    std::vector<TUsageStep> steps;
     int stage = StageIF;
     bool expectedSet = false;
     std::uint32_t expected = 0;
-    for (std::int64_t t = usage.StartTime; t <= INT32_MAX; ++t) {
-        if (x > width || stage > StageWB) break;
+    for (std::int64_t t = usage.StartTime; t <= INT32_MAX && stage <= StageWB; ++t) {
         const auto record = history_.RecordAt(stage, static_cast<std::int32_t>(t));
         if (!record || RecordEmpty(*record)) break;
         const std::uint32_t address = RecordCodeAddress(*record);
@@ -159,13 +169,83 @@ std::vector<TUsageBox> TUsageDiagram::TimeLine(int row, int width) const {
             break;
         }
         const bool stalled = RecordStalled(*record);
-        const auto s = static_cast<std::size_t>(stage);
-        boxes.push_back({stage, StageLabels[s], StageColours[s], stalled,
-                         static_cast<int>(std::clamp<std::int64_t>(x, INT_MIN, INT_MAX))});
-        x += CycleWidth;
+        steps.push_back({static_cast<std::int32_t>(t), stage, stalled});
         if (!stalled) ++stage;
     }
-    return boxes;
+    return steps;
+}
+
+// --- comma-separated values ---
+
+namespace {
+
+constexpr const char* CsvLineEnd = "\r\n";
+constexpr const char* CsvStalledMark = " (stalled)";
+
+void AppendCsvField(std::string& line, const std::string& field) {
+    if (field.find_first_of(",\"\r\n") == std::string::npos) {
+        line += field;
+        return;
+    }
+    line += '"';
+    for (const char c : field) {
+        if (c == '"') line += '"';
+        line += c;
+    }
+    line += '"';
+}
+
+// The fields as one line, its line end included.
+void AppendCsvLine(std::string& out, const std::vector<std::string>& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) out += ',';
+        AppendCsvField(out, fields[i]);
+    }
+    out += CsvLineEnd;
+}
+
+std::string StalledText(const std::string& text, bool stalled) {
+    return stalled ? text + CsvStalledMark : text;
+}
+
+} // namespace
+
+std::string ActivityCsv(const TActivityDiagram& diagram) {
+    std::string out;
+    AppendCsvLine(out, {ActivityColumnTitles.begin(), ActivityColumnTitles.end()});
+    std::vector<std::string> fields;
+    for (int r = 0; r < diagram.RowCount(); ++r) {
+        const TActivityRow& row = diagram.Row(r);
+        fields.assign(1, row.TimeText());
+        for (const TActivityCell& cell : row.Cells)
+            fields.push_back(cell.Empty() ? std::string() : StalledText(cell.Text, cell.Stalled));
+        AppendCsvLine(out, fields);
+    }
+    return out;
+}
+
+std::string UsageCsv(const TUsageDiagram& diagram) {
+    const TPipeHistory& history = diagram.History();
+    const std::int64_t first = history.FirstTime();
+    const std::int64_t cycles =
+        std::max<std::int64_t>(0, std::int64_t{history.LastRecordedTime()} - first + 1);
+    std::vector<std::string> fields{UsageInstructionTitle};
+    for (std::int64_t c = 0; c < cycles; ++c)
+        fields.push_back(std::to_string(first + c));
+    std::string out;
+    AppendCsvLine(out, fields);
+    for (int r = 0; r < diagram.RowCount(); ++r) {
+        fields.assign(static_cast<std::size_t>(cycles + 1), std::string());
+        fields[0] = diagram.Row(r).Text;
+        for (const TUsageStep& step : diagram.Path(r)) {
+            const std::int64_t column = std::int64_t{step.Time} - first + 1;
+            if (column < 1 || column > cycles) continue;
+            fields[static_cast<std::size_t>(column)] =
+                StalledText(ActivityColumnTitles[static_cast<std::size_t>(1 + step.Stage)], step.Stalled);
+        }
+        AppendCsvLine(out, fields);
+    }
+    return out;
 }
 
 } // namespace dravik

@@ -12,6 +12,9 @@
 // Model rows count from 0; the window's grid shows row i in grid row i + 1 below its title row. Both
 // models are history listeners: add them to the history (TPipeHistory::AddListener) so that restarts,
 // trims and updates reach them; a window that repaints on these events adds itself after its model.
+//
+// ActivityCsv and UsageCsv write what the two diagrams hold as comma-separated values for a
+// spreadsheet or a slide (see their comments at the end of this file).
 #include <array>
 #include <cstdint>
 #include <string>
@@ -72,6 +75,7 @@ public:
 
     // The history index of the next record to show.
     int NextIndex() const { return nextIndex_; }
+    const TPipeHistory& History() const { return history_; }
 
     void HistoryCleared(const TPipeHistory&) override { Clear(); }
     void HistoryUpdated(const TPipeHistory&) override { BringUpToDate(); }
@@ -149,6 +153,13 @@ struct TUsageBox {
     int X = 0;            // the box's left edge, in pixels from the cell's left edge
 };
 
+// One cycle of an instruction's path through the pipeline.
+struct TUsageStep {
+    std::int32_t Time = 0;
+    int Stage = StageIF; // TPipeStage
+    bool Stalled = false;
+};
+
 struct TUsageRow {
     std::int32_t StartTime = 0; // the cycle in which the instruction was fetched
     std::uint32_t Address = 0;  // its code address
@@ -198,6 +209,9 @@ public:
     // cycle from the fetch on, as long as the history has a record of the instruction in the stage
     // reached; a stalled cycle repeats its stage.
     std::vector<TUsageBox> TimeLine(int row, int width) const;
+    // The cycles of a row's instruction from its fetch on, whatever the width: as long as the history
+    // has a record of the instruction in the stage reached; a stalled cycle repeats its stage.
+    std::vector<TUsageStep> Path(int row) const;
 
 private:
     struct TEntry {
@@ -214,5 +228,19 @@ private:
     int firstVisible_ = 0;
     std::int32_t originTime_ = -1;
 };
+
+// The diagrams as comma-separated values (RFC 4180). Every line, the last one included, ends in CR LF,
+// as every text file of the system does. A field holding a comma, a double quote, CR or LF is written
+// in double quotes, each double quote in it doubled; other fields are written as they are. A stalled
+// stage's cell holds its text followed by " (stalled)"; an empty stage gives an empty field.
+//
+// The activity diagram: the title row "Time,IF,ID,EX,MEM,WB", then one line per row of the diagram,
+// oldest first: the time in decimal and the five stage texts (the disassembly of the instruction).
+std::string ActivityCsv(const TActivityDiagram& diagram);
+// The usage diagram: the title row "Instruction" followed by every cycle the history holds, in
+// decimal and ascending; then one line per row of the diagram, oldest first: the row's text (address
+// and disassembly) and, per cycle, the stage the instruction was in ("IF", "ID", "EX", "MEM", "WB"),
+// empty before its fetch and after it left the pipeline.
+std::string UsageCsv(const TUsageDiagram& diagram);
 
 } // namespace dravik

@@ -120,6 +120,30 @@ TEST(InputRulesTest, DialogFiltersInQtForm) {
     EXPECT_TRUE(DialogFilterEntries("lonely").empty());
 }
 
+TEST(InputRulesTest, FilterEntryOfAChosenFileName) {
+    const std::string filter = "PNG (*.png)|*.png|Twice (*.png)|*.png|SVG (*.svg)|*.svg|All (*.*)|*.*";
+    EXPECT_EQ(FilterExtension(filter, 0), "png");
+    EXPECT_EQ(FilterExtension(filter, 2), "svg");
+    EXPECT_EQ(FilterExtension(filter, 3), "");
+    EXPECT_EQ(FilterExtension(filter, 4), "");
+    EXPECT_EQ(FilterExtension(filter, -1), "");
+    struct TCase {
+        const char* Name;
+        int Selected, Filter;
+    };
+    for (const TCase& c : std::vector<TCase>{
+             {"/tmp/a.png", 1, 1},   // the selected entry fits
+             {"/tmp/a.svg", 1, 2},   // the extension belongs to another entry
+             {"/tmp/a.SVG", 0, 2},   // letter case aside
+             {"/tmp/a.png", 2, 0},   // the first entry that fits
+             {"/tmp/a.txt", 1, 1},   // no entry names it
+             {"/tmp/a", 2, 2},       // no extension
+             {"/tmp/b.svg/a", 0, 0}, // only the last part counts
+             {"/tmp/a.svg", 3, 2},   // "All" names no extension
+         })
+        EXPECT_EQ(FilterOfFileName(filter, c.Name, c.Selected), c.Filter) << c.Name << " " << c.Selected;
+}
+
 TEST(InputRulesTest, DefaultExtensionOnlyWhenTheNameHasNone) {
     EXPECT_EQ(WithDefaultExtension("/tmp/a/conf", "dcf"), "/tmp/a/conf.dcf");
     EXPECT_EQ(WithDefaultExtension("/tmp/a.b/conf.txt", "dcf"), "/tmp/a.b/conf.txt");

@@ -126,6 +126,8 @@ TEST_F(DmemModelTest, LayoutAndElementTexts) {
     model->SetBase(BaseHex);
     EXPECT_EQ(model->ColumnsForWidth(5 + 8 * 9), 8);
     EXPECT_EQ(model->ColumnsForWidth(10), 1);
+    EXPECT_EQ(model->ElementTextLength(), 8);
+    EXPECT_EQ(model->AddressTextLength(), 4); // "3E0:"
     model->SetElementColumns(3);
     EXPECT_EQ(model->RowCount(), 86);
     EXPECT_EQ(model->CellText(85, 0), "3FC:");
@@ -368,6 +370,22 @@ TEST_F(DmemModelTest, ConfirmBeforeOpenAndCancelledSaveAs) {
     EXPECT_EQ(Word(0), 7u);
     EXPECT_EQ(model->Title(), "Data Memory - in.dat");
     EXPECT_FALSE(model->Modified());
+}
+
+TEST(DmemModelColumns, NearestWholeNumberOfColumnsWithinTheWidestWidth) {
+    struct {
+        int Width, Address, Element, Widest, Columns;
+    } cases[] = {
+        {40 + 8 * 65, 40, 65, 2000, 8},             // exactly eight
+        {40 + 8 * 65 + 32, 40, 65, 2000, 8},        // less than half a column more
+        {40 + 8 * 65 + 33, 40, 65, 2000, 9},        // more than half
+        {40 + 8 * 65, 40, 65, 40 + 5 * 65 + 10, 5}, // the screen holds five
+        {30, 40, 65, 2000, 1},                      // at least one
+        {500, 40, 0, 2000, 1},                      // no column width: one
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TDmemModel::ColumnsNearest(c.Width, c.Address, c.Element, c.Widest), c.Columns)
+            << c.Width << " " << c.Widest;
 }
 
 } // namespace

@@ -10,7 +10,11 @@
 #include "engine/Memory.h"
 #include "engine/Simulator.h"
 #include "engine/TrackBuffer.h"
+#include "isa/Program.h"
+#include "pipe/PSimulator.h"
+#include "pipe/PipeCode.h"
 #include "pipe/PipeDiagrams.h"
+#include "pipe/PipeProject.h"
 
 namespace dravik {
 namespace {
@@ -290,6 +294,112 @@ TEST_F(PipeDiagramsTest, TooManyUsageRowsFail) {
         EXPECT_STREQ(error.what(), "Failure: usage diagram: row out of range");
     }
     EXPECT_THROW(usage.Row(TUsageDiagram::MaxRows), EDravikError);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The diagrams as comma-separated values.
+
+TEST_F(PipeDiagramsTest, CsvMarksStalledStages) {
+    code.SetWord(0, 0x2C2C2C2C);
+    code.SetWord(1, 0x22);
+    Feed(0, {"0 . . . .", "4* 0* . . .", "4 0 . . ."});
+    EXPECT_EQ(ActivityCsv(activity), "Time,IF,ID,EX,MEM,WB\r\n"
+                                     "0,w2C2C2C2C@0,,,,\r\n"
+                                     "1,w22@4 (stalled),w2C2C2C2C@0 (stalled),,,\r\n"
+                                     "2,w22@4,w2C2C2C2C@0,,,\r\n");
+    EXPECT_EQ(UsageCsv(usage), "Instruction,0,1,2\r\n"
+                               "0000: w2C2C2C2C@0,IF,ID (stalled),ID\r\n"
+                               "0004: w22@4,,IF (stalled),IF\r\n");
+}
+
+class TQuotingDisassembler final : public TDisassembler {
+public:
+    std::string DisassembleWord(std::int32_t word, std::int32_t) const override {
+        return word == 1 ? "say \"hi\"\r\nnow" : "a,b";
+    }
+};
+
+TEST(PipeDiagramsCsv, QuotesEveryFieldThatNeedsIt) {
+    TTrackBuffer track;
+    TSimContext context{track};
+    TNoReporter reporter;
+    TMemoryInterface code{context, reporter, TMemoryInterface::InstructionMemory, TMemoryInterface::Bytes};
+    code.SetWord(1, 1);
+    TQuotingDisassembler disassembler;
+    TPipeHistory history;
+    TActivityDiagram activity{history, code, disassembler};
+    history.AddListener(&activity);
+    history.Restart(0, Cycle("4 0 . . ."));
+    EXPECT_EQ(ActivityCsv(activity), "Time,IF,ID,EX,MEM,WB\r\n"
+                                     "0,\"say \"\"hi\"\"\r\nnow\",\"a,b\",,,\r\n");
+    history.RemoveListener(&activity);
+}
+
+TEST(PipeDiagramsCsv, EmptyUsageDiagramHasOnlyItsTitle) {
+    TTrackBuffer track;
+    TSimContext context{track};
+    TNoReporter reporter;
+    TMemoryInterface code{context, reporter, TMemoryInterface::InstructionMemory, TMemoryInterface::Bytes};
+    TStubDisassembler disassembler;
+    TPipeHistory history;
+    TUsageDiagram usage{history, code, disassembler};
+    EXPECT_EQ(UsageCsv(usage), "Instruction\r\n");
+}
+
+// The bundled example sum.ppr, opened as the pipelined window opens it, with the diagrams enabled
+// and 12 single clock cycles.
+TEST(PipeDiagramsCsv, SumExampleAfterTwelveCycles) {
+    const std::string examples = std::string(DRAVIK_SOURCE_DIR) + "/examples";
+    TScriptedUserInterface ui;
+    TProgram program(ui);
+    program.LoadConfiguration(examples + "/Dravik.dcf");
+    TPipeCode functionality(program.Configuration(), program.Encoding(), program.FileIO(), ui);
+    TPSimulator sim(program, functionality);
+    TPipeProject project(sim, functionality);
+    project.NewProject();
+    project.Open(examples + "/sum.ppr");
+    project.ToggleDiagrams();
+    ASSERT_TRUE(sim.DiagramsEnabled());
+    for (int cycle = 0; cycle < 12; ++cycle)
+        sim.ClockCommand();
+    ASSERT_EQ(sim.Cycle(), 12);
+    ASSERT_EQ(ui.MessageTexts(), std::vector<std::string>{});
+
+    EXPECT_EQ(ActivityCsv(*sim.ActivityDiagram()),
+              "Time,IF,ID,EX,MEM,WB\r\n"
+              "0,\"addi R1,R0,0x0204\",,,,\r\n"
+              "1,\"lw   R2,0x0200(R0)\",\"addi R1,R0,0x0204\",,,\r\n"
+              "2,\"add  R3,R0,R0\",\"lw   R2,0x0200(R0)\",\"addi R1,R0,0x0204\",,\r\n"
+              "3,\"lw   R4,0x0000(R1)\",\"add  R3,R0,R0\",\"lw   R2,0x0200(R0)\",\"addi R1,R0,0x0204\",\r\n"
+              "4,\"addi R1,R1,0x0004\",\"lw   R4,0x0000(R1)\",\"add  R3,R0,R0\",\"lw   R2,0x0200(R0)\","
+              "\"addi R1,R0,0x0204\"\r\n"
+              "5,\"addi R2,R2,0xFFFF\",\"addi R1,R1,0x0004\",\"lw   R4,0x0000(R1)\",\"add  R3,R0,R0\","
+              "\"lw   R2,0x0200(R0)\"\r\n"
+              "6,\"add  R3,R3,R4\",\"addi R2,R2,0xFFFF\",\"addi R1,R1,0x0004\",\"lw   R4,0x0000(R1)\","
+              "\"add  R3,R0,R0\"\r\n"
+              "7,\"bnez R2,loop\",\"add  R3,R3,R4\",\"addi R2,R2,0xFFFF\",\"addi R1,R1,0x0004\","
+              "\"lw   R4,0x0000(R1)\"\r\n"
+              "8,\"sw   0x0280(R0),R3\",\"bnez R2,loop\",\"add  R3,R3,R4\",\"addi R2,R2,0xFFFF\","
+              "\"addi R1,R1,0x0004\"\r\n"
+              "9,nop  ,\"sw   0x0280(R0),R3\",\"bnez R2,loop\",\"add  R3,R3,R4\",\"addi R2,R2,0xFFFF\"\r\n"
+              // The branch is taken: the store and the nop behind it are squashed in ID.
+              "10,\"lw   R4,0x0000(R1)\",nop  ,,\"bnez R2,loop\",\"add  R3,R3,R4\"\r\n"
+              "11,\"addi R1,R1,0x0004\",\"lw   R4,0x0000(R1)\",,,\"bnez R2,loop\"\r\n"
+              "12,\"addi R2,R2,0xFFFF\",\"addi R1,R1,0x0004\",\"lw   R4,0x0000(R1)\",,\r\n");
+    EXPECT_EQ(UsageCsv(*sim.UsageDiagram()), "Instruction,0,1,2,3,4,5,6,7,8,9,10,11,12\r\n"
+                                             "\"0000: addi R1,R0,0x0204\",IF,ID,EX,MEM,WB,,,,,,,,\r\n"
+                                             "\"0004: lw   R2,0x0200(R0)\",,IF,ID,EX,MEM,WB,,,,,,,\r\n"
+                                             "\"0008: add  R3,R0,R0\",,,IF,ID,EX,MEM,WB,,,,,,\r\n"
+                                             "\"000C: lw   R4,0x0000(R1)\",,,,IF,ID,EX,MEM,WB,,,,,\r\n"
+                                             "\"0010: addi R1,R1,0x0004\",,,,,IF,ID,EX,MEM,WB,,,,\r\n"
+                                             "\"0014: addi R2,R2,0xFFFF\",,,,,,IF,ID,EX,MEM,WB,,,\r\n"
+                                             "\"0018: add  R3,R3,R4\",,,,,,,IF,ID,EX,MEM,WB,,\r\n"
+                                             "\"001C: bnez R2,loop\",,,,,,,,IF,ID,EX,MEM,WB,\r\n"
+                                             "\"0020: sw   0x0280(R0),R3\",,,,,,,,,IF,ID,,,\r\n"
+                                             "0024: nop  ,,,,,,,,,,IF,ID,,\r\n"
+                                             "\"000C: lw   R4,0x0000(R1)\",,,,,,,,,,,IF,ID,EX\r\n"
+                                             "\"0010: addi R1,R1,0x0004\",,,,,,,,,,,,IF,ID\r\n"
+                                             "\"0014: addi R2,R2,0xFFFF\",,,,,,,,,,,,,IF\r\n");
 }
 
 } // namespace

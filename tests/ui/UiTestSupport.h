@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -52,6 +53,24 @@ inline void ClickCell(QAbstractItemView& view, int row, int column,
     const QModelIndex index = view.model()->index(row, column);
     view.scrollTo(index);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, modifiers, view.visualRect(index).center());
+}
+
+// Presses the left button on one cell, moves over the cells on the way with the button held, and
+// releases it on the other cell, as a user drags a selection.
+inline void DragCells(QAbstractItemView& view, int fromRow, int fromColumn, int toRow, int toColumn) {
+    const QAbstractItemModel* model = view.model();
+    QWidget* viewport = view.viewport();
+    const QPoint from = view.visualRect(model->index(fromRow, fromColumn)).center();
+    const QPoint to = view.visualRect(model->index(toRow, toColumn)).center();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    constexpr int Steps = 6;
+    for (int step = 1; step <= Steps; ++step) {
+        const QPoint at = from + (to - from) * step / Steps;
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
 }
 
 // The text a view's model gives for a cell.

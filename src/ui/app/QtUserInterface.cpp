@@ -9,6 +9,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include <algorithm>
+
 namespace dravik {
 
 namespace {
@@ -31,7 +33,9 @@ QMessageBox::Icon BoxIcon(TMsgIcon icon) {
     return QMessageBox::NoIcon;
 }
 
-std::optional<std::string> RunFileDialog(const TFileDialog& request, bool save) {
+// The dialog of a request. A save dialog appends the extension of the selected filter entry (the
+// request's default extension for an entry such as "All Files") to a name typed without one.
+std::optional<TFileChoice> RunFileDialog(const TFileDialog& request, bool save) {
     QFileDialog dialog(QApplication::activeWindow(), Q(request.Title));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save || !request.MustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -40,12 +44,27 @@ std::optional<std::string> RunFileDialog(const TFileDialog& request, bool save) 
     for (const std::string& entry : DialogFilterEntries(request.Filter))
         filters << Q(entry);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
+    const auto extensionOf = [&request, &filters](const QString& filter) {
+        const std::string extension =
+            FilterExtension(request.Filter, static_cast<int>(filters.indexOf(filter)));
+        return extension.empty() ? request.DefaultExt : extension;
+    };
     dialog.setDefaultSuffix(Q(request.DefaultExt));
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog,
+        [&dialog, &extensionOf](const QString& filter) { dialog.setDefaultSuffix(Q(extensionOf(filter))); });
     if (!request.FileName.empty()) dialog.selectFile(Q(request.FileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString selectedFilter = dialog.selectedNameFilter();
     std::string name = dialog.selectedFiles().first().toStdString();
-    if (save) name = WithDefaultExtension(name, request.DefaultExt);
-    return name;
+    if (save) name = WithDefaultExtension(name, extensionOf(selectedFilter));
+    const int selected = std::max(0, static_cast<int>(filters.indexOf(selectedFilter)));
+    return TFileChoice{name, FilterOfFileName(request.Filter, name, selected)};
+}
+
+std::optional<std::string> FileNameOf(const std::optional<TFileChoice>& choice) {
+    if (!choice) return std::nullopt;
+    return choice->FileName;
 }
 
 } // namespace
@@ -87,10 +106,14 @@ std::optional<std::string> TQtUserInterface::InputBox(const std::string& caption
 }
 
 std::optional<std::string> TQtUserInterface::OpenDialog(const TFileDialog& dialog) {
-    return RunFileDialog(dialog, false);
+    return FileNameOf(RunFileDialog(dialog, false));
 }
 
 std::optional<std::string> TQtUserInterface::SaveDialog(const TFileDialog& dialog) {
+    return FileNameOf(RunFileDialog(dialog, true));
+}
+
+std::optional<TFileChoice> TQtUserInterface::SaveDialogWithFilter(const TFileDialog& dialog) {
     return RunFileDialog(dialog, true);
 }
 

@@ -13,6 +13,7 @@ public:
                                         const std::string& value) override;
     std::optional<std::string> OpenDialog(const TFileDialog& dialog) override;
     std::optional<std::string> SaveDialog(const TFileDialog& dialog) override;
+    std::optional<TFileChoice> SaveDialogWithFilter(const TFileDialog& dialog) override;
     std::string ClipboardText() override;
     void SetClipboardText(const std::string& text) override;
     void Beep() override;

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -22,7 +23,6 @@ using tool::Q;
 namespace {
 
 constexpr std::array<const char*, 3> SizeCaptions{"&Byte", "&Half", "&Word"};
-constexpr int StartCharacters = 88; // eight words in hexadecimal and the address
 
 // Follows the grid's viewport: every new width may give another number of element columns.
 class TWidthWatcher : public QObject {
@@ -68,11 +68,11 @@ TDmemForm::TDmemForm(TDmemModel& model, TUserInterface& userInterface, QWidget* 
     grid_->viewport()->installEventFilter(new TWidthWatcher(this, [this] { FitColumns(); }));
 
     const QFontMetrics metrics(grid_->font());
-    resize(std::max(MinimumWidth, StartCharacters * metrics.horizontalAdvance(QLatin1Char('0')) + 40),
-           std::max(MinimumHeight, 20 * (metrics.height() + 4)));
     model_.SetView(this);
     SetColumnWidths();
-    FitColumns();
+    resize(std::max(MinimumWidth,
+                    Chrome() + AddressColumnWidth() + model_.ElementColumns() * ElementColumnWidth()),
+           std::max(MinimumHeight, 20 * (metrics.height() + 4)));
     ShowSelection();
     Refresh();
 }
@@ -181,28 +181,66 @@ void TDmemForm::resizeEvent(QResizeEvent* event) {
     FitColumns();
 }
 
+void TDmemForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    FitColumns();
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Layout
 
-int TDmemForm::GridCharacters() const {
-    const int character = QFontMetrics(grid_->font()).horizontalAdvance(QLatin1Char('0'));
-    return grid_->viewport()->width() / std::max(character, 1);
+int TDmemForm::AddressColumnWidth() const {
+    return tool::CellWidthForCharacters(*grid_, model_.AddressTextLength());
+}
+
+int TDmemForm::ElementColumnWidth() const {
+    return tool::CellWidthForCharacters(*grid_, model_.ElementTextLength());
+}
+
+int TDmemForm::Chrome() const {
+    // The grid fills the window's width: its frame and its vertical scroll bar, always shown. Taken from
+    // the widgets rather than from the viewport, whose width follows the window's only once the
+    // window's layout has run.
+    return 2 * grid_->frameWidth() + grid_->verticalScrollBar()->sizeHint().width();
+}
+
+int TDmemForm::WidestWindow() const {
+    const QScreen* display = screen();
+    if (display == nullptr) return QWIDGETSIZE_MAX;
+    const int frame = frameGeometry().width() - width();
+    return display->availableGeometry().width() - std::max(frame, 0);
+}
+
+int TDmemForm::FittingColumns() const {
+    return TDmemModel::ColumnsNearest(width() - Chrome(), AddressColumnWidth(), ElementColumnWidth(),
+                                      WidestWindow() - Chrome());
 }
 
 void TDmemForm::FitColumns() {
-    if (grid_ == nullptr) return;
-    const int columns = model_.ColumnsForWidth(GridCharacters());
+    if (grid_ == nullptr || fitting_ || !isVisible()) return;
+    const int columns = FittingColumns();
     if (columns != model_.ElementColumns()) {
         grid_->FinishEdit();
         tool::Guarded(userInterface_, [&] { model_.SetElementColumns(columns); });
     }
+    SnapWidth();
+}
+
+void TDmemForm::SnapWidth() {
+    if (fitting_ || !isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0)
+        return;
+    const int wanted = std::max(minimumWidth(), Chrome() + AddressColumnWidth() +
+                                                    model_.ElementColumns() * ElementColumnWidth());
+    if (wanted == width()) return;
+    fitting_ = true;
+    resize(wanted, height());
+    fitting_ = false;
 }
 
 void TDmemForm::SetColumnWidths() {
-    const int character = QFontMetrics(grid_->font()).horizontalAdvance(QLatin1Char('0'));
-    grid_->setColumnWidth(0, model_.AddressWidth() * character);
+    grid_->setColumnWidth(0, AddressColumnWidth());
     for (int column = 1; column < table_->columnCount(); ++column)
-        grid_->setColumnWidth(column, model_.ElementWidth() * character);
+        grid_->setColumnWidth(column, ElementColumnWidth());
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -224,10 +262,20 @@ void TDmemForm::RowsChanged(int first, int last) {
 }
 
 void TDmemForm::LayoutChanged() {
+    // A new size or base gives other column widths: the number of columns follows at once (the new
+    // layout this sets notifies again).
+    if (isVisible() && !fitting_) {
+        const int columns = FittingColumns();
+        if (columns != model_.ElementColumns()) {
+            model_.SetElementColumns(columns);
+            return;
+        }
+    }
     const bool reset =
         table_->rowCount() != model_.RowCount() || table_->columnCount() != model_.ColumnCount();
     table_->LayoutChanged();
     if (!reset) SetColumnWidths(); // a reset sets them itself
+    SnapWidth();
 }
 
 void TDmemForm::TitleChanged() {

@@ -51,8 +51,10 @@ public:
     QAction* BaseAction(int base) const { return base_[static_cast<std::size_t>(base)]; }
     QAction* AboutAction() const { return about_; }
 
-    // The width in characters of the fixed-pitch font that the grid offers the element columns.
-    int GridCharacters() const;
+    // Pixel widths of the address column and of an element column: the longest text of the current
+    // size and base in the grid's font, the cell margins of the view and its grid line.
+    int AddressColumnWidth() const;
+    int ElementColumnWidth() const;
     // Title, Save File and the check marks from the model.
     void Refresh();
 
@@ -62,6 +64,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // TDmemView
@@ -76,7 +79,13 @@ private:
     bool Key(QKeyEvent* event);
     void ViewSelectionChanged();
     void ShowSelection();
+    // The element columns nearest to what the grid shows, then the window width snapped to them.
     void FitColumns();
+    int FittingColumns() const;
+    void SnapWidth();
+    // What the window adds around the grid's viewport, and the widest window the screen holds.
+    int Chrome() const;
+    int WidestWindow() const;
     void SetColumnWidths();
     void HideForm();
 
@@ -91,6 +100,7 @@ private:
     // The same commands in the pop-up menu, captions without access keys.
     std::array<QAction*, 3> popupSize_{}, popupBase_{};
     std::optional<TGridSelection<TDmemModel>> selection_;
+    bool fitting_ = false; // the columns or the window width are being fitted
 };
 
 } // namespace dravik

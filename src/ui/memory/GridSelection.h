@@ -35,12 +35,17 @@ public:
     // the model.
     bool ViewChanged() {
         if (syncing_) return false;
+        // The grid's selection is read before the model moves its current cell: the model's own
+        // notifications must not collapse a range the mouse is dragging.
+        TGridRect bounds{};
+        const bool selected = tool::SelectionBounds(grid_, bounds);
         const QModelIndex current = grid_.currentIndex();
+        syncing_ = true;
         if (current.isValid() &&
             (current.row() != model_.CurrentRow() || current.column() != model_.CurrentColumn()))
             tool::Guarded(userInterface_, [&] { model_.SelectCell(current.row(), current.column()); });
-        TGridRect bounds{};
-        if (tool::SelectionBounds(grid_, bounds)) model_.SetSelection(bounds);
+        if (selected) model_.SetSelection(bounds);
+        syncing_ = false;
         Show();
         return true;
     }

@@ -1,6 +1,7 @@
 #include "ui/memory/ImemForm.h"
 
 #include "ui/app/AboutForm.h"
+#include "ui/memory/ElidedLabel.h"
 #include "ui/memory/MemoryTableModels.h"
 #include "ui/memory/RangeForm.h"
 #include "ui/memory/ToolSupport.h"
@@ -24,7 +25,6 @@ using tool::Q;
 namespace {
 
 constexpr int AddressCharacters = 15;
-constexpr int LabelCharacters = 10;
 constexpr int InstructionCharacters = 28;
 
 } // namespace
@@ -39,15 +39,17 @@ TImemForm::TImemForm(TImemModel& model, TUserInterface& userInterface, QWidget* 
                            QAbstractItemView::DoubleClicked);
     const QFontMetrics metrics(grid_->font());
     const int character = metrics.horizontalAdvance(QLatin1Char('0'));
-    grid_->setColumnWidth(TImemModel::AddressColumn, AddressCharacters * character + 8);
-    grid_->setColumnWidth(TImemModel::LabelColumn, LabelCharacters * character + 8);
+    grid_->setColumnWidth(TImemModel::AddressColumn, tool::CellWidthForCharacters(*grid_, AddressCharacters));
+    grid_->setColumnWidth(
+        TImemModel::LabelColumn,
+        tool::CellWidthForCharacters(*grid_, static_cast<int>(TImemModel::LabelCharacters)));
     grid_->horizontalHeader()->setStretchLastSection(true);
     setCentralWidget(grid_);
 
-    for (auto& field : status_) {
-        field = new QLabel(this);
-        statusBar()->addWidget(field, field == status_[2] ? 1 : 0);
-    }
+    message_ = new TElidedLabel(this);
+    status_ = {new QLabel(this), new QLabel(this), message_};
+    for (QLabel* field : status_)
+        statusBar()->addWidget(field, field == message_ ? 1 : 0);
     status_[0]->setObjectName(QStringLiteral("RangeField"));
     status_[1]->setObjectName(QStringLiteral("ModeField"));
     status_[2]->setObjectName(QStringLiteral("MessageField"));
@@ -62,8 +64,14 @@ TImemForm::TImemForm(TImemModel& model, TUserInterface& userInterface, QWidget* 
     connect(grid_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { ViewSelectionChanged(); });
 
-    resize(grid_->columnWidth(0) + grid_->columnWidth(1) + InstructionCharacters * character + 40,
-           24 * (metrics.height() + 4));
+    // Wide enough for the instructions and for the longest usual message, each shown whole.
+    const QFontMetrics statusMetrics(message_->font());
+    int message = 0;
+    for (const std::string& text : TImemModel::LongMessages())
+        message = std::max(message, statusMetrics.horizontalAdvance(Q(text)));
+    const int status = status_[0]->minimumWidth() + status_[1]->minimumWidth() + message + 60;
+    const int grid = grid_->columnWidth(0) + grid_->columnWidth(1) + InstructionCharacters * character + 40;
+    resize(std::max(grid, status), 24 * (metrics.height() + 4));
     model_.SetView(this);
     ShowSelection();
     Refresh();
@@ -215,7 +223,7 @@ void TImemForm::AllChanged() {
 void TImemForm::StatusChanged() {
     status_[0]->setText(Q(model_.RangeText()));
     status_[1]->setText(Q(model_.ModeText()));
-    status_[2]->setText(Q(model_.Message()));
+    message_->SetText(Q(model_.Message()));
 }
 
 void TImemForm::TitleChanged() {

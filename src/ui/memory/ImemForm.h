@@ -21,6 +21,7 @@ class QMenu;
 
 namespace dravik {
 
+class TElidedLabel;
 class TImemTableModel;
 class TToolGrid;
 class TUserInterface;
@@ -87,6 +88,7 @@ private:
     TToolGrid* grid_ = nullptr;
     TImemTableModel* table_ = nullptr;
     std::array<QLabel*, 3> status_{};
+    TElidedLabel* message_ = nullptr;
     QMenu* popup_ = nullptr;
     tool::TFileActions file_;
     QAction *cut_ = nullptr, *copy_ = nullptr, *paste_ = nullptr, *delete_ = nullptr, *selectAll_ = nullptr;

@@ -12,6 +12,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
+#include <QTableView>
+
+#include <algorithm>
+#include <cmath>
 
 namespace dravik {
 
@@ -86,6 +91,21 @@ TToolGrid* NewMemoryGrid(QWidget* window, const QString& name, QAbstractItemMode
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(grid->font()).height() + 4);
     return grid;
+}
+
+int CellWidthFor(const QTableView& grid, const QString& text) {
+    // The item views draw a cell's text inside the focus-frame margin and one pixel more on each side,
+    // and elide it when its exact width does not fit; the grid line takes the cell's last pixel.
+    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    const auto width = static_cast<int>(std::ceil(QFontMetricsF(grid.font()).horizontalAdvance(text)));
+    return width + 2 * margin + (grid.showGrid() ? 1 : 0);
+}
+
+int CellWidthForCharacters(const QTableView& grid, int characters) {
+    int widest = 0;
+    for (const QChar c : QStringLiteral("0123456789ABCDEF -:"))
+        widest = std::max(widest, CellWidthFor(grid, QString(std::max(characters, 0), c)));
+    return widest;
 }
 
 void DisconnectChildren(QObject* window) {

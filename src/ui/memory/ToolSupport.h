@@ -18,6 +18,7 @@ class QKeyEvent;
 class QMenu;
 class QMenuBar;
 class QObject;
+class QTableView;
 
 namespace dravik {
 
@@ -67,6 +68,13 @@ QString WithoutAccessKey(const char* caption);
 // The grid of a memory window over its item model: the fixed-pitch font, no titles, no word wrap and
 // rows of the font's height and 4 pixels.
 TToolGrid* NewMemoryGrid(QWidget* window, const QString& name, QAbstractItemModel* model);
+
+// The pixels a column of the grid needs to show a text whole: the text in the grid's font, the view's
+// cell margins on both sides and its grid line.
+int CellWidthFor(const QTableView& grid, const QString& text);
+// The same for the widest text of a number of characters that the memory grids write: digits, the
+// hexadecimal letters, a blank, a minus sign or a colon.
+int CellWidthForCharacters(const QTableView& grid, int characters);
 
 // Cuts every connection from the window's widgets (and their selection models) to the window. A
 // window calls it first in its destructor: its children are destroyed after it and may still signal

@@ -31,6 +31,7 @@ TMicroForm::TMicroForm(TProgram& program, TUserInterface& userInterface, QWidget
     row->setContentsMargins(0, 0, 0, 0);
     drawing_ = new TMicroDrawing(program.Configuration(), content);
     row->addWidget(drawing_, 1);
+    SetExportedDrawing(drawing_, "microprogrammed.png");
     panel_->setParent(content);
     panel_->setFixedWidth(240);
     row->addWidget(panel_, 0, Qt::AlignVCenter);

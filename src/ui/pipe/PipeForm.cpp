@@ -26,6 +26,7 @@ TPipeForm::TPipeForm(TProgram& program, TUserInterface& userInterface, QWidget* 
     column->setSpacing(0);
     drawing_ = new TPipeDrawing(central);
     column->addWidget(drawing_, 1);
+    SetExportedDrawing(drawing_, "pipelined.png");
     panel_->setParent(central);
     column->addWidget(panel_);
     setCentralWidget(central);
@@ -133,8 +134,9 @@ void TPipeForm::ToggleDiagrams() {
         return;
     }
     project_->ToggleDiagrams();
-    activityForm_ = std::make_unique<TActivityForm>(*sim_->ActivityDiagram(), *sim_->PipeHistory(), this);
-    usageForm_ = std::make_unique<TUsageForm>(*sim_->UsageDiagram(), *sim_->PipeHistory(), this);
+    activityForm_ =
+        std::make_unique<TActivityForm>(*sim_->ActivityDiagram(), *sim_->PipeHistory(), UI(), this);
+    usageForm_ = std::make_unique<TUsageForm>(*sim_->UsageDiagram(), *sim_->PipeHistory(), UI(), this);
 }
 
 void TPipeForm::CommitEdits() {

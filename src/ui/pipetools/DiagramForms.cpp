@@ -1,8 +1,10 @@
 #include "ui/pipetools/DiagramForms.h"
 
+#include "common/ExportTarget.h"
 #include "pipe/PipeDiagrams.h"
 #include "ui/memory/ToolSupport.h"
 #include "ui/pipetools/DiagramTableModels.h"
+#include "ui/widgets/DrawingExport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +14,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -101,8 +104,9 @@ private:
 // ---------------------------------------------------------------------------------------------------
 // Both diagrams
 
-TDiagramForm::TDiagramForm(TPipeHistory& history, const char* caption, const QString& name, QWidget* parent)
-    : QMainWindow(parent, Qt::Window), history_(history) {
+TDiagramForm::TDiagramForm(TPipeHistory& history, TUserInterface& userInterface, const char* caption,
+                           const QString& name, QWidget* parent)
+    : QMainWindow(parent, Qt::Window), history_(history), ui_(userInterface) {
     setObjectName(name + QStringLiteral("Form"));
     setWindowTitle(QString::fromLatin1(caption));
     grid_ = new QTableView(this);
@@ -116,11 +120,15 @@ TDiagramForm::TDiagramForm(TPipeHistory& history, const char* caption, const QSt
     grid_->verticalHeader()->setDefaultSectionSize(20);
     setCentralWidget(grid_);
 
-    // "&Hide Form" (F4) in the main menu and the pop-up menu of the grid.
+    // "Export Diagram..." and "&Hide Form" (F4) in the main menu and the pop-up menu of the grid.
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    export_ = tool::AddAction(file, QString::fromLatin1(ExportDiagramCaption));
+    file->addSeparator();
     hide_ = tool::AddAction(file, QString::fromLatin1(HideFormCaption), QKeySequence(Qt::Key_F4));
     popup_ = new QMenu(this);
+    popup_->addAction(export_);
     popup_->addAction(hide_);
+    connect(export_, &QAction::triggered, this, [this] { tool::Guarded(ui_, [this] { Export(); }); });
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { popup_->popup(grid_->viewport()->mapToGlobal(at)); });
@@ -144,11 +152,23 @@ void TDiagramForm::closeEvent(QCloseEvent* event) {
     emit Hidden();
 }
 
+void TDiagramForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The grid gets its size only now: scrolling while the window was hidden had no room to scroll in.
+    ScrollToNewest();
+}
+
+void TDiagramForm::Export() {
+    ExportCommand(ui_, ExportDiagramTitle, ExportName(), {grid_, ShownArea(*grid_), {}});
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Activity diagram
 
-TActivityForm::TActivityForm(TActivityDiagram& diagram, TPipeHistory& history, QWidget* parent)
-    : TDiagramForm(history, ActivityCaption, QStringLiteral("Activity"), parent), diagram_(diagram) {
+TActivityForm::TActivityForm(TActivityDiagram& diagram, TPipeHistory& history, TUserInterface& userInterface,
+                             QWidget* parent)
+    : TDiagramForm(history, userInterface, ActivityCaption, QStringLiteral("Activity"), parent),
+      diagram_(diagram) {
     table_ = new TActivityTableModel(diagram_, this);
     QTableView* grid = Grid();
     grid->setModel(table_);
@@ -158,7 +178,6 @@ TActivityForm::TActivityForm(TActivityDiagram& diagram, TPipeHistory& history, Q
         grid->setColumnWidth(column, 130);
     resize(56 + 5 * 130 + 30, 400);
     Listen();
-    grid->scrollToBottom();
 }
 
 void TActivityForm::HistoryCleared(const TPipeHistory&) {
@@ -167,14 +186,19 @@ void TActivityForm::HistoryCleared(const TPipeHistory&) {
 
 void TActivityForm::HistoryUpdated(const TPipeHistory&) {
     table_->Updated();
+    ScrollToNewest();
+}
+
+void TActivityForm::ScrollToNewest() {
     if (diagram_.ScrollRow() >= 0) Grid()->scrollTo(table_->index(diagram_.ScrollRow(), 0));
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Usage diagram
 
-TUsageForm::TUsageForm(TUsageDiagram& diagram, TPipeHistory& history, QWidget* parent)
-    : TDiagramForm(history, UsageCaption, QStringLiteral("Usage"), parent), diagram_(diagram) {
+TUsageForm::TUsageForm(TUsageDiagram& diagram, TPipeHistory& history, TUserInterface& userInterface,
+                       QWidget* parent)
+    : TDiagramForm(history, userInterface, UsageCaption, QStringLiteral("Usage"), parent), diagram_(diagram) {
     table_ = new TUsageTableModel(diagram_, this);
     QTableView* grid = Grid();
     grid->setModel(table_);
@@ -196,6 +220,10 @@ void TUsageForm::HistoryCleared(const TPipeHistory&) {
 
 void TUsageForm::HistoryUpdated(const TPipeHistory&) {
     table_->Updated();
+    ScrollToNewest();
+}
+
+void TUsageForm::ScrollToNewest() {
     // The last row is scrolled into view, as near the top as the grid allows.
     if (diagram_.ScrollRow() >= 0)
         Grid()->scrollTo(table_->index(diagram_.ScrollRow(), 0), QAbstractItemView::PositionAtTop);

@@ -4,10 +4,14 @@
 // its model (it adds itself in its constructor and removes itself in its destructor), so the diagram
 // models, like the history, must outlive it: destroy the windows before the diagrams are switched off.
 //
-// Hide Form and closing only hide a window and report Hidden.
+// Hide Form and closing only hide a window and report Hidden. A window opens scrolled to its newest
+// row, as after a clock. "Export Diagram..." writes the grid as it is shown (PNG or SVG, painted by
+// the grid's own painting code) or the whole diagram as CSV.
 #include <QMainWindow>
 
 #include "pipe/PipeHistory.h"
+
+#include <string>
 
 class QAction;
 class QMenu;
@@ -19,6 +23,7 @@ class TActivityDiagram;
 class TActivityTableModel;
 class TUsageDiagram;
 class TUsageTableModel;
+class TUserInterface;
 
 // What both diagram windows share: the grid, Hide Form in the main menu and in the grid's pop-up
 // menu, hiding on close and listening to the pipeline history.
@@ -30,6 +35,7 @@ public:
 
     QTableView* Grid() const { return grid_; }
     QAction* HideAction() const { return hide_; }
+    QAction* ExportAction() const { return export_; }
     QMenu* PopupMenu() const { return popup_; }
 
 signals:
@@ -37,16 +43,26 @@ signals:
 
 protected:
     // The window and its grid, named; the grid gets its model from the window.
-    TDiagramForm(TPipeHistory& history, const char* caption, const QString& name, QWidget* parent);
+    TDiagramForm(TPipeHistory& history, TUserInterface& userInterface, const char* caption,
+                 const QString& name, QWidget* parent);
 
     // Starts listening to the history; the window calls it last in its constructor.
     void Listen();
+    // Brings the newest row into view.
+    virtual void ScrollToNewest() = 0;
+    // The file name the export dialog proposes.
+    virtual std::string ExportName() const = 0;
 
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void Export();
+
     TPipeHistory& history_;
+    TUserInterface& ui_;
     QTableView* grid_ = nullptr;
+    QAction* export_ = nullptr;
     QAction* hide_ = nullptr;
     QMenu* popup_ = nullptr;
 };
@@ -55,9 +71,14 @@ class TActivityForm : public TDiagramForm {
     Q_OBJECT
 
 public:
-    TActivityForm(TActivityDiagram& diagram, TPipeHistory& history, QWidget* parent = nullptr);
+    TActivityForm(TActivityDiagram& diagram, TPipeHistory& history, TUserInterface& userInterface,
+                  QWidget* parent = nullptr);
 
     TActivityTableModel* TableModel() const { return table_; }
+
+protected:
+    void ScrollToNewest() override;
+    std::string ExportName() const override { return "activity.png"; }
 
 private:
     void HistoryCleared(const TPipeHistory& history) override;
@@ -71,9 +92,14 @@ class TUsageForm : public TDiagramForm {
     Q_OBJECT
 
 public:
-    TUsageForm(TUsageDiagram& diagram, TPipeHistory& history, QWidget* parent = nullptr);
+    TUsageForm(TUsageDiagram& diagram, TPipeHistory& history, TUserInterface& userInterface,
+               QWidget* parent = nullptr);
 
     TUsageTableModel* TableModel() const { return table_; }
+
+protected:
+    void ScrollToNewest() override;
+    std::string ExportName() const override { return "usage.png"; }
 
 private:
     void HistoryCleared(const TPipeHistory& history) override;

@@ -1,5 +1,6 @@
 #include "ui/widgets/DatapathForm.h"
 
+#include "common/ExportTarget.h"
 #include "common/UserInterface.h"
 #include "isa/Program.h"
 #include "ui/app/AboutForm.h"
@@ -7,6 +8,7 @@
 #include "ui/memory/DmemForm.h"
 #include "ui/memory/ImemForm.h"
 #include "ui/memory/ToolSupport.h"
+#include "ui/widgets/DrawingExport.h"
 #include "ui/widgets/EditInteger.h"
 #include "ui/widgets/WholeSpin.h"
 
@@ -142,6 +144,11 @@ void TArchitectureForm::AddFileMenu() {
     file->addSeparator();
     setTraceFile_ = AddCommand(file, QStringLiteral("&Set Trace File..."), QKeySequence(Qt::CTRL | Qt::Key_F),
                                [this] { project_->SetTraceFileCommand(); });
+    exportDrawing_ = AddCommand(file, QString::fromLatin1(ExportDrawingCaption), QKeySequence(), [this] {
+        if (exportedDrawing_ != nullptr)
+            ExportCommand(ui_, ExportDrawingTitle, exportName_,
+                          {exportedDrawing_, exportedDrawing_->rect(), {}});
+    });
     file->addSeparator();
     exit_ = tool::AddAction(file, QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_F4));
     connect(exit_, &QAction::triggered, this, &QWidget::close);

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class QAction;
 class QCheckBox;
@@ -75,6 +76,7 @@ public:
     QAction* SaveProjectAction() const { return saveProject_; }
     QAction* SaveProjectAsAction() const { return saveProjectAs_; }
     QAction* SetTraceFileAction() const { return setTraceFile_; }
+    QAction* ExportDrawingAction() const { return exportDrawing_; }
     QAction* ExitAction() const { return exit_; }
     QAction* InstructionMemoryAction() const { return imem_; }
     QAction* DataMemoryAction() const { return dmem_; }
@@ -106,6 +108,12 @@ protected:
 
     // The menus in their order: File, (the window's View), Options items, Help.
     void AddFileMenu();
+    // The drawing "Export Drawing..." writes, painted by its own painting code, and the file name its
+    // dialog proposes.
+    void SetExportedDrawing(QWidget* drawing, const std::string& proposedName) {
+        exportedDrawing_ = drawing;
+        exportName_ = proposedName;
+    }
     // "&Instruction Memory..." (F5) and "&Data Memory..." (F6); "&BreakPoints..." (F8).
     void AddMemoryItems(QMenu* view);
     void AddBreakPointsItem(QMenu* view);
@@ -162,6 +170,9 @@ private:
     QAction* saveProject_ = nullptr;
     QAction* saveProjectAs_ = nullptr;
     QAction* setTraceFile_ = nullptr;
+    QAction* exportDrawing_ = nullptr;
+    QWidget* exportedDrawing_ = nullptr;
+    std::string exportName_;
     QAction* exit_ = nullptr;
     QAction* about_ = nullptr;
 };

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QStyle>
 
 #include <memory>
 
@@ -31,6 +32,23 @@ private:
     void SelectCells(int top, int left, int bottom, int right) {
         ClickCell(*form_->Grid(), top, left);
         ClickCell(*form_->Grid(), bottom, right, Qt::ShiftModifier);
+    }
+
+    // The pixels a cell needs to show a text whole, measured as the item views draw it: the text, the
+    // margin on either side and the grid line.
+    int Needed(const QString& text) {
+        const QTableView& grid = *form_->Grid();
+        const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+        return QFontMetrics(grid.font()).horizontalAdvance(text) + 2 * margin + (grid.showGrid() ? 1 : 0);
+    }
+    // The grid shows whole element columns and the window is as wide as they are.
+    void CheckWholeColumns() {
+        const QTableView& grid = *form_->Grid();
+        const int used = grid.columnWidth(0) + Model().ElementColumns() * grid.columnWidth(1);
+        QCOMPARE(grid.columnWidth(0), form_->AddressColumnWidth());
+        QCOMPARE(grid.columnWidth(1), form_->ElementColumnWidth());
+        if (form_->width() > form_->minimumWidth()) QCOMPARE(grid.viewport()->width(), used);
+        QVERIFY(grid.viewport()->width() >= used);
     }
 
     std::unique_ptr<TToolRig> rig_;
@@ -54,17 +72,71 @@ private slots:
         QVERIFY(form_->minimumWidth() >= 300 && form_->minimumHeight() >= 200);
         QVERIFY(QFontInfo(form_->Grid()->font()).fixedPitch());
         const int columns = Model().ElementColumns();
-        QCOMPARE(columns, Model().ColumnsForWidth(form_->GridCharacters()));
-        QCOMPARE(form_->Grid()->model()->columnCount(), columns + 1);
-        form_->resize(form_->width() +
-                          40 * QFontMetrics(form_->Grid()->font()).horizontalAdvance(QLatin1Char('0')),
+        QCOMPARE(columns, 8); // eight words at first
+        CheckWholeColumns();
+        // Three columns and a little more: three more columns, and the window snaps to them.
+        form_->resize(form_->width() + 3 * form_->ElementColumnWidth() + form_->ElementColumnWidth() / 3,
                       form_->height());
         QCoreApplication::processEvents();
-        QVERIFY(Model().ElementColumns() > columns);
-        QCOMPARE(Model().ElementColumns(), Model().ColumnsForWidth(form_->GridCharacters()));
+        QCOMPARE(Model().ElementColumns(), columns + 3);
+        CheckWholeColumns();
         QCOMPARE(form_->Grid()->model()->columnCount(), Model().ElementColumns() + 1);
         QCOMPARE(form_->Grid()->model()->rowCount(), Model().RowCount());
         QCOMPARE(Cell(1, 0), QString::fromStdString(Model().AddressText(4 * Model().ElementColumns())));
+        // Most of a column less: one column less.
+        form_->resize(form_->width() - (2 * form_->ElementColumnWidth()) / 3, form_->height());
+        QCoreApplication::processEvents();
+        QCOMPARE(Model().ElementColumns(), columns + 2);
+        CheckWholeColumns();
+    }
+
+    void everyCellShowsItsWholeText() {
+        // The widest texts of every size and base: all bits set, the top bit alone, the lowest number.
+        SetWord(0, 0x80000000);
+        SetWord(4, 0xFFFFFFFF);
+        SetWord(8, 0x80808080);
+        SetWord(12, 0x80008000);
+        SetWord(16, 0x7FFFFFFF);
+        Model().ShowAll();
+        QTableView& grid = *form_->Grid();
+        for (int size = 0; size < 3; ++size) {
+            for (int base = 0; base < 3; ++base) {
+                const QString which = QStringLiteral("size %1, base %2").arg(size).arg(base);
+                form_->SizeAction(size)->trigger();
+                form_->BaseAction(base)->trigger();
+                // The new widths give the number of columns at once, before any event is handled.
+                const int columns = Model().ElementColumns();
+                QVERIFY2(grid.columnWidth(0) + columns * grid.columnWidth(1) <= grid.viewport()->width(),
+                         qPrintable(which));
+                QVERIFY2(grid.columnWidth(0) + (columns + 1) * grid.columnWidth(1) > grid.viewport()->width(),
+                         qPrintable(which));
+                QCoreApplication::processEvents();
+                CheckWholeColumns();
+                const int lastRow = grid.rowAt(grid.viewport()->height() - 1);
+                for (int row = grid.rowAt(0); row <= (lastRow < 0 ? Model().RowCount() - 1 : lastRow); ++row)
+                    for (int column = 0; column <= Model().ElementColumns(); ++column) {
+                        const QString text = Cell(row, column);
+                        QVERIFY2(Needed(text) <= grid.columnWidth(column),
+                                 qPrintable(which + QStringLiteral(": \"") + text + QStringLiteral("\"")));
+                    }
+                if (size == 2 && base == 2) QCOMPARE(Cell(0, 1), QStringLiteral("-2147483648"));
+            }
+        }
+    }
+
+    void dragSelectsARange() {
+        DragCells(*form_->Grid(), 1, 1, 3, 4);
+        QCOMPARE(Model().Selection(), (TGridRect{1, 1, 3, 4}));
+        QCOMPARE(form_->Grid()->selectionModel()->selectedIndexes().size(), 12);
+        // The region commands act on the dragged range.
+        for (std::int32_t address = 0; address < 256; address += 4)
+            SetWord(address, 0xFFFFFFFF);
+        KeyToFocus(Qt::Key_Delete);
+        const int c = Model().ElementColumns();
+        QCOMPARE(rig_->DataWord(4 * c), 0u);
+        QCOMPARE(rig_->DataWord(4 * (3 * c + 3)), 0u);
+        QCOMPARE(rig_->DataWord(4 * (3 * c + 4)), 0xFFFFFFFFu);
+        QCOMPARE(rig_->DataWord(0), 0xFFFFFFFFu);
     }
 
     void typedValueIsWrittenOnEnter() {

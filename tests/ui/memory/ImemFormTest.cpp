@@ -5,6 +5,7 @@
 
 #include "common/Conversions.h"
 #include "isa/ImemModel.h"
+#include "ui/memory/ElidedLabel.h"
 #include "ui/memory/ImemForm.h"
 #include "ui/memory/MemoryTableModels.h"
 #include "ui/memory/RangeForm.h"
@@ -107,6 +108,52 @@ private slots:
         Enter(2, TImemModel::LabelColumn, QStringLiteral("loop"));
         QCOMPARE(Cell(2, 1), QStringLiteral("loop"));
         QCOMPARE(form_->MessageField()->text(), QString());
+    }
+
+    void messagesShowWholeAndElideOnlyWhenTheyCannotFit() {
+        QLabel* field = form_->MessageField();
+        const auto fits = [field] {
+            return QFontMetrics(field->font()).horizontalAdvance(field->text()) <=
+                   field->contentsRect().width();
+        };
+        Enter(0, TImemModel::LabelColumn, QStringLiteral("9abc"));
+        QCOMPARE(field->text(), QString::fromLatin1(TImemModel::NumericLabelText));
+        QVERIFY2(fits(), qPrintable(field->text()));
+        KeyToFocus(Qt::Key_Escape);
+        Enter(1, TImemModel::LabelColumn, QStringLiteral("abcdefghij"));
+        Enter(2, TImemModel::LabelColumn, QStringLiteral("abcdefghij"));
+        QCOMPARE(field->text(), QStringLiteral("Label \"abcdefghij\" already exists"));
+        QVERIFY2(fits(), qPrintable(field->text()));
+        Enter(63, TImemModel::InstructionColumn, QStringLiteral("frob R1"));
+        QCOMPARE(field->text(), QStringLiteral("00FC: Invalid mnemonic"));
+        QVERIFY2(fits(), qPrintable(field->text()));
+        auto* elided = qobject_cast<TElidedLabel*>(field);
+        QVERIFY(elided != nullptr);
+        QCOMPARE(elided->ShownText(), field->text());
+        QVERIFY(field->toolTip().isEmpty());
+
+        // Too narrow a window: the middle of the message gives way, the tooltip holds all of it.
+        Enter(0, TImemModel::LabelColumn, QStringLiteral("9abc"));
+        form_->resize(360, form_->height());
+        QCoreApplication::processEvents();
+        QVERIFY(!fits());
+        QVERIFY(elided->ShownText().contains(QChar(0x2026)));
+        QVERIFY(elided->ShownText().startsWith(QStringLiteral("Lab")));
+        QVERIFY(elided->ShownText().endsWith(QStringLiteral("ter")));
+        QCOMPARE(field->toolTip(), field->text());
+        QCOMPARE(field->text(), QString::fromLatin1(TImemModel::NumericLabelText));
+    }
+
+    void dragSelectsRows() {
+        DragCells(*form_->Grid(), 2, TImemModel::LabelColumn, 5, TImemModel::InstructionColumn);
+        QCOMPARE(Model().Selection(),
+                 (TGridRect{2, TImemModel::LabelColumn, 5, TImemModel::InstructionColumn}));
+        QCOMPARE(form_->Grid()->selectionModel()->selectedIndexes().size(), 8);
+        // Delete acts on the four dragged rows.
+        Enter(6, TImemModel::InstructionColumn, QStringLiteral("add R1,R2,R3"));
+        DragCells(*form_->Grid(), 2, TImemModel::InstructionColumn, 5, TImemModel::InstructionColumn);
+        KeyToFocus(Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(rig_->InstructionWord(8), rig_->Assembled("add R1,R2,R3", 8));
     }
 
     void insertModeAddsRowsAndDeleteRemovesSelectedRows() {

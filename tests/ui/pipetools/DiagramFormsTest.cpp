@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 
@@ -59,8 +60,10 @@ private slots:
         Load({"addi R1,R0,1", "lw R2,0(R1)", "add R3,R2,R2", "sw R3,4(R0)"});
         rig_->Sim->EnableDiagrams(true);
         rig_->Sim->ResetCommand();
-        activity_ = std::make_unique<TActivityForm>(*rig_->Sim->ActivityDiagram(), *rig_->Sim->PipeHistory());
-        usage_ = std::make_unique<TUsageForm>(*rig_->Sim->UsageDiagram(), *rig_->Sim->PipeHistory());
+        activity_ = std::make_unique<TActivityForm>(*rig_->Sim->ActivityDiagram(), *rig_->Sim->PipeHistory(),
+                                                    rig_->UI);
+        usage_ =
+            std::make_unique<TUsageForm>(*rig_->Sim->UsageDiagram(), *rig_->Sim->PipeHistory(), rig_->UI);
         for (QAbstractItemModel* model : {static_cast<QAbstractItemModel*>(activity_->TableModel()),
                                           static_cast<QAbstractItemModel*>(usage_->TableModel())})
             new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest,
@@ -145,6 +148,35 @@ private slots:
         QCOMPARE(image.pixelColor(cell.left() + 2, cell.top() + 3), Colour(ColourYellow));
         QCOMPARE(image.pixelColor(cell.left() + TUsageDiagram::CycleWidth + 2, cell.top() + 3),
                  Colour(ColourLime));
+    }
+
+    void windowsOpenScrolledToTheNewestRow() {
+        // Windows created hidden, as switching the diagrams on does, and shown after a long run.
+        usage_.reset();
+        activity_.reset();
+        Clock(100);
+        TActivityForm activity(*rig_->Sim->ActivityDiagram(), *rig_->Sim->PipeHistory(), rig_->UI);
+        TUsageForm usage(*rig_->Sim->UsageDiagram(), *rig_->Sim->PipeHistory(), rig_->UI);
+        Clock(20);
+        for (TDiagramForm* form :
+             {static_cast<TDiagramForm*>(&activity), static_cast<TDiagramForm*>(&usage)}) {
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form));
+            QTableView& grid = *form->Grid();
+            const int newest = grid.model()->rowCount() - 1;
+            QVERIFY(newest > 60);
+            QVERIFY(grid.viewport()->rect().contains(grid.visualRect(grid.model()->index(newest, 0))));
+            // Scrolled up, hidden and shown again: the newest row once more.
+            grid.scrollToTop();
+            form->hide();
+            form->show();
+            QVERIFY(grid.viewport()->rect().contains(grid.visualRect(grid.model()->index(newest, 0))));
+        }
+        // The usage diagram's time lines start at its first visible row.
+        QCOMPARE(usage.Grid()->verticalScrollBar()->value(), usage.Grid()->verticalScrollBar()->maximum());
+        QCOMPARE(rig_->Sim->UsageDiagram()->FirstVisibleRow(), usage.Grid()->rowAt(0));
+        QCOMPARE(usage.Grid()->model()->headerData(1, Qt::Horizontal).toString(),
+                 QString::fromStdString(rig_->Sim->UsageDiagram()->TimeLineTitle()));
     }
 
     void hideFormOnlyHides() {

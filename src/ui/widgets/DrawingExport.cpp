@@ -1,0 +1,97 @@
+#include "ui/widgets/DrawingExport.h"
+
+#include "common/ExportTarget.h"
+#include "common/FileIO.h"
+
+#include <QAbstractScrollArea>
+#include <QBuffer>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSvgGenerator>
+#include <QWidget>
+
+#include <cmath>
+
+namespace dravik {
+
+namespace {
+
+void Render(QWidget& widget, QPainter& painter, const QRect& area) {
+    widget.render(&painter, QPoint(0, 0), QRegion(area),
+                  QWidget::DrawWindowBackground | QWidget::DrawChildren);
+}
+
+QByteArray PngBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+QImage RenderImage(QWidget& widget, const QRect& area, qreal ratio) {
+    const QSize pixels(static_cast<int>(std::lround(area.width() * ratio)),
+                       static_cast<int>(std::lround(area.height() * ratio)));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(widget.palette().window().color());
+    QPainter painter(&image);
+    Render(widget, painter, area);
+    painter.end();
+    return image;
+}
+
+QByteArray RenderSvg(QWidget& widget, const QRect& area, const QString& title) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(area.size());
+    generator.setViewBox(QRect(QPoint(0, 0), area.size()));
+    // Point sizes of fonts become the pixel sizes they have on the screen.
+    generator.setResolution(widget.logicalDpiX());
+    generator.setTitle(title);
+    QPainter painter(&generator);
+    Render(widget, painter, area);
+    painter.end();
+    return bytes;
+}
+
+QRect ShownArea(const QAbstractScrollArea& view) {
+    QRect area = view.rect();
+    if (view.verticalScrollBar()->isVisible())
+        area.setRight(area.right() - view.verticalScrollBar()->width());
+    if (view.horizontalScrollBar()->isVisible())
+        area.setBottom(area.bottom() - view.horizontalScrollBar()->height());
+    return area;
+}
+
+void ExportCommand(TUserInterface& userInterface, const std::string& title, const std::string& proposedName,
+                   const TExportSource& source) {
+    const std::optional<TExportTarget> target =
+        AskExportTarget(userInterface, title, proposedName, static_cast<bool>(source.Csv));
+    if (!target) return;
+    QByteArray bytes;
+    switch (target->Format) {
+    case TExportFormat::ScreenPng:
+        bytes = PngBytes(RenderImage(*source.Widget, source.Area, source.Widget->devicePixelRatioF()));
+        break;
+    case TExportFormat::DoublePng:
+        bytes = PngBytes(RenderImage(*source.Widget, source.Area, 2.0));
+        break;
+    case TExportFormat::Svg:
+        bytes = RenderSvg(*source.Widget, source.Area, source.Widget->window()->windowTitle());
+        break;
+    case TExportFormat::Csv: {
+        const std::string text = source.Csv();
+        TFileIO::WriteWholeFile(target->FileName, text);
+        return;
+    }
+    }
+    TFileIO::WriteWholeFile(target->FileName, bytes.toStdString());
+}
+
+} // namespace dravik

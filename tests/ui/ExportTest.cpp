@@ -1,0 +1,261 @@
+// File > Export Diagram... of the pipeline diagram windows and Export Drawing... of both architecture
+// windows, run on the bundled sum example: PNG at the screen's pixel ratio and at twice the size, SVG
+// that parses as XML and holds the texts shown, and a clear error naming a file that cannot be written.
+#include "UiTestSupport.h"
+
+#include "common/ExportTarget.h"
+#include "common/UserInterface.h"
+#include "isa/Program.h"
+#include "micro/MicroProject.h"
+#include "pipe/PSimulator.h"
+#include "pipe/PipeDiagrams.h"
+#include "pipe/PipeProject.h"
+#include "ui/micro/MicroDrawing.h"
+#include "ui/micro/MicroForm.h"
+#include "ui/pipe/PipeDrawing.h"
+#include "ui/pipe/PipeForm.h"
+#include "ui/pipetools/DiagramForms.h"
+#include "ui/widgets/DatapathForm.h"
+#include "ui/widgets/DatapathWidgets.h"
+#include "ui/widgets/DrawingExport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <memory>
+
+using namespace dravik;
+using namespace dravik::test;
+
+namespace {
+
+const QString ExamplesDir = QStringLiteral(DRAVIK_SOURCE_DIR "/examples");
+
+enum TFilter { ScreenPng, DoublePng, Svg, Csv };
+
+QByteArray ReadFile(const QString& name) {
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+// Every text an SVG document shows, in document order; empty when it is not well-formed XML.
+QStringList SvgTexts(const QByteArray& svg, bool& wellFormed) {
+    QStringList texts;
+    QXmlStreamReader reader(svg);
+    bool root = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && !root) root = reader.name() == QStringLiteral("svg");
+        if (reader.isStartElement() && reader.name() == QStringLiteral("text"))
+            texts << reader.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
+    }
+    wellFormed = root && !reader.hasError();
+    return texts;
+}
+
+} // namespace
+
+class ExportTest : public QObject {
+    Q_OBJECT
+
+private:
+    TScriptedUserInterface ui_;
+    std::unique_ptr<TProgram> program_;
+    std::unique_ptr<TPipeForm> pipe_;
+    std::unique_ptr<TMicroForm> micro_;
+    std::unique_ptr<QTemporaryDir> out_;
+    QString startDir_;
+
+    // The program with the examples' configuration, started in the examples folder as the program
+    // would be.
+    void LoadConfiguration() {
+        program_ = std::make_unique<TProgram>(ui_);
+        const bool corrupt = program_->Configuration().LoadFromFile(
+            program_->FileIO(), (ExamplesDir + QStringLiteral("/Dravik.dcf")).toStdString());
+        QVERIFY(!corrupt);
+        program_->Apply();
+    }
+    // The pipelined window on sum.ppr with the diagrams on, clocked with "multiple cycles".
+    void OpenPipelined(int cycles) {
+        pipe_ = std::make_unique<TPipeForm>(*program_, ui_);
+        pipe_->Project().Open("sum.ppr");
+        pipe_->EnableDiagramsAction()->trigger();
+        QVERIFY(ShowActive(*pipe_));
+        pipe_->ClockPanel()->MultipleCycles()->setChecked(true);
+        pipe_->ClockPanel()->CycleCount()->setValue(cycles);
+        QTest::mouseClick(pipe_->ClockPanel()->ClockButton(), Qt::LeftButton);
+        QCOMPARE(pipe_->Simulator().Cycle(), cycles);
+    }
+    // Runs an export action with the file and the filter entry the dialog answers.
+    QString Export(QAction* action, const QString& fileName, int filter) {
+        const QString file = out_->filePath(fileName);
+        ui_.DialogAnswers.push_back(file.toStdString());
+        ui_.FilterAnswers.push_back(filter);
+        action->trigger();
+        return file;
+    }
+
+private slots:
+    void init() {
+        ui_ = TScriptedUserInterface();
+        out_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(out_->isValid());
+        startDir_ = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(ExamplesDir));
+        LoadConfiguration();
+    }
+    void cleanup() {
+        pipe_.reset();
+        micro_.reset();
+        program_.reset();
+        QDir::setCurrent(startDir_);
+    }
+
+    void dialogOffersThePicturesAndTheTable() {
+        OpenPipelined(12);
+        TActivityForm& activity = *pipe_->ActivityForm();
+        QCOMPARE(activity.ExportAction()->text(), QStringLiteral("Export Diagram..."));
+        QVERIFY(activity.PopupMenu()->actions().contains(activity.ExportAction()));
+        QCOMPARE(pipe_->ExportDrawingAction()->text(), QStringLiteral("Export Drawing..."));
+        ui_.DialogAnswers.push_back(std::nullopt);
+        activity.ExportAction()->trigger();
+        QCOMPARE(ui_.Dialogs.size(), std::size_t{1});
+        const TFileDialog& dialog = ui_.Dialogs.back();
+        QCOMPARE(dialog.Title, std::string("Export Diagram"));
+        QCOMPARE(dialog.DefaultExt, std::string("png"));
+        QVERIFY(dialog.OverwritePrompt);
+        QCOMPARE(dialog.Filter, ExportDialog("Export Diagram", "activity.png", false).Filter);
+        QVERIFY(QDir(out_->path()).isEmpty());
+        // The architecture window offers only the pictures.
+        ui_.DialogAnswers.push_back(std::nullopt);
+        pipe_->ExportDrawingAction()->trigger();
+        QCOMPARE(ui_.Dialogs.back().Title, std::string("Export Drawing"));
+        QCOMPARE(ui_.Dialogs.back().Filter, ExportDialog("Export Drawing", "", false).Filter);
+        QVERIFY(ui_.Messages.empty());
+    }
+
+    void diagramPngHasTheShownSizeTimesTheRatio() {
+        OpenPipelined(12);
+        for (TDiagramForm* form : {static_cast<TDiagramForm*>(pipe_->ActivityForm()),
+                                   static_cast<TDiagramForm*>(pipe_->UsageForm())}) {
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form));
+            QTableView& grid = *form->Grid();
+            const QSize shown = ShownArea(grid).size();
+            QVERIFY(shown.width() > 100 && shown.height() > 100);
+            const QImage screen(Export(form->ExportAction(), QStringLiteral("screen.png"), ScreenPng));
+            QCOMPARE(screen.size(), shown * grid.devicePixelRatioF());
+            const QImage twice(Export(form->ExportAction(), QStringLiteral("twice.png"), DoublePng));
+            QCOMPARE(twice.size(), shown * 2);
+            // The picture is what the grid shows: the colour of the newest row's IF cell or first box.
+            const QImage shownImage = grid.grab(ShownArea(grid)).toImage();
+            QCOMPARE(screen.pixelColor(screen.width() / 2, screen.height() / 3),
+                     shownImage.pixelColor(shownImage.width() / 2, shownImage.height() / 3));
+        }
+        QVERIFY(ui_.Messages.empty());
+    }
+
+    void diagramSvgHoldsTheStageTexts() {
+        OpenPipelined(12);
+        TActivityForm& activity = *pipe_->ActivityForm();
+        activity.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&activity));
+        bool wellFormed = false;
+        const QStringList texts = SvgTexts(
+            ReadFile(Export(activity.ExportAction(), QStringLiteral("activity.svg"), Svg)), wellFormed);
+        QVERIFY(wellFormed);
+        for (const char* title : ActivityColumnTitles)
+            QVERIFY2(texts.contains(QString::fromLatin1(title)), title);
+        // The newest row: time 12 and the text of every stage that holds an instruction.
+        const TActivityDiagram& diagram = *pipe_->Simulator().ActivityDiagram();
+        const TActivityRow& newest = diagram.Row(diagram.RowCount() - 1);
+        QCOMPARE(newest.Time, 12);
+        QVERIFY(texts.contains(QStringLiteral("12")));
+        int stages = 0;
+        for (const TActivityCell& cell : newest.Cells) {
+            if (cell.Empty()) continue;
+            ++stages;
+            QVERIFY2(texts.contains(QString::fromStdString(cell.Text).simplified()), cell.Text.c_str());
+        }
+        QVERIFY(stages >= 3);
+
+        TUsageForm& usage = *pipe_->UsageForm();
+        usage.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&usage));
+        const QStringList boxes =
+            SvgTexts(ReadFile(Export(usage.ExportAction(), QStringLiteral("usage.svg"), Svg)), wellFormed);
+        QVERIFY(wellFormed);
+        QVERIFY(boxes.contains(QStringLiteral("Instruction")));
+        for (const char* label : TUsageDiagram::StageLabels)
+            QVERIFY2(boxes.contains(QString::fromLatin1(label)), label);
+        const TUsageDiagram& rows = *pipe_->Simulator().UsageDiagram();
+        QVERIFY(boxes.contains(QString::fromStdString(rows.Row(rows.RowCount() - 1).Text).simplified()));
+        QVERIFY(ui_.Messages.empty());
+    }
+
+    void drawingsExportWhatTheWindowShows() {
+        OpenPipelined(12);
+        TPipeDrawing& drawing = *pipe_->Drawing();
+        const QImage screen(Export(pipe_->ExportDrawingAction(), QStringLiteral("pipe.png"), ScreenPng));
+        QCOMPARE(screen.size(), drawing.size() * drawing.devicePixelRatioF());
+        const QImage twice(Export(pipe_->ExportDrawingAction(), QStringLiteral("pipe2.png"), DoublePng));
+        QCOMPARE(twice.size(), drawing.size() * 2);
+        bool wellFormed = false;
+        const QStringList texts = SvgTexts(
+            ReadFile(Export(pipe_->ExportDrawingAction(), QStringLiteral("pipe.svg"), Svg)), wellFormed);
+        QVERIFY(wellFormed);
+        for (const char* label : {"PC", "IR", "ST1", "RES2"})
+            QVERIFY2(texts.contains(QString::fromLatin1(label)), label);
+        QVERIFY(texts.contains(drawing.PCBox()->Text()));
+        QVERIFY(texts.contains(drawing.IRBox()->Text().simplified()));
+        pipe_.reset();
+
+        micro_ = std::make_unique<TMicroForm>(*program_, ui_);
+        micro_->Project().Open("sum.mpr");
+        QVERIFY(ShowActive(*micro_));
+        QTest::mouseClick(micro_->ClockPanel()->ClockButton(), Qt::LeftButton);
+        TMicroDrawing& microDrawing = *micro_->Drawing();
+        const QImage micro(Export(micro_->ExportDrawingAction(), QStringLiteral("micro.png"), DoublePng));
+        QCOMPARE(micro.size(), microDrawing.size() * 2);
+        const QStringList microTexts = SvgTexts(
+            ReadFile(Export(micro_->ExportDrawingAction(), QStringLiteral("micro.svg"), Svg)), wellFormed);
+        QVERIFY(wellFormed);
+        QVERIFY(microTexts.contains(microDrawing.UARBox()->Text()));
+        QVERIFY(ui_.Messages.empty());
+    }
+
+    void aFileThatCannotBeWrittenIsNamed() {
+        OpenPipelined(3);
+        const QString file = out_->filePath(QStringLiteral("missing/activity.png"));
+        ui_.DialogAnswers.push_back(file.toStdString());
+        pipe_->ActivityForm()->ExportAction()->trigger();
+        QCOMPARE(ui_.Messages.size(), std::size_t{1});
+        QCOMPARE(ui_.Messages.back().Title, std::string("Error"));
+        QVERIFY(ui_.Messages.back().Text.starts_with("Cannot write file " + file.toStdString() + ": "));
+        QVERIFY(!QFile::exists(file));
+        // A name that cannot be replaced (a folder) leaves what is there and says why.
+        const QString folder = out_->filePath(QStringLiteral("folder.svg"));
+        QVERIFY(QDir().mkdir(folder));
+        ui_.DialogAnswers.push_back(folder.toStdString());
+        pipe_->ExportDrawingAction()->trigger();
+        QCOMPARE(ui_.Messages.size(), std::size_t{2});
+        QVERIFY(ui_.Messages.back().Text.starts_with("Cannot write file " + folder.toStdString() + ": "));
+        QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(QDir(out_->path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+    }
+};
+
+QTEST_MAIN(ExportTest)
+#include "ExportTest.moc"
