@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CliSignals.h"
 #include "common/Conversions.h"
 #include "common/FileIO.h"
 #include "common/UserInterface.h"
@@ -339,6 +340,10 @@ void PrintText(const TRunResult& r, std::ostream& out) {
 
 int RunCommand(const TArguments& arguments, std::ostream& out, std::ostream&) {
     const TRunOptions options = ReadOptions(arguments);
+    // Ctrl+C or SIGTERM ends the run within a few thousand cycles; what was reached is printed as at
+    // the end of any run.
+    const TStopSignals signals;
+    TStopOnSignal stopOnSignal(signals);
 
     // Every message box of the session is recorded, answered with its default button (OK, and so
     // "Proceed anyway?" goes on), and file dialogs are cancelled unless an answer is queued.
@@ -370,7 +375,9 @@ int RunCommand(const TArguments& arguments, std::ostream& out, std::ostream&) {
 
     const std::int32_t start = sim.Cycle();
     const auto begin = std::chrono::steady_clock::now();
-    machine->Clock(options.Cycles);
+    sim.SetListener(&stopOnSignal);
+    if (!signals.StopRequested()) machine->Clock(options.Cycles);
+    sim.SetListener(nullptr);
     const auto end = std::chrono::steady_clock::now();
 
     TRunResult result;
@@ -398,7 +405,7 @@ int RunCommand(const TArguments& arguments, std::ostream& out, std::ostream&) {
         PrintJson(result, out);
     else
         PrintText(result, out);
-    return ExitOk;
+    return signals.StopRequested() ? signals.ExitStatus() : ExitOk;
 }
 
 } // namespace dravik::cli

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -415,6 +416,49 @@ TEST_F(CliRunTest, ABreakpointStopsTheRun) {
                        "--break",  "R2=1", "--break", "R3=1",  "--break", "R4=1"});
     EXPECT_EQ(five["status"].Number, 0);
     EXPECT_EQ(five["cycle"].Number, 50);
+}
+
+TEST_F(CliRunTest, ASignalStopsTheRunAndPrintsWhatWasReached) {
+    // A run of 100,000,000 cycles gets SIGINT or SIGTERM: it stops at a progress report (a multiple of
+    // 4096 cycles, or before the first cycle when the signal came while the project was read) and prints
+    // the state reached as at the end of any run.
+    struct TCase {
+        std::string Project;
+        int Signal;
+        int Status;
+        bool Json;
+    };
+    const TCase cases[] = {{"p.ppr", SIGINT, 130, true},
+                           {"m.mpr", SIGTERM, 143, true},
+                           {"p.ppr", SIGTERM, 143, false},
+                           {"m.mpr", SIGINT, 130, false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Project + " " + std::to_string(c.Signal));
+        std::vector<std::string> arguments{"run", c.Project, "--config", config, "--cycles", "100000000"};
+        if (c.Json) arguments.push_back("--json");
+        const TRun run = test::RunCliUntilSignal(arguments, folder.Path().string(), c.Signal);
+        ASSERT_EQ(run.Status, c.Status) << run.Err;
+        EXPECT_EQ(run.Err, "");
+        std::int64_t cycle = -1;
+        if (c.Json) {
+            TJson json;
+            ASSERT_TRUE(TJsonReader(run.Out).ReadAll(json)) << run.Out;
+            const TJson whole = Json(c.Project, {"--cycles", "10"});
+            EXPECT_EQ(json.Keys(), whole.Keys());
+            EXPECT_EQ(json["registers"].Keys(), whole["registers"].Keys());
+            EXPECT_EQ(json["status"].Number, 0);
+            EXPECT_TRUE(json["messages"].Items.empty());
+            cycle = static_cast<std::int64_t>(json["cycle"].Number);
+        } else {
+            const std::size_t at = run.Out.find("\nCycle: ");
+            ASSERT_NE(at, std::string::npos) << run.Out;
+            cycle = std::stoll(run.Out.substr(at + 8));
+            EXPECT_NE(run.Out.find("\nCycles per second: "), std::string::npos) << run.Out;
+            EXPECT_EQ(run.Out.find("Message: "), std::string::npos) << run.Out;
+        }
+        EXPECT_EQ(cycle % 4096, 0) << cycle;
+        EXPECT_LT(cycle, 100000000);
+    }
 }
 
 TEST_F(CliRunTest, RewindOffGivesTheSameRun) {

@@ -13,6 +13,7 @@
 #include "ui/widgets/WholeSpin.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -22,9 +23,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QStatusBar>
 
 #include <initializer_list>
+#include <limits>
 
 namespace dravik {
 
@@ -38,11 +43,12 @@ TClockPanel::TClockPanel(TUserInterface& userInterface, TArrangement arrangement
     count_->setRange(TClockSettings::MinCycleCount, TClockSettings::MaxCycleCount);
     count_->setValue(100);
     auto* timeLabel = new QLabel(QStringLiteral("Time:"), this);
+    // The whole range of the cycle counter from reset on.
     time_ = new TEditInteger(userInterface, this);
     time_->SetMinValue(0);
-    time_->SetMaxValue(99999999);
-    time_->setMaxLength(8);
-    time_->setFixedWidth(time_->fontMetrics().horizontalAdvance(QStringLiteral("000000000")) + 12);
+    time_->SetMaxValue(std::numeric_limits<std::int32_t>::max());
+    time_->setMaxLength(10);
+    time_->setFixedWidth(time_->fontMetrics().horizontalAdvance(QStringLiteral("00000000000")) + 12);
     timeLabel->setBuddy(time_);
     clock_ = new QPushButton(QStringLiteral("&Clock"), this);
     rewind_ = new QPushButton(QStringLiteral("&Rewind"), this);
@@ -92,6 +98,49 @@ bool TClockPanel::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+// ----- TRunInputBlocker -----
+
+// While a long run lasts, the input to every window of the program is dropped, except what goes to the
+// progress dialog: no second Clock, no file command, no closing, no edit in a tool window. Installed on
+// the application; the progress dialog's own modality does the same once it is shown.
+class TRunInputBlocker final : public QObject {
+public:
+    explicit TRunInputBlocker(QObject* parent) : QObject(parent) {}
+    void SetDialog(QWidget* dialog) { dialog_ = dialog; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::Drop:
+        case QEvent::Close:
+            break;
+        default:
+            return false;
+        }
+        // The window system's events reach the widgets through their windows: judged at the widget.
+        if (!watched->isWidgetType() && event->type() != QEvent::Shortcut) return false;
+        for (const QObject* o = watched; o != nullptr; o = o->parent())
+            if (o == dialog_) return false;
+        event->ignore();
+        return true;
+    }
+
+private:
+    QPointer<QWidget> dialog_;
+};
+
 // ----- TArchitectureForm -----
 
 TArchitectureForm::TArchitectureForm(TProgram& program, TUserInterface& userInterface,
@@ -99,15 +148,24 @@ TArchitectureForm::TArchitectureForm(TProgram& program, TUserInterface& userInte
     : QMainWindow(parent), program_(program), ui_(userInterface) {
     popup_ = new QMenu(this);
     panel_ = new TClockPanel(userInterface, arrangement, this);
+    inputBlocker_ = new TRunInputBlocker(this);
+    lastRun_ = new QLabel(this);
+    statusBar()->addPermanentWidget(lastRun_);
 }
 
 TArchitectureForm::~TArchitectureForm() = default;
 
 bool TArchitectureForm::Run(const std::function<void()>& command) {
     if (project_ == nullptr) return false; // not bound yet, or unbound
+    if (pacer_.Running()) return false;    // a command that came in while the events of a run were handled
     const bool done = tool::Guarded(ui_, command);
     if (project_ != nullptr) RefreshCommands();
     return done;
+}
+
+void TArchitectureForm::MoveInTime(const std::function<void()>& command) {
+    Run(command);
+    if (sim_ != nullptr) panel_->TimeField()->SetValue(sim_->Cycle());
 }
 
 QAction* TArchitectureForm::AddCommand(QMenu* menu, const QString& caption, const QKeySequence& shortcut,
@@ -216,21 +274,21 @@ void TArchitectureForm::Bind(TArchSimulator& simulator, TProjectBase& project) {
     });
 
     connect(panel_->ResetButton(), &QPushButton::clicked, this, [this] {
-        Run([this] {
+        MoveInTime([this] {
             CommitEdits();
             project_->Reset();
             AfterRun();
         });
     });
     connect(panel_->ClockButton(), &QPushButton::clicked, this, [this] {
-        Run([this] {
+        MoveInTime([this] {
             CommitEdits();
             Clock();
             AfterRun();
         });
     });
     connect(panel_->RewindButton(), &QPushButton::clicked, this, [this] {
-        Run([this] {
+        MoveInTime([this] {
             sim_->RewindCommand();
             AfterRun();
         });
@@ -239,13 +297,15 @@ void TArchitectureForm::Bind(TArchSimulator& simulator, TProjectBase& project) {
             [this](bool on) { sim_->Settings().MultipleCycles = on; });
     connect(panel_->CycleCount(), &QSpinBox::valueChanged, this,
             [this](int count) { sim_->SetCycleCount(count); });
+    // Leaving the time field without typing in it does nothing.
     connect(panel_->TimeField(), &TEditInteger::Exited, this, [this] {
+        if (!panel_->TimeField()->isModified()) return;
         const std::int32_t time = panel_->TimeField()->Value();
-        if (time != sim_->Cycle())
-            Run([this, time] {
-                sim_->SetTime(time);
-                AfterRun();
-            });
+        MoveInTime([this, time] {
+            if (time == sim_->Cycle()) return;
+            sim_->SetTime(time);
+            AfterRun();
+        });
     });
     sim_->Settings().MultipleCycles = panel_->MultipleCycles()->isChecked();
     sim_->SetCycleCount(panel_->CycleCount()->value());
@@ -287,6 +347,10 @@ void TArchitectureForm::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    if (pacer_.Running()) {
+        event->ignore();
+        return;
+    }
     bool close = false;
     Run([this, &close] {
         CommitEdits();
@@ -319,6 +383,48 @@ void TArchitectureForm::ClockFieldChanged(std::int32_t cycle) {
 void TArchitectureForm::BringToFront() {
     raise();
     activateWindow();
+}
+
+void TArchitectureForm::RunStarted(const TRunProgress& progress) {
+    stopAsked_ = false;
+    pacer_.Start(progress);
+    qApp->installEventFilter(inputBlocker_);
+}
+
+bool TArchitectureForm::RunProgress(const TRunProgress& progress) {
+    const TRunPacer::TStep step = pacer_.Report(progress);
+    if (step.ShowProgress) {
+        progress_ = new QProgressDialog(tool::Q(pacer_.ProgressText()), QStringLiteral("Stop"), 0,
+                                        progress.Asked, this);
+        progress_->setWindowTitle(tool::Q(pacer_.ProgressTitle()));
+        progress_->setWindowModality(Qt::WindowModal);
+        progress_->setAutoReset(false);
+        progress_->setAutoClose(false);
+        progress_->setMinimumDuration(0);
+        // Stop, Esc and closing the dialog all end the run after the current cycle.
+        connect(progress_, &QProgressDialog::canceled, this, [this] { stopAsked_ = true; });
+        connect(progress_, &QDialog::rejected, this, [this] { stopAsked_ = true; });
+        inputBlocker_->SetDialog(progress_);
+        progress_->show();
+    }
+    if (step.ProcessEvents) {
+        if (progress_ != nullptr) {
+            progress_->setLabelText(tool::Q(pacer_.ProgressText()));
+            progress_->setValue(progress.Done);
+        }
+        QCoreApplication::processEvents();
+    }
+    return !stopAsked_;
+}
+
+void TArchitectureForm::RunEnded(const TRunProgress& progress) {
+    pacer_.Finish(progress);
+    qApp->removeEventFilter(inputBlocker_);
+    inputBlocker_->SetDialog(nullptr);
+    delete progress_;
+    progress_ = nullptr;
+    stopAsked_ = false;
+    lastRun_->setText(tool::Q(pacer_.LastRunText()));
 }
 
 void TArchitectureForm::ProjectChanged() {

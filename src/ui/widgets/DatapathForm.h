@@ -4,6 +4,7 @@
 // menu, trace, rewind, access time, About), the memory and breakpoint windows, the pop-up menu and
 // closing with confirm-and-save. Everything a command does is an operation of the project and the
 // simulator; the window binds menus, shortcuts, check marks and enabling to them.
+#include "engine/RunPacer.h"
 #include "engine/Simulator.h"
 #include "isa/ArchSimulator.h"
 #include "isa/ProjectBase.h"
@@ -14,11 +15,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 class QAction;
 class QCheckBox;
 class QLabel;
 class QMenu;
+class QProgressDialog;
 class QPushButton;
 class QSpinBox;
 
@@ -29,6 +32,7 @@ class TDmemForm;
 class TEditInteger;
 class TImemForm;
 class TProgram;
+class TRunInputBlocker;
 class TUserInterface;
 
 // The controls of the simulation: they call the kernel's commands through the window.
@@ -92,6 +96,16 @@ public:
     // Check marks, enabling and the title from the project and the simulator.
     virtual void RefreshCommands();
 
+    // A multi-cycle run or rewind keeps the window alive: every EventInterval the event loop runs (all
+    // input but the progress dialog's is dropped), after ProgressDelay a window-modal progress dialog
+    // offers Stop (or Esc), and the status area then shows the speed of the run. The clock can be
+    // replaced, so that tests need not wait.
+    void SetRunClock(TRunPacer::TClock clock) { pacer_.SetClock(std::move(clock)); }
+    // The progress dialog while it is shown, or null.
+    QProgressDialog* RunProgressDialog() const { return progress_; }
+    QLabel* LastRunLabel() const { return lastRun_; }
+    bool Running() const { return pacer_.Running(); }
+
 signals:
     // The window closed for good; its owner shows the welcome window again and destroys it.
     void Closed();
@@ -124,7 +138,11 @@ protected:
     // A menu command that runs guarded and refreshes the check marks afterwards.
     QAction* AddCommand(QMenu* menu, const QString& caption, const QKeySequence& shortcut,
                         std::function<void()> command);
+    // Refused while a multi-cycle run or rewind lasts.
     bool Run(const std::function<void()>& command);
+    // A command that moves the machine in time (Reset, Clock, Rewind, leaving the time field): the time
+    // field shows the real cycle counter afterwards, also after a refused or partial move.
+    void MoveInTime(const std::function<void()>& command);
 
     // "&Clock": the kernel's clock command unless the window has its own.
     virtual void Clock();
@@ -143,6 +161,9 @@ protected:
     void RewindEnabledChanged(bool enabled) override;
     void ClockFieldChanged(std::int32_t cycle) override;
     void BringToFront() override;
+    void RunStarted(const TRunProgress& progress) override;
+    bool RunProgress(const TRunProgress& progress) override;
+    void RunEnded(const TRunProgress& progress) override;
     // TProjectListener
     void ProjectChanged() override;
     // TMemoryWindowsListener
@@ -175,6 +196,12 @@ private:
     std::string exportName_;
     QAction* exit_ = nullptr;
     QAction* about_ = nullptr;
+    // The long run under way.
+    TRunPacer pacer_;
+    TRunInputBlocker* inputBlocker_ = nullptr;
+    QProgressDialog* progress_ = nullptr;
+    bool stopAsked_ = false;
+    QLabel* lastRun_ = nullptr;
 };
 
 } // namespace dravik
