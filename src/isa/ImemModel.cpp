@@ -79,12 +79,14 @@ bool TMemoryFile::SaveAs() {
     return true;
 }
 
-bool TMemoryFile::Save() {
+std::optional<std::string> TMemoryFile::SaveName() {
     content_.CommitCurrent();
-    if (Untitled())
-        SaveAs();
-    else
-        content_.WriteContent(name_);
+    if (Untitled()) return AskSaveName();
+    return name_;
+}
+
+bool TMemoryFile::Save() {
+    if (const auto name = SaveName()) WriteTo(*name);
     return !modified_;
 }
 

@@ -159,6 +159,12 @@ public:
     bool SaveFile();
     bool SaveFileAs();
     bool AskToSave();
+    // SaveFile in two halves, for a project that writes nothing until every name is known: the cell
+    // being typed committed and the assembly check ("Save anyway?"), then the name to write under (the
+    // current one, or the one asked for while untitled); nullopt when the user stopped. Then the write,
+    // true when no unsaved changes remain.
+    std::optional<std::string> SaveName();
+    bool WriteFile(const std::string& fileName) { return SaveAfterAssembly(fileName); }
 
     // Commit the cell being typed, then assemble (see TMicroAssembler::Assemble); on an error the page
     // and cell of the error become current. Returns true when the caller should stop.
@@ -170,6 +176,7 @@ private:
     void MoveTo(TMicroPage page, int col, int row); // current and selected; list shown when due
     void MoveToError();
     bool SaveAfterAssembly(const std::string& fileName);
+    std::optional<std::string> AskSaveName(); // "Save Microcode"
     int ListField() const; // the field of the current cell's value list, -1 when it has none
 
     TMicroCode& code_;

@@ -55,8 +55,12 @@ void TMicroProject::LoadControl(const std::string& fileName) {
     editor_.Code().LoadFromFile(fileName);
 }
 
-bool TMicroProject::SaveControl() {
-    return editor_.SaveFile();
+std::optional<std::string> TMicroProject::ControlSaveName() {
+    return editor_.SaveName();
+}
+
+void TMicroProject::WriteControl(const std::string& fileName) {
+    editor_.WriteFile(fileName);
 }
 
 void TMicroProject::ApplyAccessTime(std::int32_t cycles) {

@@ -36,6 +36,7 @@ public:
                              "File Format Corrupt; test", 3}) {}
     std::string control = "Untitled.ctl";
     bool controlModified = false;
+    int controlWrites = 0;
     std::int32_t appliedAccessTime = 0;
     std::string loadedControl;
 
@@ -44,13 +45,14 @@ protected:
     std::string ControlExtension() const override { return "ctl"; }
     void NewControl() override { control = "Untitled.ctl"; }
     void LoadControl(const std::string& name) override { loadedControl = control = name; }
-    bool SaveControl() override {
-        if (!controlModified) return true;
-        auto name = UI().SaveDialog({"Save Control", "", "ctl", control, false, true});
-        if (!name) return false;
-        control = *name;
+    std::optional<std::string> ControlSaveName() override {
+        if (control != "Untitled.ctl") return control;
+        return UI().SaveDialog({"Save Control", "", "ctl", control, false, true});
+    }
+    void WriteControl(const std::string& name) override {
+        control = name;
         controlModified = false;
-        return true;
+        ++controlWrites;
     }
     void ApplyAccessTime(std::int32_t cycles) override { appliedAccessTime = cycles; }
 };
@@ -94,17 +96,34 @@ TEST_F(Project, ConfirmAndSaveAnswers) {
     EXPECT_TRUE(project.Modified());
 }
 
-TEST_F(Project, CancelledComponentSaveStopsOnlyWhenItHasChanges) {
+TEST_F(Project, ACancelledComponentDialogStopsTheSaveBeforeAnythingIsWritten) {
     project.MarkModified();
-    project.controlModified = true;
-    // The untitled data and code files are unchanged: cancelling their Save As counts as saved.
-    ui.DialogAnswers = {std::nullopt, std::nullopt, std::nullopt};
+    // The untitled data and code files are unchanged; their names are still asked for, and cancelling
+    // the control's dialog stops the save with nothing written.
+    ui.DialogAnswers = {Path("d.dat"), Path("c.cod"), std::nullopt};
     EXPECT_FALSE(project.SaveProject());
+    EXPECT_EQ(ui.Dialogs.size(), 3u);
     EXPECT_EQ(ui.Dialogs.back().Title, "Save Control");
-    project.controlModified = false;
-    ui.DialogAnswers = {std::nullopt, std::nullopt, Path("p.tpr")};
+    EXPECT_TRUE(project.Modified());
+    EXPECT_EQ(project.controlWrites, 0);
+    EXPECT_FALSE(std::filesystem::exists(Path("d.dat")));
+    EXPECT_FALSE(std::filesystem::exists(Path("c.cod")));
+    EXPECT_EQ(machine.DmemModel().DataFileName(), "Untitled.dat");
+    EXPECT_EQ(machine.ImemModel().CodeFileName(), "Untitled.cod");
+
+    ui.Dialogs.clear();
+    ui.DialogAnswers = {Path("d.dat"), Path("c.cod"), Path("p.ctl"), Path("p.tpr")};
     EXPECT_TRUE(project.SaveProject());
     EXPECT_FALSE(project.Modified());
+    EXPECT_EQ(ui.Dialogs.back().Title, "Save Test Project");
+    EXPECT_EQ(ReadAll(Path("p.tpr")), "[Test Project]\r\nControl=p.ctl\r\nInstructionMemory=c.cod\r\n"
+                                      "DataMemory=d.dat\r\nMemoryAccessTime=3\r\n");
+    EXPECT_TRUE(std::filesystem::exists(Path("d.dat")));
+    // Saved again under its names: no dialog.
+    project.MarkModified();
+    EXPECT_TRUE(project.SaveProject());
+    EXPECT_EQ(ui.Dialogs.size(), 4u);
+    EXPECT_EQ(project.controlWrites, 2);
 }
 
 TEST_F(Project, FileStoresNamesRelativeToItsFolderAndOpensThem) {

@@ -10,6 +10,7 @@
 #include "micro/MicroProject.h"
 #include "ui/app/MainForm.h"
 #include "ui/micro/MicroDrawing.h"
+#include "ui/memory/DmemForm.h"
 #include "ui/micro/MicroForm.h"
 #include "ui/widgets/DatapathForm.h"
 #include "ui/widgets/DatapathLineBox.h"
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -144,6 +146,22 @@ private slots:
         QVERIFY(form_->close());
         QCOMPARE(closed.count(), 1);
         QVERIFY(ui_.Dialogs.empty());
+    }
+
+    void cancellingAComponentNameSavesNothing() {
+        Open();
+        QTemporaryDir folder;
+        ui_.InputAnswers.push_back(std::string("2"));
+        form_->AccessTimeAction()->trigger();
+        // Ctrl+S on the new project: the data memory's name is given, the code's dialog cancelled.
+        ui_.DialogAnswers = {folder.filePath(QStringLiteral("d.dat")).toStdString(), std::nullopt};
+        Key(Qt::Key_S);
+        QCOMPARE(ui_.Dialogs.size(), std::size_t(2));
+        QCOMPARE(ui_.Dialogs.back().Title, std::string("Save Instruction Memory"));
+        QVERIFY(QDir(folder.path()).isEmpty());
+        QVERIFY(form_->SaveProjectAction()->isEnabled());
+        QCOMPARE(form_->windowTitle(), QStringLiteral("Microprogrammed Architecture - Untitled.mpr"));
+        QCOMPARE(form_->DmemForm()->windowTitle(), QStringLiteral("Memory (Data View) - Untitled.dat"));
     }
 
     void pressingAWireShowsItsDriver() {

@@ -165,8 +165,9 @@ private slots:
         const std::size_t dialogs = ui_.Dialogs.size();
         Key(Qt::Key_E);
         QVERIFY(!form_->Simulator().Forwarding());
-        QVERIFY(ui_.Dialogs.size() > dialogs);
-        QCOMPARE(ui_.Dialogs.back().Title, std::string("Save Pipeline Project"));
+        // Save As begins with the name of the untitled data memory; cancelling it ends the save.
+        QCOMPARE(ui_.Dialogs.size(), dialogs + 1);
+        QCOMPARE(ui_.Dialogs.back().Title, std::string("Save Data Memory"));
         // Diagrams enable their two commands and windows.
         Key(Qt::Key_D);
         QVERIFY(form_->EnableDiagramsAction()->isChecked());
