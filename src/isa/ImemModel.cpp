@@ -695,6 +695,7 @@ void TImemModel::NewCode() {
     file_.SetName(DefaultFileName);
     if (file_.SetModified(false) && view_ != nullptr) view_->ModifiedChanged();
     if (view_ != nullptr) view_->TitleChanged();
+    if (project_ != nullptr) project_->ComponentFileChanged();
 }
 
 void TImemModel::SplitLine(const std::string& line, std::string& label, std::string& text) const {
@@ -753,6 +754,7 @@ void TImemModel::LoadCode(const std::string& fileName) {
     }
     file_.SetName(fileName);
     if (view_ != nullptr) view_->TitleChanged();
+    if (project_ != nullptr) project_->ComponentFileChanged();
     if (file_.SetModified(false) && view_ != nullptr) view_->ModifiedChanged();
     if (corrupt) file_.WarnCorrupt();
 }
@@ -778,6 +780,7 @@ void TImemModel::WriteContent(const std::string& fileName) {
     file_.SetName(fileName);
     if (file_.SetModified(false) && view_ != nullptr) view_->ModifiedChanged();
     if (view_ != nullptr) view_->TitleChanged();
+    if (project_ != nullptr) project_->ComponentFileChanged();
 }
 
 } // namespace dravik

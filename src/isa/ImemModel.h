@@ -31,11 +31,12 @@ class TLabels;
 class TProgram;
 
 // Told every time a memory window marks unsaved changes, so that the open project marks itself
-// modified. The project models implement it.
+// modified, and every time its file changed (new, loaded, saved). The project models implement it.
 class TProjectModifiedListener {
 public:
     virtual ~TProjectModifiedListener() = default;
     virtual void ProjectModified() = 0;
+    virtual void ComponentFileChanged() {}
 };
 
 // A rectangle of grid cells, both corners included.

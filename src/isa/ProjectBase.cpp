@@ -67,6 +67,15 @@ void TProjectBase::MarkModified() {
     Changed();
 }
 
+bool TProjectBase::ShowsFirstUseHint() const {
+    const TDmemModel& data = sim_.DmemModel();
+    const TImemModel& code = sim_.ImemModel();
+    return !modified_ && fileName_ == "Untitled." + kind_.Extension && !data.Modified() &&
+           data.DataFileName() == TDmemModel::DefaultFileName && !code.Modified() &&
+           code.CodeFileName() == TImemModel::DefaultFileName &&
+           ControlFileName() == "Untitled." + ControlExtension();
+}
+
 std::string TProjectBase::Title() const {
     return kind_.WindowKind + " - " + FileNameWithoutFolder(fileName_);
 }

@@ -43,10 +43,19 @@ public:
     TProjectBase(const TProjectBase&) = delete;
     TProjectBase& operator=(const TProjectBase&) = delete;
 
+    static constexpr const char* FirstUseHintText = "Open a project with File > Open Project... (Ctrl+O); "
+                                                    "the bundled examples are in the examples folder";
+
     const std::string& FileName() const { return fileName_; }
     bool Modified() const { return modified_; }
     void MarkModified();
     void ProjectModified() override { MarkModified(); }
+    void ComponentFileChanged() override { Changed(); }
+    // The hint for a first use, shown while the window holds an untitled project in which nothing was
+    // loaded or edited: the project and each of its component files untitled and unmodified. Empty
+    // otherwise. The listener hears of every change that may end or bring it back.
+    bool ShowsFirstUseHint() const;
+    std::string FirstUseHint() const { return ShowsFirstUseHint() ? FirstUseHintText : std::string(); }
     std::string Title() const; // window kind, " - ", the file name without folder
     void SetListener(TProjectListener* listener) { listener_ = listener; }
 

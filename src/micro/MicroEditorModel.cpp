@@ -340,6 +340,7 @@ void TMicroEditorModel::NewFile() {
     pending_.reset();
     listVisible_ = false;
     code_.Clear();
+    FileChanged();
 }
 
 void TMicroEditorModel::OpenFile() {
@@ -353,7 +354,13 @@ void TMicroEditorModel::OpenFile() {
     if (!name) return;
     pending_.reset();
     listVisible_ = false;
-    if (!code_.LoadFromFile(*name)) MoveToError();
+    const bool corrupt = code_.LoadFromFile(*name);
+    FileChanged();
+    if (!corrupt) MoveToError();
+}
+
+void TMicroEditorModel::FileChanged() {
+    if (fileHandler_) fileHandler_();
 }
 
 bool TMicroEditorModel::SaveFile() {
@@ -386,6 +393,7 @@ std::optional<std::string> TMicroEditorModel::AskSaveName() {
 
 bool TMicroEditorModel::SaveAfterAssembly(const std::string& fileName) {
     code_.SaveToFile(fileName);
+    FileChanged();
     return !code_.Changed();
 }
 

@@ -8,6 +8,7 @@
 // Grid coordinates are data rows (0 is the first microinstruction or opcode; the header row belongs to
 // the view) and grid columns (column 0 holds row numbers or mnemonics and is never current).
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -164,6 +165,8 @@ public:
     // current one, or the one asked for while untitled); nullopt when the user stopped. Then the write,
     // true when no unsaved changes remain.
     std::optional<std::string> SaveName();
+    // Told when the microcode got another file: cleared, opened or saved (the project's first-use hint).
+    void SetFileHandler(std::function<void()> handler) { fileHandler_ = std::move(handler); }
     bool WriteFile(const std::string& fileName) { return SaveAfterAssembly(fileName); }
 
     // Commit the cell being typed, then assemble (see TMicroAssembler::Assemble); on an error the page
@@ -177,9 +180,11 @@ private:
     void MoveToError();
     bool SaveAfterAssembly(const std::string& fileName);
     std::optional<std::string> AskSaveName(); // "Save Microcode"
+    void FileChanged();
     int ListField() const; // the field of the current cell's value list, -1 when it has none
 
     TMicroCode& code_;
+    std::function<void()> fileHandler_;
     TUserInterface& userInterface_;
     TClipBoardBuffer clipboard_;
 

@@ -27,11 +27,13 @@ TMicroProject::TMicroProject(TMSimulator& simulator, TMicroEditorModel& editor)
     : TProjectBase(simulator, MicroKind()), msim_(simulator), editor_(editor) {
     msim_.SetEditor(&editor_);
     editor_.Code().SetChangeHandler([this] { MarkModified(); });
+    editor_.SetFileHandler([this] { Changed(); });
     ApplyAccessTime(MemoryAccessTime());
 }
 
 TMicroProject::~TMicroProject() {
     editor_.Code().SetChangeHandler(nullptr);
+    editor_.SetFileHandler(nullptr);
     msim_.SetEditor(nullptr);
 }
 

@@ -82,6 +82,43 @@ TEST_F(Project, NewProjectIsUntitledAndReset) {
     EXPECT_GE(machine.resets, 1);
 }
 
+struct TCountingListener : TProjectListener {
+    int changes = 0;
+    void ProjectChanged() override { ++changes; }
+};
+
+TEST_F(Project, FirstUseHintWhileNothingIsLoadedOrEdited) {
+    TCountingListener listener;
+    project.SetListener(&listener);
+    const std::string hint = "Open a project with File > Open Project... (Ctrl+O); the bundled examples are "
+                             "in the examples folder";
+    EXPECT_EQ(project.FirstUseHint(), hint);
+    // An edit ends it; a new project brings it back.
+    project.MarkModified();
+    EXPECT_EQ(project.FirstUseHint(), "");
+    project.NewProject();
+    EXPECT_EQ(project.FirstUseHint(), hint);
+    // A data file loaded from its own window ends it, and the window hears of it.
+    { std::ofstream(Path("d.dat")) << "[Data Memory]\r\nSize=2\r\nBase=0\r\n\r\n[Data Memory Content]\r\n"; }
+    const int changes = listener.changes;
+    machine.DmemModel().LoadData(Path("d.dat"));
+    EXPECT_GT(listener.changes, changes);
+    EXPECT_EQ(project.FirstUseHint(), "");
+    project.NewProject();
+    // A code file saved from its own window ends it too.
+    ui.DialogAnswers = {Path("c.cod")};
+    EXPECT_TRUE(machine.ImemModel().SaveFileAs());
+    EXPECT_EQ(project.FirstUseHint(), "");
+    project.NewProject();
+    // So does a project opened, and a named control.
+    project.WriteProject(Path("p.tpr"));
+    EXPECT_EQ(project.FirstUseHint(), "");
+    project.NewProject();
+    project.control = Path("x.ctl");
+    EXPECT_EQ(project.FirstUseHint(), "");
+    project.SetListener(nullptr);
+}
+
 TEST_F(Project, ConfirmAndSaveAnswers) {
     project.MarkModified();
     ui.MessageAnswers = {TMsgResult::Cancel};

@@ -82,6 +82,25 @@ TEST_F(MicroProjectTest, CancellingTheDialogOfAnUnchangedComponentAbandonsTheSav
     EXPECT_EQ(project->FileName(), "Untitled.mpr");
 }
 
+TEST_F(MicroProjectTest, AMicrocodeFileOpenedInTheEditorEndsTheFirstUseHint) {
+    struct TListener : TProjectListener {
+        int changes = 0;
+        void ProjectChanged() override { ++changes; }
+    } listener;
+    project->SetListener(&listener);
+    EXPECT_FALSE(project->FirstUseHint().empty());
+    ASSERT_TRUE(m.Editor->WriteFile(dir.File("m.mco")));
+    EXPECT_EQ(project->FirstUseHint(), "");
+    project->NewProject();
+    EXPECT_FALSE(project->FirstUseHint().empty());
+    const int changes = listener.changes;
+    m.UI.DialogAnswers = {dir.File("m.mco")};
+    m.Editor->OpenFile();
+    EXPECT_GT(listener.changes, changes);
+    EXPECT_EQ(project->FirstUseHint(), "");
+    project->SetListener(nullptr);
+}
+
 TEST_F(MicroProjectTest, OpenLoadsTheComponentsFromTheProjectFolder) {
     m.LoadProgram({"addi r1, r0, 7"});
     const TValue word = m.Word(0);

@@ -176,6 +176,23 @@ INSTANTIATE_TEST_SUITE_P(Pipeline, PipeProjectAccessTimeTest,
                          ::testing::Values(TAccessTimeCase{"12", 9}, TAccessTimeCase{"0", 1},
                                            TAccessTimeCase{"abc", 1}, TAccessTimeCase{"4", 4}));
 
+TEST_F(PipeProjectTest, AFunctionalityFileEndsTheFirstUseHint) {
+    struct TListener : TProjectListener {
+        int changes = 0;
+        void ProjectChanged() override { ++changes; }
+    } listener;
+    project.SetListener(&listener);
+    EXPECT_FALSE(project.FirstUseHint().empty());
+    rig.Code->WriteFunctionality(dir.File("f.pfu"));
+    project.NewProject();
+    EXPECT_FALSE(project.FirstUseHint().empty());
+    const int changes = listener.changes;
+    rig.Code->LoadFunctionality(dir.File("f.pfu"));
+    EXPECT_GT(listener.changes, changes);
+    EXPECT_EQ(project.FirstUseHint(), "");
+    project.SetListener(nullptr);
+}
+
 TEST_F(PipeProjectTest, CancelledInputBoxChangesNothing) {
     rig.Load({"nop"});
     rig.Clock(3);

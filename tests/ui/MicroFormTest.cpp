@@ -9,8 +9,9 @@
 #include "micro/MSimulator.h"
 #include "micro/MicroProject.h"
 #include "ui/app/MainForm.h"
-#include "ui/micro/MicroDrawing.h"
 #include "ui/memory/DmemForm.h"
+#include "ui/memory/ImemForm.h"
+#include "ui/micro/MicroDrawing.h"
 #include "ui/micro/MicroForm.h"
 #include "ui/widgets/DatapathForm.h"
 #include "ui/widgets/DatapathLineBox.h"
@@ -20,6 +21,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -146,6 +148,25 @@ private slots:
         QVERIFY(form_->close());
         QCOMPARE(closed.count(), 1);
         QVERIFY(ui_.Dialogs.empty());
+    }
+
+    void firstUseHintUntilSomethingIsLoadedOrEdited() {
+        Open();
+        QLabel* field = form_->HintField();
+        QVERIFY(field->isVisible());
+        QCOMPARE(field->text(), QString::fromLatin1(TProjectBase::FirstUseHintText));
+        QVERIFY(QFontMetrics(field->font()).horizontalAdvance(field->text()) <=
+                field->contentsRect().width());
+        // A code file opened in the instruction memory window ends it at once.
+        QTemporaryDir folder;
+        const std::string file = folder.filePath(QStringLiteral("c.cod")).toStdString();
+        form_->Simulator().ImemModel().WriteCode(file);
+        ui_.MessageAnswers.push_back(TMsgResult::No);
+        Key(Qt::Key_N);
+        QVERIFY(field->isVisible());
+        ui_.DialogAnswers.push_back(file);
+        form_->ImemForm()->OpenAction()->trigger();
+        QVERIFY(!field->isVisible() || field->text().isEmpty());
     }
 
     void cancellingAComponentNameSavesNothing() {

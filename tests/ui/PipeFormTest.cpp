@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -73,6 +74,28 @@ private slots:
     void cleanup() {
         form_.reset();
         program_.reset();
+    }
+
+    void firstUseHintUntilSomethingIsLoadedOrEdited() {
+        const QString hint =
+            QStringLiteral("Open a project with File > Open Project... (Ctrl+O); the bundled "
+                           "examples are in the examples folder");
+        QLabel* field = form_->HintField();
+        QVERIFY(field->isVisible());
+        QCOMPARE(field->text(), hint);
+        QVERIFY(QFontMetrics(field->font()).horizontalAdvance(hint) <= field->contentsRect().width());
+        // An edit ends it, a new project brings it back.
+        form_->ForwardingAction()->trigger();
+        QVERIFY(!field->isVisible() || field->text().isEmpty());
+        ui_.MessageAnswers.push_back(TMsgResult::No);
+        Key(Qt::Key_N);
+        QVERIFY(field->isVisible());
+        QCOMPARE(field->text(), hint);
+        // A project opened ends it.
+        ui_.DialogAnswers.push_back(std::string(DRAVIK_SOURCE_DIR "/examples/sum.ppr"));
+        Key(Qt::Key_O);
+        QCOMPARE(form_->windowTitle(), QStringLiteral("Pipelined Architecture - sum.ppr"));
+        QVERIFY(!field->isVisible() || field->text().isEmpty());
     }
 
     void opensWithANewProject() {

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 
 #include <initializer_list>
 
@@ -97,6 +98,10 @@ TArchitectureForm::TArchitectureForm(TProgram& program, TUserInterface& userInte
     : QMainWindow(parent), program_(program), ui_(userInterface) {
     popup_ = new QMenu(this);
     panel_ = new TClockPanel(userInterface, arrangement, this);
+    hint_ = new QLabel(this);
+    hint_->setObjectName(QStringLiteral("FirstUseHint"));
+    statusBar()->addWidget(hint_, 1);
+    statusBar()->hide();
 }
 
 TArchitectureForm::~TArchitectureForm() = default;
@@ -273,6 +278,9 @@ void TArchitectureForm::RefreshCommands() {
     generateTrace_->setEnabled(project_->TraceAllowed());
     generateTrace_->setChecked(project_->TraceOn());
     enableRewind_->setChecked(sim_->RecordingChecked());
+    const QString hint = tool::Q(project_->FirstUseHint());
+    if (hint != hint_->text()) hint_->setText(hint);
+    statusBar()->setVisible(!hint.isEmpty());
 }
 
 void TArchitectureForm::closeEvent(QCloseEvent* event) {

@@ -86,6 +86,8 @@ public:
     TImemForm* ImemForm() const { return imemForm_.get(); }
     TDmemForm* DmemForm() const { return dmemForm_.get(); }
     TBreakForm* BreakForm() const { return breakForm_.get(); }
+    // The status area's first-use hint; the status bar is shown only while it has one.
+    QLabel* HintField() const { return hint_; }
 
     // Check marks, enabling and the title from the project and the simulator.
     virtual void RefreshCommands();
@@ -164,6 +166,7 @@ private:
     QAction* setTraceFile_ = nullptr;
     QAction* exit_ = nullptr;
     QAction* about_ = nullptr;
+    QLabel* hint_ = nullptr;
 };
 
 } // namespace dravik
