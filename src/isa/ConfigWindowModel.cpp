@@ -44,8 +44,8 @@ const TConfiguration& TConfigWindowModel::Configuration() const {
     return program_.Configuration();
 }
 
-bool TConfigWindowModel::Startup(const std::string& folder) {
-    return program_.LoadStartupConfiguration(folder);
+bool TConfigWindowModel::Startup(const std::string& folder, const std::function<void()>& showWindow) {
+    return program_.LoadStartupConfiguration(folder, showWindow);
 }
 
 std::string TConfigWindowModel::ShortFileName() const {

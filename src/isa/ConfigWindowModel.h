@@ -5,6 +5,7 @@
 // apply-on-close rule. The window only binds its controls to this model and redraws after a command.
 //
 // The configuration is edited in place; nothing is applied while the window stays open.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,9 @@ public:
     const TConfiguration& Configuration() const;
 
     // Start-up: the defaults, then the default configuration file of the folder loaded and applied.
-    // True when that file was corrupt (it has been reported); the window is then to be shown.
-    bool Startup(const std::string& folder);
+    // True when that file was corrupt (it has been reported); showWindow then runs first, before the
+    // warning, so that the window is on the screen when the warning comes.
+    bool Startup(const std::string& folder, const std::function<void()>& showWindow = {});
 
     // "Configuration - " and the file name without its folder.
     std::string Title() const;

@@ -402,6 +402,7 @@ void TDmemModel::NewData() {
     ClearMemory();
     file_.SetName(DefaultFileName);
     if (view_ != nullptr) view_->TitleChanged();
+    if (project_ != nullptr) project_->ComponentFileChanged();
     SetModifiedOff();
     TOwnChange own(*this);
     memory_.AllChanged();
@@ -426,6 +427,7 @@ void TDmemModel::WriteContent(const std::string& fileName) {
     file_.SetName(fileName);
     SetModifiedOff();
     if (view_ != nullptr) view_->TitleChanged();
+    if (project_ != nullptr) project_->ComponentFileChanged();
 }
 
 // The content lines: an address, ":" and elements, each written at the address, which then advances by
@@ -508,6 +510,7 @@ void TDmemModel::LoadData(const std::string& fileName) {
     }
     file_.SetName(fileName);
     if (view_ != nullptr) view_->TitleChanged();
+    if (project_ != nullptr) project_->ComponentFileChanged();
     SetModifiedOff();
     if (corrupt) file_.WarnCorrupt();
 }

@@ -141,6 +141,9 @@ public:
     // Writes under the current name, or asks for one first when untitled. False only when the data is
     // still marked modified afterwards. A failed write raises EInOutError and leaves the old file.
     bool SaveData() { return file_.Save(); }
+    // Save in two halves (see TMemoryFile::SaveName): the name, then the write under it.
+    std::optional<std::string> SaveDataName() { return file_.SaveName(); }
+    void WriteData(const std::string& fileName) { file_.WriteTo(fileName); }
     const std::string& DataFileName() const { return file_.Name(); }
     bool Modified() const { return file_.Modified(); }
     void MarkModified();

@@ -79,12 +79,14 @@ bool TMemoryFile::SaveAs() {
     return true;
 }
 
-bool TMemoryFile::Save() {
+std::optional<std::string> TMemoryFile::SaveName() {
     content_.CommitCurrent();
-    if (Untitled())
-        SaveAs();
-    else
-        content_.WriteContent(name_);
+    if (Untitled()) return AskSaveName();
+    return name_;
+}
+
+bool TMemoryFile::Save() {
+    if (const auto name = SaveName()) WriteTo(*name);
     return !modified_;
 }
 
@@ -693,6 +695,7 @@ void TImemModel::NewCode() {
     file_.SetName(DefaultFileName);
     if (file_.SetModified(false) && view_ != nullptr) view_->ModifiedChanged();
     if (view_ != nullptr) view_->TitleChanged();
+    if (project_ != nullptr) project_->ComponentFileChanged();
 }
 
 void TImemModel::SplitLine(const std::string& line, std::string& label, std::string& text) const {
@@ -751,6 +754,7 @@ void TImemModel::LoadCode(const std::string& fileName) {
     }
     file_.SetName(fileName);
     if (view_ != nullptr) view_->TitleChanged();
+    if (project_ != nullptr) project_->ComponentFileChanged();
     if (file_.SetModified(false) && view_ != nullptr) view_->ModifiedChanged();
     if (corrupt) file_.WarnCorrupt();
 }
@@ -776,6 +780,7 @@ void TImemModel::WriteContent(const std::string& fileName) {
     file_.SetName(fileName);
     if (file_.SetModified(false) && view_ != nullptr) view_->ModifiedChanged();
     if (view_ != nullptr) view_->TitleChanged();
+    if (project_ != nullptr) project_->ComponentFileChanged();
 }
 
 } // namespace dravik

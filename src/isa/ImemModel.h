@@ -31,11 +31,12 @@ class TLabels;
 class TProgram;
 
 // Told every time a memory window marks unsaved changes, so that the open project marks itself
-// modified. The project models implement it.
+// modified, and every time its file changed (new, loaded, saved). The project models implement it.
 class TProjectModifiedListener {
 public:
     virtual ~TProjectModifiedListener() = default;
     virtual void ProjectModified() = 0;
+    virtual void ComponentFileChanged() {}
 };
 
 // A rectangle of grid cells, both corners included.
@@ -106,6 +107,11 @@ public:
     bool Save();
     // Asks for a name and writes under it; false when the user cancelled.
     bool SaveAs();
+    // The two halves of Save for a project that writes nothing until every name is known: the name to
+    // write under (the current one, or the one asked for while untitled; nullopt when the dialog was
+    // cancelled), then the write.
+    std::optional<std::string> SaveName();
+    void WriteTo(const std::string& fileName) { content_.WriteContent(fileName); }
 
 private:
     // With unsaved changes: "Save changes?"; false for Cancel or a save that did not happen.
@@ -282,6 +288,9 @@ public:
     // Writes under the current name, or asks for one first when untitled. False only when the code is
     // still marked modified afterwards. A failed write raises EInOutError and leaves the old file.
     bool SaveCode() { return file_.Save(); }
+    // Save in two halves (see TMemoryFile::SaveName): the name, then the write under it.
+    std::optional<std::string> SaveCodeName() { return file_.SaveName(); }
+    void WriteCode(const std::string& fileName) { file_.WriteTo(fileName); }
     const std::string& CodeFileName() const { return file_.Name(); }
     bool Modified() const { return file_.Modified(); }
     void MarkModified();

@@ -24,28 +24,42 @@ TProgram::TProgram(TUserInterface& userInterface) : userInterface_(userInterface
     Apply();
 }
 
-bool TProgram::LoadConfiguration(const std::string& fileName) {
+bool TProgram::ReadConfiguration(const std::string& fileName) {
     configuration_.SetDefaults();
     Apply();
     const bool corrupt = configuration_.LoadFromFile(fileIO_, fileName);
     Apply();
-    if (corrupt)
-        userInterface_.ShowMessageBox(ConfigurationCorruptText, "Warning", TMsgIcon::Information,
-                                      TMsgButtons::Ok);
     return corrupt;
 }
 
-bool TProgram::LoadStartupConfiguration(const std::string& folder) {
+void TProgram::WarnCorruptConfiguration() {
+    userInterface_.ShowMessageBox(ConfigurationCorruptText, "Warning", TMsgIcon::Information,
+                                  TMsgButtons::Ok);
+}
+
+bool TProgram::LoadConfiguration(const std::string& fileName) {
+    const bool corrupt = ReadConfiguration(fileName);
+    if (corrupt) WarnCorruptConfiguration();
+    return corrupt;
+}
+
+bool TProgram::LoadStartupConfiguration(const std::string& folder,
+                                        const std::function<void()>& beforeWarning) {
     configuration_.SetDefaults();
     Apply();
     const std::string file = FindStartupConfiguration(folder);
     if (file.empty()) return false;
+    bool corrupt = false;
     try {
-        return LoadConfiguration(file);
+        corrupt = ReadConfiguration(file);
     } catch (const EInOutError& error) {
         userInterface_.ShowMessageBox(error.what(), "Error", TMsgIcon::Error, TMsgButtons::Ok);
         return false;
     }
+    if (!corrupt) return false;
+    if (beforeWarning) beforeWarning();
+    WarnCorruptConfiguration();
+    return true;
 }
 
 std::string TProgram::FindStartupConfiguration(const std::string& folder) {

@@ -3,6 +3,7 @@
 // desktop program or of the command-line tool. Members are created in this order: the configuration,
 // the instruction table view, the field extractor, the label table, the rewind history, the file reader
 // and writer, the pseudo-random generator and the assembler.
+#include <functional>
 #include <string>
 
 #include "common/FileIO.h"
@@ -31,11 +32,15 @@ public:
     // "File Format Corrupt; configuration may be incorrect" and true is returned; what was read stands.
     // A file that cannot be read raises EInOutError with the defaults in force.
     bool LoadConfiguration(const std::string& fileName);
+    // The same without the warning: true when the file was corrupt.
+    bool ReadConfiguration(const std::string& fileName);
     // The start-up rule: the defaults, then the default configuration file of the folder (see
     // FindStartupConfiguration), when there is one, loaded and applied. Returns true when that file was
     // corrupt, so that the caller opens the configuration window. A file that cannot be read is
     // reported in an "Error" box and the defaults stay in force.
-    bool LoadStartupConfiguration(const std::string& folder);
+    // When the file was corrupt, beforeWarning runs after it was read and applied and before the
+    // warning is shown (start-up shows the configuration window first).
+    bool LoadStartupConfiguration(const std::string& folder, const std::function<void()>& beforeWarning = {});
     // "Dravik.dcf" in the folder (letter case aside) if there is one, else the first "*.dcf" file in
     // name order, else empty. Only regular files count; a folder that cannot be listed has none; an
     // empty folder name is the current folder.
@@ -52,6 +57,7 @@ public:
     TUserInterface& UserInterface() { return userInterface_; }
 
 private:
+    void WarnCorruptConfiguration();
     TUserInterface& userInterface_;
     TConfiguration configuration_;
     TEncoding encoding_{configuration_};

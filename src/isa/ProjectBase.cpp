@@ -67,6 +67,15 @@ void TProjectBase::MarkModified() {
     Changed();
 }
 
+bool TProjectBase::ShowsFirstUseHint() const {
+    const TDmemModel& data = sim_.DmemModel();
+    const TImemModel& code = sim_.ImemModel();
+    return !modified_ && fileName_ == "Untitled." + kind_.Extension && !data.Modified() &&
+           data.DataFileName() == TDmemModel::DefaultFileName && !code.Modified() &&
+           code.CodeFileName() == TImemModel::DefaultFileName &&
+           ControlFileName() == "Untitled." + ControlExtension();
+}
+
 std::string TProjectBase::Title() const {
     return kind_.WindowKind + " - " + FileNameWithoutFolder(fileName_);
 }
@@ -155,28 +164,46 @@ void TProjectBase::Open(const std::string& fileName) {
     Changed();
 }
 
-bool TProjectBase::SaveComponents() {
-    return sim_.DmemModel().SaveData() && sim_.ImemModel().SaveCode() && SaveControl();
+std::optional<TProjectBase::TSaveNames> TProjectBase::ChooseSaveNames(bool askProjectName) {
+    TSaveNames names;
+    // Cancelling any dialog stops the whole save before a file is written: a project never names a
+    // component file that was not written with it.
+    auto data = sim_.DmemModel().SaveDataName();
+    if (!data) return std::nullopt;
+    names.Data = *data;
+    auto code = sim_.ImemModel().SaveCodeName();
+    if (!code) return std::nullopt;
+    names.Code = *code;
+    auto control = ControlSaveName();
+    if (!control) return std::nullopt;
+    names.Control = *control;
+    names.Project = fileName_;
+    if (askProjectName) {
+        TFileDialog dialog{kind_.SaveTitle, kind_.Filter, kind_.Extension, fileName_, false, true};
+        auto project = UI().SaveDialog(dialog);
+        if (!project) return std::nullopt;
+        names.Project = *project;
+    }
+    return names;
+}
+
+bool TProjectBase::SaveUnder(bool askProjectName) {
+    const auto names = ChooseSaveNames(askProjectName);
+    if (!names) return false;
+    sim_.DmemModel().WriteData(names->Data);
+    sim_.ImemModel().WriteCode(names->Code);
+    WriteControl(names->Control);
+    WriteProject(names->Project);
+    return true;
 }
 
 bool TProjectBase::SaveProject() {
-    if (!SaveComponents()) return false;
-    // An untitled project asks for its name; the components were just saved and are not asked again.
-    if (fileName_ == "Untitled." + kind_.Extension) return AskNameAndWrite();
-    WriteProject(fileName_);
-    return true;
+    // An untitled project asks for its name after the names of its untitled components.
+    return SaveUnder(fileName_ == "Untitled." + kind_.Extension);
 }
 
 bool TProjectBase::SaveProjectAs() {
-    return SaveComponents() && AskNameAndWrite();
-}
-
-bool TProjectBase::AskNameAndWrite() {
-    TFileDialog dialog{kind_.SaveTitle, kind_.Filter, kind_.Extension, fileName_, false, true};
-    auto name = UI().SaveDialog(dialog);
-    if (!name) return false;
-    WriteProject(*name);
-    return true;
+    return SaveUnder(true);
 }
 
 std::string TProjectBase::StoredName(const std::string& component) const {

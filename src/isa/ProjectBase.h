@@ -5,6 +5,7 @@
 // open, save, save as, confirm-and-save, trace file, access time, title); each machine supplies its
 // control component and its own keys.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/UserInterface.h"
@@ -42,10 +43,19 @@ public:
     TProjectBase(const TProjectBase&) = delete;
     TProjectBase& operator=(const TProjectBase&) = delete;
 
+    static constexpr const char* FirstUseHintText = "Open a project with File > Open Project... (Ctrl+O); "
+                                                    "the bundled examples are in the examples folder";
+
     const std::string& FileName() const { return fileName_; }
     bool Modified() const { return modified_; }
     void MarkModified();
     void ProjectModified() override { MarkModified(); }
+    void ComponentFileChanged() override { Changed(); }
+    // The hint for a first use, shown while the window holds an untitled project in which nothing was
+    // loaded or edited: the project and each of its component files untitled and unmodified. Empty
+    // otherwise. The listener hears of every change that may end or bring it back.
+    bool ShowsFirstUseHint() const;
+    std::string FirstUseHint() const { return ShowsFirstUseHint() ? FirstUseHintText : std::string(); }
     std::string Title() const; // window kind, " - ", the file name without folder
     void SetListener(TProjectListener* listener) { listener_ = listener; }
 
@@ -80,13 +90,16 @@ public:
     TArchSimulator& Simulator() { return sim_; }
 
 protected:
-    // The control component: its file name, new, load, save (true when saved or unchanged).
+    // The control component: its file name, new, load, and its part of a project save: the name to
+    // write under (its current one, or the one its Save As dialog gives while it is untitled; nullopt
+    // when the user stopped), then the write under that name.
     virtual std::string ControlFileName() const = 0;
     virtual std::string ControlExtension() const = 0; // "pfu" or "mco"
 
     virtual void NewControl() = 0;
     virtual void LoadControl(const std::string& fileName) = 0;
-    virtual bool SaveControl() = 0;
+    virtual std::optional<std::string> ControlSaveName() = 0;
+    virtual void WriteControl(const std::string& fileName) = 0;
     // The machine's own keys after MemoryAccessTime, and the settings they carry.
     virtual void WriteExtraKeys(TFileIO& /*io*/) {}
     virtual void ReadExtraKeys(TFileIO& /*io*/, bool& /*corrupt*/) {}
@@ -96,8 +109,15 @@ protected:
     void Changed();
 
 private:
-    bool SaveComponents();
-    bool AskNameAndWrite();
+    // The names a project save writes under, every one chosen before anything is written.
+    struct TSaveNames {
+        std::string Data, Code, Control, Project;
+    };
+    // The data memory, the instruction memory and the control in this order, each under its current
+    // name or the one its Save As dialog gives while it is untitled, then the project's own name when
+    // asked for; nullopt as soon as one dialog is cancelled.
+    std::optional<TSaveNames> ChooseSaveNames(bool askProjectName);
+    bool SaveUnder(bool askProjectName);
     void SetFileName(const std::string& name);
     std::string StoredName(const std::string& component) const;
     std::string ResolvedName(const std::string& stored, const std::string& untitled) const;

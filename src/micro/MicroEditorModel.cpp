@@ -340,6 +340,7 @@ void TMicroEditorModel::NewFile() {
     pending_.reset();
     listVisible_ = false;
     code_.Clear();
+    FileChanged();
 }
 
 void TMicroEditorModel::OpenFile() {
@@ -353,31 +354,46 @@ void TMicroEditorModel::OpenFile() {
     if (!name) return;
     pending_.reset();
     listVisible_ = false;
-    if (!code_.LoadFromFile(*name)) MoveToError();
+    const bool corrupt = code_.LoadFromFile(*name);
+    FileChanged();
+    if (!corrupt) MoveToError();
+}
+
+void TMicroEditorModel::FileChanged() {
+    if (fileHandler_) fileHandler_();
 }
 
 bool TMicroEditorModel::SaveFile() {
+    const auto name = SaveName();
+    return name && SaveAfterAssembly(*name);
+}
+
+std::optional<std::string> TMicroEditorModel::SaveName() {
     CommitCurrentCell();
-    if (code_.FileName() == MicroCodeDefaultFileName) return SaveFileAs();
-    if (Assemble(SaveAnywayText)) return false;
-    return SaveAfterAssembly(code_.FileName());
+    if (Assemble(SaveAnywayText)) return std::nullopt;
+    if (code_.FileName() == MicroCodeDefaultFileName) return AskSaveName();
+    return code_.FileName();
 }
 
 bool TMicroEditorModel::SaveFileAs() {
     if (Assemble(SaveAnywayText)) return false;
+    const auto name = AskSaveName();
+    return name && SaveAfterAssembly(*name);
+}
+
+std::optional<std::string> TMicroEditorModel::AskSaveName() {
     TFileDialog dialog;
     dialog.Title = MicroCodeSaveTitle;
     dialog.Filter = MicroCodeFilter;
     dialog.DefaultExt = "mco";
     dialog.FileName = code_.FileName();
     dialog.OverwritePrompt = true;
-    const auto name = userInterface_.SaveDialog(dialog);
-    if (!name) return false;
-    return SaveAfterAssembly(*name);
+    return userInterface_.SaveDialog(dialog);
 }
 
 bool TMicroEditorModel::SaveAfterAssembly(const std::string& fileName) {
     code_.SaveToFile(fileName);
+    FileChanged();
     return !code_.Changed();
 }
 

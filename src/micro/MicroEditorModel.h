@@ -8,6 +8,7 @@
 // Grid coordinates are data rows (0 is the first microinstruction or opcode; the header row belongs to
 // the view) and grid columns (column 0 holds row numbers or mnemonics and is never current).
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -159,6 +160,14 @@ public:
     bool SaveFile();
     bool SaveFileAs();
     bool AskToSave();
+    // SaveFile in two halves, for a project that writes nothing until every name is known: the cell
+    // being typed committed and the assembly check ("Save anyway?"), then the name to write under (the
+    // current one, or the one asked for while untitled); nullopt when the user stopped. Then the write,
+    // true when no unsaved changes remain.
+    std::optional<std::string> SaveName();
+    // Told when the microcode got another file: cleared, opened or saved (the project's first-use hint).
+    void SetFileHandler(std::function<void()> handler) { fileHandler_ = std::move(handler); }
+    bool WriteFile(const std::string& fileName) { return SaveAfterAssembly(fileName); }
 
     // Commit the cell being typed, then assemble (see TMicroAssembler::Assemble); on an error the page
     // and cell of the error become current. Returns true when the caller should stop.
@@ -170,9 +179,12 @@ private:
     void MoveTo(TMicroPage page, int col, int row); // current and selected; list shown when due
     void MoveToError();
     bool SaveAfterAssembly(const std::string& fileName);
+    std::optional<std::string> AskSaveName(); // "Save Microcode"
+    void FileChanged();
     int ListField() const; // the field of the current cell's value list, -1 when it has none
 
     TMicroCode& code_;
+    std::function<void()> fileHandler_;
     TUserInterface& userInterface_;
     TClipBoardBuffer clipboard_;
 

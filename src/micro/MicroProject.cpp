@@ -27,11 +27,13 @@ TMicroProject::TMicroProject(TMSimulator& simulator, TMicroEditorModel& editor)
     : TProjectBase(simulator, MicroKind()), msim_(simulator), editor_(editor) {
     msim_.SetEditor(&editor_);
     editor_.Code().SetChangeHandler([this] { MarkModified(); });
+    editor_.SetFileHandler([this] { Changed(); });
     ApplyAccessTime(MemoryAccessTime());
 }
 
 TMicroProject::~TMicroProject() {
     editor_.Code().SetChangeHandler(nullptr);
+    editor_.SetFileHandler(nullptr);
     msim_.SetEditor(nullptr);
 }
 
@@ -55,8 +57,12 @@ void TMicroProject::LoadControl(const std::string& fileName) {
     editor_.Code().LoadFromFile(fileName);
 }
 
-bool TMicroProject::SaveControl() {
-    return editor_.SaveFile();
+std::optional<std::string> TMicroProject::ControlSaveName() {
+    return editor_.SaveName();
+}
+
+void TMicroProject::WriteControl(const std::string& fileName) {
+    editor_.WriteFile(fileName);
 }
 
 void TMicroProject::ApplyAccessTime(std::int32_t cycles) {

@@ -41,7 +41,8 @@ protected:
     std::string ControlExtension() const override { return "mco"; }
     void NewControl() override;
     void LoadControl(const std::string& fileName) override;
-    bool SaveControl() override;
+    std::optional<std::string> ControlSaveName() override;
+    void WriteControl(const std::string& fileName) override;
     void ApplyAccessTime(std::int32_t cycles) override;
 
 private:

@@ -272,19 +272,29 @@ void TPipeCode::WriteFile(const std::string& fileName) {
 }
 
 bool TPipeCode::SaveFunctionality() {
-    if (fileName_ == DefaultFileName) return SaveFunctionalityAs() || !modified_;
-    WriteFile(fileName_);
+    const auto name = SaveName();
+    if (!name) return !modified_;
+    WriteFile(*name);
     return true;
 }
 
-bool TPipeCode::SaveFunctionalityAs() {
+std::optional<std::string> TPipeCode::SaveName() {
+    if (fileName_ != DefaultFileName) return fileName_;
+    return AskSaveName();
+}
+
+std::optional<std::string> TPipeCode::AskSaveName() {
     TFileDialog dialog;
     dialog.Title = "Save Pipeline Functionality";
     dialog.Filter = FileFilter;
     dialog.DefaultExt = "pfu";
     dialog.FileName = fileName_;
     dialog.OverwritePrompt = true;
-    const auto name = ui_.SaveDialog(dialog);
+    return ui_.SaveDialog(dialog);
+}
+
+bool TPipeCode::SaveFunctionalityAs() {
+    const auto name = AskSaveName();
     if (!name) return false;
     WriteFile(*name);
     return true;

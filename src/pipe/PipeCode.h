@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,11 @@ public:
     bool SaveFunctionality();
     // Asks for a name ("Save Pipeline Functionality") and saves; false when the dialog was cancelled.
     bool SaveFunctionalityAs();
+    // SaveFunctionality in two halves, for a project that writes nothing until every name is known:
+    // the name to write under (the current one, or the one asked for while untitled; nullopt when the
+    // dialog was cancelled), then the write, after which the table is not modified.
+    std::optional<std::string> SaveName();
+    void WriteFunctionality(const std::string& fileName) { WriteFile(fileName); }
     // When modified, asks "Save changes to <name>?" with Yes, No and Cancel. True when the action that
     // asked may go on: Yes and saved, No, or not modified.
     bool ConfirmSave();
@@ -191,7 +197,8 @@ private:
     void MarkModified();
     void Replaced();
     void WriteFile(const std::string& fileName);
-    bool ReadFile(); // returns the corrupt flag
+    std::optional<std::string> AskSaveName(); // "Save Pipeline Functionality"
+    bool ReadFile();                          // returns the corrupt flag
     void ReadLineCells(int opcode, const std::string& line, std::size_t cursor, bool& corrupt);
     void OpenList(int column);
 

@@ -91,6 +91,7 @@ void TPipeProject::FunctionalityModified() {
 }
 
 void TPipeProject::FunctionalityReplaced() {
+    Changed(); // a new, loaded or saved table may end the first-use hint
     if (codeListener_ != nullptr) codeListener_->FunctionalityReplaced();
 }
 

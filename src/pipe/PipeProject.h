@@ -52,7 +52,8 @@ protected:
     std::string ControlExtension() const override { return "pfu"; }
     void NewControl() override { code_.NewFunctionality(); }
     void LoadControl(const std::string& fileName) override { code_.LoadFunctionality(fileName); }
-    bool SaveControl() override { return code_.SaveFunctionality(); }
+    std::optional<std::string> ControlSaveName() override { return code_.SaveName(); }
+    void WriteControl(const std::string& fileName) override { code_.WriteFunctionality(fileName); }
     void WriteExtraKeys(TFileIO& io) override;
     void ReadExtraKeys(TFileIO& io, bool& corrupt) override;
     void ApplyAccessTime(std::int32_t cycles) override;

@@ -72,6 +72,25 @@ TEST_F(ProgramTest, WithoutConfigurationFileTheDefaultsStandSilently) {
     EXPECT_TRUE(ui.Messages.empty());
 }
 
+TEST_F(ProgramTest, ACorruptStartupFileRunsTheCallerFirstThenWarns) {
+    folder.Write("Dravik.dcf", "[Instruction Encoding]\r\nNumberOfOpcodes=32\r\n");
+    std::size_t messagesBefore = 99;
+    int opcodesBefore = 0;
+    EXPECT_TRUE(program.LoadStartupConfiguration(folder.Path().string(), [&] {
+        messagesBefore = ui.Messages.size();
+        opcodesBefore = program.Configuration().NumberOfOpcodes();
+    }));
+    EXPECT_EQ(messagesBefore, 0u);
+    EXPECT_EQ(opcodesBefore, 32); // read and applied when the caller runs
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(ui.Messages[0].Text, "File Format Corrupt; configuration may be incorrect");
+    // A sound file never calls it.
+    WriteConfiguration("Dravik.dcf", 64);
+    bool called = false;
+    EXPECT_FALSE(program.LoadStartupConfiguration(folder.Path().string(), [&] { called = true; }));
+    EXPECT_FALSE(called);
+}
+
 TEST_F(ProgramTest, ACorruptFileIsUsedAsReadAndReported) {
     folder.Write("Dravik.dcf", "[Instruction Encoding]\r\nNumberOfOpcodes=32\r\n");
     EXPECT_TRUE(program.LoadStartupConfiguration(folder.Path().string()));

@@ -36,6 +36,7 @@ public:
                              "File Format Corrupt; test", 3}) {}
     std::string control = "Untitled.ctl";
     bool controlModified = false;
+    int controlWrites = 0;
     std::int32_t appliedAccessTime = 0;
     std::string loadedControl;
 
@@ -44,13 +45,14 @@ protected:
     std::string ControlExtension() const override { return "ctl"; }
     void NewControl() override { control = "Untitled.ctl"; }
     void LoadControl(const std::string& name) override { loadedControl = control = name; }
-    bool SaveControl() override {
-        if (!controlModified) return true;
-        auto name = UI().SaveDialog({"Save Control", "", "ctl", control, false, true});
-        if (!name) return false;
-        control = *name;
+    std::optional<std::string> ControlSaveName() override {
+        if (control != "Untitled.ctl") return control;
+        return UI().SaveDialog({"Save Control", "", "ctl", control, false, true});
+    }
+    void WriteControl(const std::string& name) override {
+        control = name;
         controlModified = false;
-        return true;
+        ++controlWrites;
     }
     void ApplyAccessTime(std::int32_t cycles) override { appliedAccessTime = cycles; }
 };
@@ -80,6 +82,43 @@ TEST_F(Project, NewProjectIsUntitledAndReset) {
     EXPECT_GE(machine.resets, 1);
 }
 
+struct TCountingListener : TProjectListener {
+    int changes = 0;
+    void ProjectChanged() override { ++changes; }
+};
+
+TEST_F(Project, FirstUseHintWhileNothingIsLoadedOrEdited) {
+    TCountingListener listener;
+    project.SetListener(&listener);
+    const std::string hint = "Open a project with File > Open Project... (Ctrl+O); the bundled examples are "
+                             "in the examples folder";
+    EXPECT_EQ(project.FirstUseHint(), hint);
+    // An edit ends it; a new project brings it back.
+    project.MarkModified();
+    EXPECT_EQ(project.FirstUseHint(), "");
+    project.NewProject();
+    EXPECT_EQ(project.FirstUseHint(), hint);
+    // A data file loaded from its own window ends it, and the window hears of it.
+    { std::ofstream(Path("d.dat")) << "[Data Memory]\r\nSize=2\r\nBase=0\r\n\r\n[Data Memory Content]\r\n"; }
+    const int changes = listener.changes;
+    machine.DmemModel().LoadData(Path("d.dat"));
+    EXPECT_GT(listener.changes, changes);
+    EXPECT_EQ(project.FirstUseHint(), "");
+    project.NewProject();
+    // A code file saved from its own window ends it too.
+    ui.DialogAnswers = {Path("c.cod")};
+    EXPECT_TRUE(machine.ImemModel().SaveFileAs());
+    EXPECT_EQ(project.FirstUseHint(), "");
+    project.NewProject();
+    // So does a project opened, and a named control.
+    project.WriteProject(Path("p.tpr"));
+    EXPECT_EQ(project.FirstUseHint(), "");
+    project.NewProject();
+    project.control = Path("x.ctl");
+    EXPECT_EQ(project.FirstUseHint(), "");
+    project.SetListener(nullptr);
+}
+
 TEST_F(Project, ConfirmAndSaveAnswers) {
     project.MarkModified();
     ui.MessageAnswers = {TMsgResult::Cancel};
@@ -94,17 +133,34 @@ TEST_F(Project, ConfirmAndSaveAnswers) {
     EXPECT_TRUE(project.Modified());
 }
 
-TEST_F(Project, CancelledComponentSaveStopsOnlyWhenItHasChanges) {
+TEST_F(Project, ACancelledComponentDialogStopsTheSaveBeforeAnythingIsWritten) {
     project.MarkModified();
-    project.controlModified = true;
-    // The untitled data and code files are unchanged: cancelling their Save As counts as saved.
-    ui.DialogAnswers = {std::nullopt, std::nullopt, std::nullopt};
+    // The untitled data and code files are unchanged; their names are still asked for, and cancelling
+    // the control's dialog stops the save with nothing written.
+    ui.DialogAnswers = {Path("d.dat"), Path("c.cod"), std::nullopt};
     EXPECT_FALSE(project.SaveProject());
+    EXPECT_EQ(ui.Dialogs.size(), 3u);
     EXPECT_EQ(ui.Dialogs.back().Title, "Save Control");
-    project.controlModified = false;
-    ui.DialogAnswers = {std::nullopt, std::nullopt, Path("p.tpr")};
+    EXPECT_TRUE(project.Modified());
+    EXPECT_EQ(project.controlWrites, 0);
+    EXPECT_FALSE(std::filesystem::exists(Path("d.dat")));
+    EXPECT_FALSE(std::filesystem::exists(Path("c.cod")));
+    EXPECT_EQ(machine.DmemModel().DataFileName(), "Untitled.dat");
+    EXPECT_EQ(machine.ImemModel().CodeFileName(), "Untitled.cod");
+
+    ui.Dialogs.clear();
+    ui.DialogAnswers = {Path("d.dat"), Path("c.cod"), Path("p.ctl"), Path("p.tpr")};
     EXPECT_TRUE(project.SaveProject());
     EXPECT_FALSE(project.Modified());
+    EXPECT_EQ(ui.Dialogs.back().Title, "Save Test Project");
+    EXPECT_EQ(ReadAll(Path("p.tpr")), "[Test Project]\r\nControl=p.ctl\r\nInstructionMemory=c.cod\r\n"
+                                      "DataMemory=d.dat\r\nMemoryAccessTime=3\r\n");
+    EXPECT_TRUE(std::filesystem::exists(Path("d.dat")));
+    // Saved again under its names: no dialog.
+    project.MarkModified();
+    EXPECT_TRUE(project.SaveProject());
+    EXPECT_EQ(ui.Dialogs.size(), 4u);
+    EXPECT_EQ(project.controlWrites, 2);
 }
 
 TEST_F(Project, FileStoresNamesRelativeToItsFolderAndOpensThem) {

@@ -66,6 +66,39 @@ TEST_F(MicroProjectTest, CancellingAComponentDialogAbandonsTheSave) {
     EXPECT_FALSE(project->SaveProject());
     EXPECT_EQ(m.UI.Dialogs.size(), 3u);
     EXPECT_TRUE(project->Modified());
+    // Nothing was written: the names given are not taken either.
+    EXPECT_FALSE(std::filesystem::exists(dir.File("data/d.dat")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("proj/c.cod")));
+    EXPECT_EQ(m.Code->FileName(), "Untitled.mco");
+    EXPECT_TRUE(m.Code->Changed());
+}
+
+TEST_F(MicroProjectTest, CancellingTheDialogOfAnUnchangedComponentAbandonsTheSaveToo) {
+    project->SetMemoryAccessTime(2);
+    m.UI.DialogAnswers = {std::nullopt};
+    EXPECT_FALSE(project->SaveProject());
+    EXPECT_EQ(m.UI.Dialogs.size(), 1u);
+    EXPECT_TRUE(project->Modified());
+    EXPECT_EQ(project->FileName(), "Untitled.mpr");
+}
+
+TEST_F(MicroProjectTest, AMicrocodeFileOpenedInTheEditorEndsTheFirstUseHint) {
+    struct TListener : TProjectListener {
+        int changes = 0;
+        void ProjectChanged() override { ++changes; }
+    } listener;
+    project->SetListener(&listener);
+    EXPECT_FALSE(project->FirstUseHint().empty());
+    ASSERT_TRUE(m.Editor->WriteFile(dir.File("m.mco")));
+    EXPECT_EQ(project->FirstUseHint(), "");
+    project->NewProject();
+    EXPECT_FALSE(project->FirstUseHint().empty());
+    const int changes = listener.changes;
+    m.UI.DialogAnswers = {dir.File("m.mco")};
+    m.Editor->OpenFile();
+    EXPECT_GT(listener.changes, changes);
+    EXPECT_EQ(project->FirstUseHint(), "");
+    project->SetListener(nullptr);
 }
 
 TEST_F(MicroProjectTest, OpenLoadsTheComponentsFromTheProjectFolder) {

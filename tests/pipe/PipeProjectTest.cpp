@@ -176,6 +176,23 @@ INSTANTIATE_TEST_SUITE_P(Pipeline, PipeProjectAccessTimeTest,
                          ::testing::Values(TAccessTimeCase{"12", 9}, TAccessTimeCase{"0", 1},
                                            TAccessTimeCase{"abc", 1}, TAccessTimeCase{"4", 4}));
 
+TEST_F(PipeProjectTest, AFunctionalityFileEndsTheFirstUseHint) {
+    struct TListener : TProjectListener {
+        int changes = 0;
+        void ProjectChanged() override { ++changes; }
+    } listener;
+    project.SetListener(&listener);
+    EXPECT_FALSE(project.FirstUseHint().empty());
+    rig.Code->WriteFunctionality(dir.File("f.pfu"));
+    project.NewProject();
+    EXPECT_FALSE(project.FirstUseHint().empty());
+    const int changes = listener.changes;
+    rig.Code->LoadFunctionality(dir.File("f.pfu"));
+    EXPECT_GT(listener.changes, changes);
+    EXPECT_EQ(project.FirstUseHint(), "");
+    project.SetListener(nullptr);
+}
+
 TEST_F(PipeProjectTest, CancelledInputBoxChangesNothing) {
     rig.Load({"nop"});
     rig.Clock(3);
@@ -188,19 +205,47 @@ TEST_F(PipeProjectTest, CancelledInputBoxChangesNothing) {
 TEST_F(PipeProjectTest, CancelledSaveAsOfAChangedComponentKeepsTheWindowOpen) {
     rig.Code->SetCell(OpAdd, PipeColAlu, AluIndex("SUB"));
     ASSERT_TRUE(project.Modified());
-    // Yes to the question; every dialog cancelled: data and code are unchanged, the table is not.
+    // Yes to the question; the data and code names are given, the table's dialog is cancelled.
+    rig.UI.DialogAnswers = {dir.File("d.dat"), dir.File("c.cod"), std::nullopt};
     EXPECT_FALSE(project.CanClose());
     EXPECT_EQ(DialogTitles(), (std::vector<std::string>{"Save Data Memory", "Save Instruction Memory",
                                                         "Save Pipeline Functionality"}));
     EXPECT_TRUE(project.Modified());
+    EXPECT_TRUE(rig.Code->Modified());
+    // Nothing was written, not even the components whose names were given.
+    EXPECT_FALSE(std::filesystem::exists(dir.File("d.dat")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("c.cod")));
+    EXPECT_EQ(rig.Sim->DmemModel().DataFileName(), "Untitled.dat");
 }
 
-TEST_F(PipeProjectTest, CancelledSaveAsOfUnchangedComponentsGoesOn) {
-    project.ToggleForwarding();
-    rig.UI.DialogAnswers = {std::nullopt, std::nullopt, std::nullopt, dir.File("p.ppr")};
+TEST_F(PipeProjectTest, CancelledSaveAsOfAnUnchangedComponentCancelsTheSaveToo) {
+    // The untitled data memory has no changes, but a project naming "Untitled.dat" would name a file
+    // that does not exist: cancelling its dialog cancels the save.
+    const struct {
+        std::size_t cancelled; // the dialog cancelled: data, code, table, project
+    } cases[] = {{0}, {1}, {2}, {3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cancelled);
+        project.ToggleForwarding();
+        rig.UI.Dialogs.clear();
+        rig.UI.DialogAnswers.clear();
+        const char* names[] = {"d.dat", "c.cod", "f.pfu", "p.ppr"};
+        for (std::size_t i = 0; i < 4; ++i)
+            rig.UI.DialogAnswers.push_back(i == c.cancelled ? std::nullopt
+                                                            : std::optional<std::string>(dir.File(names[i])));
+        EXPECT_FALSE(project.CanClose());
+        EXPECT_EQ(rig.UI.Dialogs.size(), c.cancelled + 1);
+        EXPECT_TRUE(project.Modified());
+        EXPECT_EQ(project.FileName(), "Untitled.ppr");
+        for (const char* name : names)
+            EXPECT_FALSE(std::filesystem::exists(dir.File(name))) << name;
+    }
+    // Every name given: all four files are written and the project is saved.
+    rig.UI.DialogAnswers.clear();
+    AnswerSaveDialogs();
     EXPECT_TRUE(project.CanClose());
-    EXPECT_EQ(rig.UI.Dialogs.size(), 4u);
-    EXPECT_TRUE(std::filesystem::exists(dir.File("p.ppr")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("proj/p.ppr")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("data/d.dat")));
     EXPECT_FALSE(project.Modified());
 }
 

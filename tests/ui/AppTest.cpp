@@ -16,10 +16,22 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 using namespace dravik;
 using namespace dravik::test;
+
+// Lets a test look at the windows at the moment a message box is shown.
+class TWatchingUserInterface : public TScriptedUserInterface {
+public:
+    std::function<void()> OnMessage;
+    TMsgResult ShowMessageBox(const std::string& text, const std::string& title, TMsgIcon icon,
+                              TMsgButtons buttons) override {
+        if (OnMessage) OnMessage();
+        return TScriptedUserInterface::ShowMessageBox(text, title, icon, buttons);
+    }
+};
 
 class AppTest : public QObject {
     Q_OBJECT
@@ -31,13 +43,13 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> folder_;
-    TScriptedUserInterface ui_;
+    TWatchingUserInterface ui_;
     std::unique_ptr<TDravikApplication> app_;
 
 private slots:
     void init() {
         folder_ = std::make_unique<QTemporaryDir>();
-        ui_ = TScriptedUserInterface();
+        ui_ = TWatchingUserInterface();
     }
     void cleanup() {
         app_.reset();
@@ -97,7 +109,19 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("[Instruction Encoding]\r\nNumberOfOpcodes=128\r\n");
         file.close();
+        // The configuration window is on the screen, with the file read, before the warning is shown.
+        bool configurationShown = false, welcomeMinimised = false;
+        int opcodesShown = 0;
+        ui_.OnMessage = [&] {
+            configurationShown = app_->ConfigForm().isVisible();
+            welcomeMinimised = app_->MainForm().isMinimized();
+            auto* count = app_->ConfigForm().findChild<TPowerSpin*>(QStringLiteral("NumberOfOpcodes"));
+            opcodesShown = count != nullptr ? count->text().toInt() : 0;
+        };
         Start();
+        QVERIFY(configurationShown);
+        QVERIFY(welcomeMinimised);
+        QCOMPARE(opcodesShown, 128);
         QVERIFY(app_->MainForm().isMinimized());
         QVERIFY(app_->ConfigForm().isVisible());
         QCOMPARE(ui_.Messages.size(), size_t(1));

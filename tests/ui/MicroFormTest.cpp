@@ -9,6 +9,8 @@
 #include "micro/MSimulator.h"
 #include "micro/MicroProject.h"
 #include "ui/app/MainForm.h"
+#include "ui/memory/DmemForm.h"
+#include "ui/memory/ImemForm.h"
 #include "ui/micro/MicroDrawing.h"
 #include "ui/micro/MicroForm.h"
 #include "ui/widgets/DatapathForm.h"
@@ -18,6 +20,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -144,6 +148,41 @@ private slots:
         QVERIFY(form_->close());
         QCOMPARE(closed.count(), 1);
         QVERIFY(ui_.Dialogs.empty());
+    }
+
+    void firstUseHintUntilSomethingIsLoadedOrEdited() {
+        Open();
+        QLabel* field = form_->HintField();
+        QVERIFY(field->isVisible());
+        QCOMPARE(field->text(), QString::fromLatin1(TProjectBase::FirstUseHintText));
+        QVERIFY(QFontMetrics(field->font()).horizontalAdvance(field->text()) <=
+                field->contentsRect().width());
+        // A code file opened in the instruction memory window ends it at once.
+        QTemporaryDir folder;
+        const std::string file = folder.filePath(QStringLiteral("c.cod")).toStdString();
+        form_->Simulator().ImemModel().WriteCode(file);
+        ui_.MessageAnswers.push_back(TMsgResult::No);
+        Key(Qt::Key_N);
+        QVERIFY(field->isVisible());
+        ui_.DialogAnswers.push_back(file);
+        form_->ImemForm()->OpenAction()->trigger();
+        QVERIFY(!field->isVisible() || field->text().isEmpty());
+    }
+
+    void cancellingAComponentNameSavesNothing() {
+        Open();
+        QTemporaryDir folder;
+        ui_.InputAnswers.push_back(std::string("2"));
+        form_->AccessTimeAction()->trigger();
+        // Ctrl+S on the new project: the data memory's name is given, the code's dialog cancelled.
+        ui_.DialogAnswers = {folder.filePath(QStringLiteral("d.dat")).toStdString(), std::nullopt};
+        Key(Qt::Key_S);
+        QCOMPARE(ui_.Dialogs.size(), std::size_t(2));
+        QCOMPARE(ui_.Dialogs.back().Title, std::string("Save Instruction Memory"));
+        QVERIFY(QDir(folder.path()).isEmpty());
+        QVERIFY(form_->SaveProjectAction()->isEnabled());
+        QCOMPARE(form_->windowTitle(), QStringLiteral("Microprogrammed Architecture - Untitled.mpr"));
+        QCOMPARE(form_->DmemForm()->windowTitle(), QStringLiteral("Memory (Data View) - Untitled.dat"));
     }
 
     void pressingAWireShowsItsDriver() {

@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -73,6 +74,28 @@ private slots:
     void cleanup() {
         form_.reset();
         program_.reset();
+    }
+
+    void firstUseHintUntilSomethingIsLoadedOrEdited() {
+        const QString hint =
+            QStringLiteral("Open a project with File > Open Project... (Ctrl+O); the bundled "
+                           "examples are in the examples folder");
+        QLabel* field = form_->HintField();
+        QVERIFY(field->isVisible());
+        QCOMPARE(field->text(), hint);
+        QVERIFY(QFontMetrics(field->font()).horizontalAdvance(hint) <= field->contentsRect().width());
+        // An edit ends it, a new project brings it back.
+        form_->ForwardingAction()->trigger();
+        QVERIFY(!field->isVisible() || field->text().isEmpty());
+        ui_.MessageAnswers.push_back(TMsgResult::No);
+        Key(Qt::Key_N);
+        QVERIFY(field->isVisible());
+        QCOMPARE(field->text(), hint);
+        // A project opened ends it.
+        ui_.DialogAnswers.push_back(std::string(DRAVIK_SOURCE_DIR "/examples/sum.ppr"));
+        Key(Qt::Key_O);
+        QCOMPARE(form_->windowTitle(), QStringLiteral("Pipelined Architecture - sum.ppr"));
+        QVERIFY(!field->isVisible() || field->text().isEmpty());
     }
 
     void opensWithANewProject() {
@@ -165,8 +188,9 @@ private slots:
         const std::size_t dialogs = ui_.Dialogs.size();
         Key(Qt::Key_E);
         QVERIFY(!form_->Simulator().Forwarding());
-        QVERIFY(ui_.Dialogs.size() > dialogs);
-        QCOMPARE(ui_.Dialogs.back().Title, std::string("Save Pipeline Project"));
+        // Save As begins with the name of the untitled data memory; cancelling it ends the save.
+        QCOMPARE(ui_.Dialogs.size(), dialogs + 1);
+        QCOMPARE(ui_.Dialogs.back().Title, std::string("Save Data Memory"));
         // Diagrams enable their two commands and windows.
         Key(Qt::Key_D);
         QVERIFY(form_->EnableDiagramsAction()->isChecked());

@@ -43,16 +43,17 @@ void TDravikApplication::OpenArchitectureWindow(TArchitectureForm* window) {
 }
 
 void TDravikApplication::Start(const std::string& folder) {
-    const bool corrupt = configModel_.Startup(folder);
-    configForm_->Refresh();
-    if (corrupt) {
+    // A corrupt default file: the configuration window, showing what was read, comes before the warning.
+    const bool corrupt = configModel_.Startup(folder, [this] {
+        configForm_->Refresh();
         mainForm_->showMinimized();
         configForm_->show();
         configForm_->activateWindow();
-    } else {
-        mainForm_->show();
-        mainForm_->activateWindow();
-    }
+    });
+    if (corrupt) return;
+    configForm_->Refresh();
+    mainForm_->show();
+    mainForm_->activateWindow();
 }
 
 void TDravikApplication::ShowChosenWindow(QWidget& window) {

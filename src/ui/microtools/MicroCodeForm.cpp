@@ -178,9 +178,9 @@ void TMicroCodeForm::BuildMenus() {
     for (std::size_t i = 0; i < base.size(); ++i)
         commands_.emplace_back(base[i], BaseCommands[i]);
 
-    QAction* assemble = menuBar()->addAction(QStringLiteral("&Assemble"));
-    assemble->setShortcut(QKeySequence(Qt::Key_F9));
-    commands_.emplace_back(assemble, C::Assemble);
+    QMenu* assembleMenu = menuBar()->addMenu(QStringLiteral("&Assemble"));
+    QAction* assemble =
+        AddCommand(assembleMenu, QStringLiteral("&Assemble"), C::Assemble, QKeySequence(Qt::Key_F9));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction* about = AddCommand(help, QStringLiteral("&About..."), C::About);
 

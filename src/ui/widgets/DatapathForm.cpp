@@ -151,6 +151,10 @@ TArchitectureForm::TArchitectureForm(TProgram& program, TUserInterface& userInte
     inputBlocker_ = new TRunInputBlocker(this);
     lastRun_ = new QLabel(this);
     statusBar()->addPermanentWidget(lastRun_);
+    hint_ = new QLabel(this);
+    hint_->setObjectName(QStringLiteral("FirstUseHint"));
+    statusBar()->addWidget(hint_, 1);
+    statusBar()->hide();
 }
 
 TArchitectureForm::~TArchitectureForm() = default;
@@ -340,6 +344,15 @@ void TArchitectureForm::RefreshCommands() {
     generateTrace_->setEnabled(project_->TraceAllowed());
     generateTrace_->setChecked(project_->TraceOn());
     enableRewind_->setChecked(sim_->RecordingChecked());
+    const QString hint = tool::Q(project_->FirstUseHint());
+    if (hint != hint_->text()) hint_->setText(hint);
+    RefreshStatusBar();
+}
+
+// The status area takes room only while it has something to say: the first-use hint or the speed
+// of the last long run.
+void TArchitectureForm::RefreshStatusBar() {
+    statusBar()->setVisible(!hint_->text().isEmpty() || !lastRun_->text().isEmpty());
 }
 
 void TArchitectureForm::closeEvent(QCloseEvent* event) {
@@ -425,6 +438,7 @@ void TArchitectureForm::RunEnded(const TRunProgress& progress) {
     progress_ = nullptr;
     stopAsked_ = false;
     lastRun_->setText(tool::Q(pacer_.LastRunText()));
+    RefreshStatusBar();
 }
 
 void TArchitectureForm::ProjectChanged() {

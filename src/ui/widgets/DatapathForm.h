@@ -92,9 +92,13 @@ public:
     TImemForm* ImemForm() const { return imemForm_.get(); }
     TDmemForm* DmemForm() const { return dmemForm_.get(); }
     TBreakForm* BreakForm() const { return breakForm_.get(); }
+    // The status area's first-use hint; the status bar is shown only while it has the hint or the
+    // speed of the last long run.
+    QLabel* HintField() const { return hint_; }
 
     // Check marks, enabling and the title from the project and the simulator.
     virtual void RefreshCommands();
+    void RefreshStatusBar();
 
     // A multi-cycle run or rewind keeps the window alive: every EventInterval the event loop runs (all
     // input but the progress dialog's is dropped), after ProgressDelay a window-modal progress dialog
@@ -202,6 +206,7 @@ private:
     QProgressDialog* progress_ = nullptr;
     bool stopAsked_ = false;
     QLabel* lastRun_ = nullptr;
+    QLabel* hint_ = nullptr;
 };
 
 } // namespace dravik

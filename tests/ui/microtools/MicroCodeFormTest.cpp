@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPalette>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -115,6 +116,28 @@ private slots:
         QVERIFY(form_->Action(TMicroCommand::BaseSignedDecimal)->isChecked());
         QVERIFY(form_->Action(TMicroCommand::Cut)->isEnabled());
         QVERIFY(!form_->Action(TMicroCommand::Fill)->isEnabled());
+    }
+
+    void assembleIsAMenuWithItsEntry() {
+        // The menu bar holds a menu "Assemble" (no command acts on a click of the bar itself) whose
+        // entry is the command, with F9.
+        QMenu* menu = nullptr;
+        for (QAction* item : form_->menuBar()->actions())
+            if (item->text() == QStringLiteral("&Assemble")) menu = item->menu();
+        QVERIFY(menu != nullptr);
+        QCOMPARE(menu->actions().size(), 1);
+        QAction* entry = menu->actions().first();
+        QCOMPARE(entry, form_->Action(TMicroCommand::Assemble));
+        QCOMPARE(entry->text(), QStringLiteral("&Assemble"));
+        QCOMPARE(entry->shortcut(), QKeySequence(Qt::Key_F9));
+        QVERIFY(!entry->isEnabled()); // the cleared microcode is assembled
+        // An edit enables it; F9 assembles and disables it again.
+        Type(MicroGrid(), 0, ColLabel, QStringLiteral("start"));
+        KeyToFocus(Qt::Key_Return);
+        QVERIFY(entry->isEnabled());
+        KeyToFocus(Qt::Key_F9);
+        QVERIFY(code_->Assembled());
+        QVERIFY(!entry->isEnabled());
     }
 
     void typedWordsAreCommittedWhenTheCellIsLeft() {
