@@ -1,8 +1,9 @@
 // The pipelined datapath drawing at the window widths a student meets, running the bundled examples:
-// the boxes of the control unit never overlap and each is wide enough for the text it shows (the
-// status boxes break long texts over further lines where the window is narrow), a table loaded later
-// lays the drawing out again, and where a text cannot fit it is the box's tooltip and shows whole on a
-// press of the box.
+// no symbol lies over another and every box of the control unit is wide enough for the text it shows
+// (the status boxes break long texts over further lines where the window is narrow), a table loaded
+// later lays the drawing out again, and where a text cannot fit it is the box's tooltip and shows whole
+// on a press of the box.
+#include "DrawingChecks.h"
 #include "UiTestSupport.h"
 
 #include "common/UserInterface.h"
@@ -78,6 +79,15 @@ private:
                                         .arg(where, box.Text())
                                         .arg(box.width())));
             QVERIFY(box.toolTip().isEmpty());
+        }
+        // Nor does anything overlap or lose its text in the other areas.
+        for (const auto area : {TPipeDrawing::TArea::Datapath, TPipeDrawing::TArea::InstructionMemory,
+                                TPipeDrawing::TArea::DataMemory}) {
+            const TLineBox& panel = *Drawing().Area(area);
+            const QString overlap = OverlappingSymbols(panel);
+            QVERIFY2(overlap.isEmpty(), qPrintable(where + QStringLiteral(": ") + overlap));
+            const QString cut = CutRegisterText(panel);
+            QVERIFY2(cut.isEmpty(), qPrintable(where + QStringLiteral(": ") + cut));
         }
     }
     static QString Describe(const QWidget* w) {

@@ -297,11 +297,7 @@ void TPipeDrawing::PlaceBox(TRegIndex r, int x, int centreY, int width) {
 }
 
 int TPipeDrawing::RegisterFileWidth(int height) const {
-    const int count = d_ != nullptr ? d_->RegFile.Count() : 32;
-    const int lines = regFile_->LinesForHeight(height);
-    const int columns = (count + lines - 1) / lines;
-    const int entry = TRegFile::EntryWidth(count);
-    return regFile_->WidthForCharacters(columns * entry + (columns - 1) * 2 + 1);
+    return regFile_->WidthForRegisters(d_ != nullptr ? d_->RegFile.Count() : 32, height);
 }
 
 void TPipeDrawing::Layout() {

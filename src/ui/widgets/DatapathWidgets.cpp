@@ -1,6 +1,7 @@
 #include "ui/widgets/DatapathWidgets.h"
 
 #include "common/Errors.h"
+#include "engine/Registers.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -246,6 +247,12 @@ int TRegFileBox::WidthForCharacters(int characters) const {
 int TRegFileBox::LinesForHeight(int height) const {
     const int line = std::max(1, text_->fontMetrics().lineSpacing());
     return std::max(1, (height - 5 - 2 * static_cast<int>(text_->document()->documentMargin()) - 4) / line);
+}
+
+int TRegFileBox::WidthForRegisters(int count, int height) const {
+    const int lines = LinesForHeight(height);
+    const int columns = std::max(1, (count + lines - 1) / lines);
+    return WidthForCharacters(columns * TRegFile::EntryWidth(count) + (columns - 1) * 2 + 1);
 }
 
 void TRegFileBox::SetLines(const std::vector<std::string>& lines) {

@@ -101,6 +101,9 @@ public:
     int WidthForCharacters(int characters) const;
     // How many text lines fit into the given box height.
     int LinesForHeight(int height) const;
+    // The width that shows the given number of registers whole in a box of the given height: as many
+    // columns of entries as the lines that fit need.
+    int WidthForRegisters(int count, int height) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
