@@ -1,6 +1,6 @@
 // The datapath drawing widgets: multiplexer input positions and the highlighted input as painted, bus
-// taps and their limits, the register box height, the square shape, and finding the wire under the
-// mouse.
+// taps and their limits, the register box height, its held colour and its long texts, the square
+// shape, and finding the wire (or register box) under the mouse.
 #include "UiTestSupport.h"
 
 #include "common/Errors.h"
@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QSignalSpy>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace dravik;
@@ -111,9 +112,80 @@ private slots:
         box.SetText("0000002A");
         QCOMPARE(box.Text(), QStringLiteral("0000002A"));
         box.SetLoading(false);
-        QCOMPARE(box.Color(), box.palette().color(QPalette::Button));
+        QCOMPARE(box.Color(), HeldColour(box.palette()));
         box.SetLoading(true);
         QCOMPARE(box.Color(), box.palette().color(QPalette::Base));
+    }
+
+    void heldRegistersStandOutFromLoadingOnes_data() {
+        QTest::addColumn<QPalette>("palette");
+        QTest::newRow("the application's") << QApplication::palette();
+        // A light and a dark scheme whose button face is close to the window colour.
+        QPalette light;
+        light.setColor(QPalette::Base, Qt::white);
+        light.setColor(QPalette::Button, QColor(0xF0, 0xF0, 0xF0));
+        light.setColor(QPalette::Text, Qt::black);
+        QTest::newRow("light") << light;
+        QPalette dark;
+        dark.setColor(QPalette::Base, QColor(0x2A, 0x2A, 0x2A));
+        dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+        dark.setColor(QPalette::Text, Qt::white);
+        QTest::newRow("dark") << dark;
+    }
+    void heldRegistersStandOutFromLoadingOnes() {
+        QFETCH(QPalette, palette);
+        QWidget parent;
+        TRegBox box(&parent);
+        box.setPalette(palette);
+        box.SetLoading(true);
+        const QColor loading = box.Color();
+        box.SetLoading(false);
+        const QColor held = box.Color();
+        // Told apart at a glance, and the value still easy to read on it.
+        QVERIFY2(std::abs(held.lightness() - loading.lightness()) >= 48,
+                 qPrintable(QStringLiteral("%1 beside %2").arg(held.name(), loading.name())));
+        QVERIFY(std::abs(held.lightness() - palette.color(QPalette::Text).lightness()) >= 96);
+        // Still a shade of the button face: the same hue on the same side of the window colour.
+        const QColor face = palette.color(QPalette::Button);
+        QCOMPARE(held.hslHue(), face.hslHue());
+        QCOMPARE(held.lightness() < loading.lightness(), face.lightness() <= loading.lightness());
+    }
+
+    void registerBoxBreaksLongTextsAfterAPlus() {
+        QWidget parent;
+        TRegBox box(&parent);
+        parent.show();
+        const QFontMetrics fm(box.font());
+        const QString text = QStringLiteral("RRA[1]+RRB[2]+ALU[ADD,A,B]+RW[3]");
+        const int oneLineHeight = box.BoxHeight();
+        box.SetLineCount(3);
+        QCOMPARE(box.height(), oneLineHeight + 2 * fm.lineSpacing());
+        QSignalSpy cut(&box, &TRegBox::TextCut);
+        // Wide enough: one line.
+        box.resize(fm.horizontalAdvance(text) + 6, box.height());
+        box.SetText(text.toStdString());
+        QCOMPARE(box.DisplayLines(), QStringList{text});
+        QVERIFY(box.TextFits());
+        QVERIFY(box.toolTip().isEmpty());
+        QCOMPARE(cut.count(), 0);
+        // Narrower: broken after a "+", each line inside the box.
+        box.resize(box.WidthForText(text, 2), box.height());
+        QCOMPARE(box.DisplayLines(),
+                 (QStringList{QStringLiteral("RRA[1]+RRB[2]+"), QStringLiteral("ALU[ADD,A,B]+RW[3]")}));
+        QVERIFY(box.TextFits());
+        box.resize(box.WidthForText(text, 3), box.height());
+        QCOMPARE(box.DisplayLines().size(), 3);
+        QCOMPARE(box.DisplayLines().join(QString()), text);
+        QVERIFY(box.TextFits());
+        // Too narrow even for three lines: cut, and the whole text is the tooltip.
+        box.resize(box.WidthForText(text, 3) - 1, box.height());
+        QVERIFY(!box.TextFits());
+        QCOMPARE(box.toolTip(), text);
+        box.SetText("RRA[1]+RRB[2]+ALU[SUB,A,B]+RW[3]");
+        QCOMPARE(cut.count(), 1);
+        // A text without a "+" stays on one line.
+        box.SetText("addi R1,R1,0x0001");
+        QCOMPARE(box.DisplayLines().size(), 1);
     }
 
     void squareShapeTakesTheSmallerSide() {

@@ -17,6 +17,14 @@ namespace {
 
 constexpr int ControlFrameHeight = 200;
 constexpr int BusWidth = 12;
+// The datapath's columns: the S1 and S2 buses, then the registers (their names before them), the
+// register file, C and the result bus, with these gaps.
+constexpr int S1Left = 22;
+constexpr int S2Left = 42;
+constexpr int RegisterLeft = 110;
+constexpr int RegisterFileGap = 20;
+constexpr int CToResultBus = 16;
+constexpr int ResultBusToEdge = 24;
 
 const QColor MicrocodeColour(0, 128, 0);
 
@@ -48,7 +56,8 @@ struct TMicroDrawing::TPlaces {
     int s1 = 0, s2 = 0;
 };
 
-TMicroDrawing::TMicroDrawing(const TConfiguration& configuration, QWidget* parent) : QWidget(parent) {
+TMicroDrawing::TMicroDrawing(const TConfiguration& configuration, QWidget* parent)
+    : QWidget(parent), registerCount_(configuration.NumberOfRegisters()) {
     // The memory strip lies under the Control frame, so that its wires can pass beside the frame.
     strip_ = new TLineBox(this);
     controlFrame_ = new QGroupBox(QStringLiteral("Control"), this);
@@ -171,7 +180,7 @@ TLineBox* TMicroDrawing::Area(TArea area) const {
 }
 
 QSize TMicroDrawing::minimumSizeHint() const {
-    return {LeftColumnWidth + MinimumDatapathWidth, MinimumDrawingHeight()};
+    return {LeftColumnWidth + RequiredDatapathWidth(height()), MinimumDrawingHeight()};
 }
 
 QSize TMicroDrawing::sizeHint() const {
@@ -180,6 +189,10 @@ QSize TMicroDrawing::sizeHint() const {
 
 void TMicroDrawing::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // A lower register file needs more columns: the window scrolls sideways before it cuts them.
+    if (event->oldSize().height() != height() &&
+        RequiredDatapathWidth(height()) != RequiredDatapathWidth(event->oldSize().height()))
+        updateGeometry();
     Layout();
 }
 
@@ -189,7 +202,7 @@ void TMicroDrawing::PlaceRegister(TRegBox* box, TDatapathLabel* name, int x, int
 }
 
 void TMicroDrawing::Layout() {
-    const int w = std::max(width(), LeftColumnWidth + MinimumDatapathWidth);
+    const int w = std::max(width(), LeftColumnWidth + RequiredDatapathWidth(height()));
     const int h = std::max(height(), MinimumDrawingHeight());
     controlFrame_->setGeometry(0, 0, LeftColumnWidth - 14, ControlFrameHeight);
     control_->setGeometry(FrameSide, FrameTop, controlFrame_->width() - 2 * FrameSide,
@@ -230,31 +243,68 @@ void TMicroDrawing::PlaceControl(TPlaces& at) {
     at.constantY = 70;
 }
 
+TMicroDrawing::TRows TMicroDrawing::Rows(int hd) const {
+    const int rh = reg_[A]->BoxHeight();
+    TRows rows;
+    rows.IRTop = hd - 8 - rh;
+    rows.Memory = rows.IRTop - 12;
+    rows.MDRTop = rows.Memory - 6 - rh - 5;
+    const int firstRow = rows.MDRTop - (2 + ExtraCount()) * RowSpacing;
+    // A and B below the ALU; the register file beside them, from just below the ALU's output wire
+    // down to the first register of the rows.
+    rows.ATop = AluTop + AluHeight + 10 + 10;
+    rows.RegisterFileTop = AluTop + 4 * AluStep + 1 + 8;
+    rows.RegisterFileBottom = std::max(rows.ATop + RowSpacing + rh + 5 + 8, firstRow - 12);
+    return rows;
+}
+
+int TMicroDrawing::RegisterX() const {
+    // Right of the buses, with room for the widest name before the boxes.
+    int widest = 0;
+    for (const TDatapathLabel* name : names_)
+        widest = std::max(widest, name->width());
+    for (const TDatapathLabel* name : extraNames_)
+        widest = std::max(widest, name->width());
+    return std::max(RegisterLeft, S2Left + BusWidth + 8 + widest + 4);
+}
+
+int TMicroDrawing::RequiredDatapathWidth(int drawingHeight) const {
+    const int hd = std::max(drawingHeight, MinimumDrawingHeight()) - FrameTop - FrameSide;
+    const TRows rows = Rows(hd);
+    const int rw = reg_[A]->WidthForDigits(8);
+    const int registerFile =
+        regFile_->WidthForRegisters(registerCount_, rows.RegisterFileBottom - rows.RegisterFileTop);
+    const int wd = RegisterX() + rw + RegisterFileGap + registerFile + RegisterFileGap + rw + CToResultBus +
+                   ResultBusToEdge;
+    return std::max(MinimumDatapathWidth, wd + 2 * FrameSide);
+}
+
 void TMicroDrawing::PlaceDatapath(TPlaces& at) {
     const int wd = datapath_->width();
     const int hd = datapath_->height();
     const int rw = reg_[A]->WidthForDigits(8);
     const int rh = reg_[A]->BoxHeight();
-    at.s1 = 22;
-    at.s2 = 42;
-    at.xReg = 110;
+    const TRows rows = Rows(hd);
+    at.s1 = S1Left;
+    at.s2 = S2Left;
+    at.xReg = RegisterX();
 
     // The ALU at the top, fed by the buses on its left.
-    const int d = 7;
-    alu_->setGeometry(60, 8, 29, 8 * d + 2);
-    at.yU = 8 + (3 * d) / 2 + 1;
-    at.yL = 8 + (13 * d) / 2 + 1;
-    at.aluOut = 8 + 4 * d + 1;
+    const int d = AluStep;
+    alu_->setGeometry(60, AluTop, 29, AluHeight);
+    at.yU = AluTop + (3 * d) / 2 + 1;
+    at.yL = AluTop + (13 * d) / 2 + 1;
+    at.aluOut = AluTop + 4 * d + 1;
     aluText_->adjustSize();
     aluText_->move(Right(alu_) + 4, at.aluOut + 4);
     at.yK = Bottom(alu_) + 10;
 
     // From the bottom up: IR, the memory's row, MDR, MAR, PC, the extra registers.
-    at.irTop = hd - 8 - rh;
+    at.irTop = rows.IRTop;
     at.cIR = at.irTop + rh / 2;
     at.yIRup = at.irTop - 6;
-    at.yMem = at.irTop - 12;
-    const int mdrTop = at.yMem - 6 - rh - 5;
+    at.yMem = rows.Memory;
+    const int mdrTop = rows.MDRTop;
     PlaceRegister(reg_[MDR], names_[MDR], at.xReg, mdrTop, rw);
     PlaceRegister(reg_[MAR], names_[MAR], at.xReg, mdrTop - RowSpacing, rw);
     PlaceRegister(reg_[PC], names_[PC], at.xReg, mdrTop - 2 * RowSpacing, rw);
@@ -263,22 +313,21 @@ void TMicroDrawing::PlaceDatapath(TPlaces& at) {
         const auto i = static_cast<std::size_t>(k);
         PlaceRegister(extra_[i], extraNames_[i], at.xReg, mdrTop - (2 + n - k) * RowSpacing, rw);
     }
-    const int firstRow = mdrTop - (2 + n) * RowSpacing;
 
-    PlaceRegister(reg_[A], names_[A], at.xReg, at.yK + 10, rw);
-    PlaceRegister(reg_[B], names_[B], at.xReg, at.yK + 10 + RowSpacing, rw);
+    PlaceRegister(reg_[A], names_[A], at.xReg, rows.ATop, rw);
+    PlaceRegister(reg_[B], names_[B], at.xReg, rows.ATop + RowSpacing, rw);
     ir_->setGeometry(96, at.irTop, std::max(rw, wd - 96 - 10), rh);
     irName_->move(96 - 4 - irName_->width(), at.irTop - irName_->height() + 2);
     signExtender_->setGeometry(62, at.cIR - 7, 24, 15);
 
     // The result bus on the right, C beside the register file.
-    const int xRB = wd - 24;
+    const int xRB = wd - ResultBusToEdge;
     at.xRBc = xRB + BusWidth / 2;
-    const int xC = xRB - 16 - rw;
-    const int xRF = at.xReg + rw + 20;
-    const int rfTop = reg_[A]->y() - 2;
-    const int rfBottom = std::max(BusRow(reg_[B]) + 8, firstRow - 12);
-    regFile_->setGeometry(xRF, rfTop, std::max(40, xC - 20 - xRF), rfBottom - rfTop);
+    const int xC = xRB - CToResultBus - rw;
+    const int xRF = at.xReg + rw + RegisterFileGap;
+    const int rfTop = rows.RegisterFileTop;
+    const int rfBottom = rows.RegisterFileBottom;
+    regFile_->setGeometry(xRF, rfTop, std::max(40, xC - RegisterFileGap - xRF), rfBottom - rfTop);
     PlaceRegister(reg_[C], names_[C], xC, (rfTop + rfBottom) / 2 - rh / 2, rw);
     names_[C]->move(xC - names_[C]->width() - 2, reg_[C]->y() - names_[C]->height());
     mdrMux_->PlaceInputs(Right(reg_[MDR]) + 16, 10, CentreY(reg_[MDR]) - 8, CentreY(reg_[MDR]) + 8);

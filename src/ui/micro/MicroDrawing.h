@@ -33,6 +33,7 @@ class TMicroDrawing : public QWidget {
     Q_OBJECT
 
 public:
+    // The datapath frame is never narrower than this, nor than the register file needs beside C.
     static constexpr int MinimumDatapathWidth = 357;
     static constexpr int LeftColumnWidth = 230;
     static constexpr int RowSpacing = 32;
@@ -68,6 +69,20 @@ private:
     enum TRegIndex { A, B, C, PC, MAR, MDR, RegCount };
     // Where the layout put what the wires join.
     struct TPlaces;
+    // The rows of the datapath panel that follow its height.
+    struct TRows {
+        int IRTop = 0, Memory = 0, MDRTop = 0, ATop = 0;
+        int RegisterFileTop = 0, RegisterFileBottom = 0;
+    };
+    static constexpr int AluTop = 8;
+    static constexpr int AluStep = 7;
+    static constexpr int AluHeight = 8 * AluStep + 2;
+
+    TRows Rows(int datapathHeight) const;
+    // Where the register boxes stand: right of the buses, leaving room for the widest name.
+    int RegisterX() const;
+    // The datapath frame's width that shows the register file whole beside C at this drawing height.
+    int RequiredDatapathWidth(int drawingHeight) const;
 
     void Layout();
     void PlaceControl(TPlaces& at);
@@ -78,6 +93,7 @@ private:
     void PlaceRegister(TRegBox* box, TDatapathLabel* name, int x, int top, int width);
 
     TMSimulator* sim_ = nullptr;
+    int registerCount_ = 0;
     QGroupBox* controlFrame_ = nullptr;
     QGroupBox* datapathFrame_ = nullptr;
     TLineBox* control_ = nullptr;

@@ -1,9 +1,14 @@
 #include "ui/pipe/PipeDrawing.h"
 
+#include "common/Conversions.h"
+#include "isa/Program.h"
+#include "pipe/Control.h"
+#include "pipe/PipeCode.h"
 #include "ui/widgets/DatapathLineBox.h"
 #include "ui/widgets/DatapathWidgets.h"
 #include "ui/widgets/DrawingSupport.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QResizeEvent>
 
@@ -22,6 +27,41 @@ constexpr int MuxWidth = 10;
 
 const QColor ComparatorColour(Qt::red);
 const QColor ControlColour(0, 128, 128);
+
+// The control unit: its boxes keep this far from the panel's sides, and this far from each other
+// (room for a decoder or nullifier square with a wire on either side).
+constexpr int ControlMargin = 6;
+constexpr int StageGap = 24;
+
+// The text with every digit of its numbers replaced by the font's widest digit: hexadecimal after
+// "0x", decimal in register numbers ("R31") and bracketed values ("[16]"); the widest the text gets
+// with other values of as many digits.
+QString WidestDigits(const QString& text, const QFontMetrics& fm) {
+    const auto widest = [&fm](const QString& digits) {
+        QChar best = digits.front();
+        for (const QChar c : digits)
+            if (fm.horizontalAdvance(c) > fm.horizontalAdvance(best)) best = c;
+        return best;
+    };
+    const QChar hex = widest(QStringLiteral("0123456789ABCDEF"));
+    const QChar decimal = widest(QStringLiteral("0123456789"));
+    QString out = text;
+    bool inHex = false;
+    bool inDecimal = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const QChar before = i > 0 ? text[i - 1] : QChar();
+        if (i >= 2 && before == QLatin1Char('x') && text[i - 2] == QLatin1Char('0')) inHex = true;
+        if (before == QLatin1Char('[') || before == QLatin1Char('R')) inDecimal = true;
+        inHex = inHex && (c.isDigit() || (c >= QLatin1Char('A') && c <= QLatin1Char('F')));
+        inDecimal = inDecimal && c.isDigit();
+        if (inHex)
+            out[i] = hex;
+        else if (inDecimal)
+            out[i] = decimal;
+    }
+    return out;
+}
 
 QPoint Right(const QWidget* w) {
     return {w->x() + w->width(), w->y() + w->height() / 2};
@@ -72,6 +112,14 @@ TPipeDrawing::TPipeDrawing(QWidget* parent) : QWidget(parent) {
         reg_[static_cast<std::size_t>(r)] = new TRegBox(area);
         names_[static_cast<std::size_t>(r)] = NewLabel(QString::fromLatin1(RegisterNames[r]), area, small);
     }
+    // Checked once the current event is done: a box's text arrives while the machine evaluates.
+    for (int r = IR; r <= ST3; ++r)
+        connect(reg_[static_cast<std::size_t>(r)], &TRegBox::TextCut, this, [this] {
+            if (checkPending_) return;
+            checkPending_ = true;
+            QMetaObject::invokeMethod(
+                this, [this] { CheckNeeds(); }, Qt::QueuedConnection);
+        });
     for (auto& m : mux_)
         m = new TMuxBox(dp_);
     mux_[PCMux]->SetLeftToRight(false);
@@ -161,9 +209,53 @@ TPSimulatorViews TPipeDrawing::Views() {
     return v;
 }
 
-void TPipeDrawing::SetDatapath(TPipeDatapath* datapath) {
-    d_ = datapath;
+void TPipeDrawing::SetMachine(TPSimulator& simulator, const TPipeCode& code) {
+    d_ = &simulator.Datapath();
+    program_ = &simulator.Program();
+    code_ = &code;
     Layout();
+}
+
+int TPipeDrawing::ControlUnitHeight() const {
+    return ControlHeight + reg_[ST1]->BoxHeight() - reg_[IR]->BoxHeight();
+}
+
+TPipeDrawing::TTextNeeds TPipeDrawing::ComputeNeeds() const {
+    const TRegBox& box = *reg_[IR];
+    TTextNeeds needs;
+    needs.Instruction = box.WidthForDigits(8);
+    needs.Status.fill(box.WidthForText(QStringLiteral("NULL"), 1));
+    if (program_ == nullptr || code_ == nullptr) return needs;
+    const QFontMetrics fm = box.fontMetrics();
+    const TEncoding& encoding = program_->Encoding();
+    const TUnravel& unravel = program_->Unravel();
+    const auto highest = static_cast<std::uint32_t>(program_->Configuration().NumberOfRegisters() - 1);
+    const std::uint32_t registers = highest | highest << 8 | highest << 16;
+    const std::uint32_t operand = (std::uint32_t{1} << unravel.OperandWidth()) - 1;
+    for (int opcode = 0; opcode < encoding.NumberOfOpcodes(); ++opcode) {
+        if (encoding.OpcodeName(opcode).empty()) continue;
+        // Every field at its widest; a PC-relative target just below the top of the address space
+        // shows all eight digits.
+        const std::uint32_t word = unravel.EncodeOpcode(static_cast<std::uint32_t>(opcode)) | operand;
+        const QString instruction =
+            QString::fromStdString(program_->Assembler().Disassemble(word, -16, BaseHex, false));
+        needs.Instruction = std::max(needs.Instruction, box.WidthForText(WidestDigits(instruction, fm), 1));
+        const TPipeCode::TRowControl& row = code_->RowControl(opcode);
+        const QString status =
+            WidestDigits(QString::fromStdString(StatusText(static_cast<TValue>(row.OperandFlags | registers),
+                                                           static_cast<TValue>(row.FunctionWord))),
+                         fm);
+        for (int lines = 1; lines <= TRegBox::MaxLines; ++lines) {
+            int& need = needs.Status[static_cast<std::size_t>(lines - 1)];
+            need = std::max(need, box.WidthForText(status, lines));
+        }
+    }
+    return needs;
+}
+
+void TPipeDrawing::CheckNeeds() {
+    checkPending_ = false;
+    if (ComputeNeeds() != needs_) Layout();
 }
 
 TLineBox* TPipeDrawing::Area(TArea area) const {
@@ -185,7 +277,7 @@ TLineBox* TPipeDrawing::Area(TArea area) const {
 }
 
 QSize TPipeDrawing::minimumSizeHint() const {
-    return {MinimumDatapathWidth, MinimumDatapathHeight + ControlHeight};
+    return {MinimumDatapathWidth, MinimumDatapathHeight + ControlUnitHeight()};
 }
 
 QSize TPipeDrawing::sizeHint() const {
@@ -205,23 +297,32 @@ void TPipeDrawing::PlaceBox(TRegIndex r, int x, int centreY, int width) {
 }
 
 int TPipeDrawing::RegisterFileWidth(int height) const {
-    const int count = d_ != nullptr ? d_->RegFile.Count() : 32;
-    const int lines = regFile_->LinesForHeight(height);
-    const int columns = (count + lines - 1) / lines;
-    const int entry = TRegFile::EntryWidth(count);
-    return regFile_->WidthForCharacters(columns * entry + (columns - 1) * 2 + 1);
+    return regFile_->WidthForRegisters(d_ != nullptr ? d_->RegFile.Count() : 32, height);
 }
 
 void TPipeDrawing::Layout() {
     const int width = std::max(this->width(), MinimumDatapathWidth);
-    const int datapathHeight = std::max(height() - ControlHeight, MinimumDatapathHeight);
+    // The status boxes take further lines where the control unit is too narrow for them on one.
+    needs_ = ComputeNeeds();
+    const int controlWidth = width - MemoryAreaWidth - 2 * FrameSide;
+    int lines = 1;
+    while (lines < TRegBox::MaxLines &&
+           2 * ControlMargin + 3 * StageGap + needs_.Instruction +
+                   3 * std::max(needs_.Instruction, needs_.Status[static_cast<std::size_t>(lines - 1)]) >
+               controlWidth)
+        ++lines;
+    for (int r = ST1; r <= ST3; ++r)
+        reg_[static_cast<std::size_t>(r)]->SetLineCount(lines);
+    const int controlHeight = ControlUnitHeight();
+
+    const int datapathHeight = std::max(height() - controlHeight, MinimumDatapathHeight);
     datapathFrame_->setGeometry(0, 0, width, datapathHeight);
-    controlFrame_->setGeometry(MemoryAreaWidth, datapathHeight, width - MemoryAreaWidth, ControlHeight);
+    controlFrame_->setGeometry(MemoryAreaWidth, datapathHeight, width - MemoryAreaWidth, controlHeight);
     dp_->setGeometry(FrameSide, FrameTop, width - 2 * FrameSide, datapathHeight - FrameTop - FrameSide);
-    cu_->setGeometry(MemoryAreaWidth + FrameSide, datapathHeight + FrameTop,
-                     width - MemoryAreaWidth - 2 * FrameSide, ControlHeight - FrameTop - FrameSide);
+    cu_->setGeometry(MemoryAreaWidth + FrameSide, datapathHeight + FrameTop, controlWidth,
+                     controlHeight - FrameTop - FrameSide);
     // The instruction memory area reaches the control unit's panel, across the frame's left line.
-    imemArea_->setGeometry(0, datapathHeight, cu_->x(), ControlHeight);
+    imemArea_->setGeometry(0, datapathHeight, cu_->x(), controlHeight);
 
     TPlaces at;
     PlaceDatapath(at);
@@ -318,24 +419,49 @@ void TPipeDrawing::PlaceDatapath(TPlaces& at) {
 }
 
 void TPipeDrawing::PlaceControl(TPlaces& at) {
+    const int cw = cu_->width();
     const int ch = cu_->height();
     const int lh = names_[IR]->height();
     const int toControl = dp_->x() - cu_->x();
-    const int c1 = toControl + CentreX(reg_[PC1]);
-    const int c2 = toControl + CentreX(reg_[SMDR]);
-    const int c3 = toControl + CentreX(reg_[RES2]);
-    const int boxWidth = std::max(at.rw, std::min(c2 - c1, c3 - c2) - 40);
-    const int irTop = lh;
-    at.cIR = irTop + at.rh / 2;
-    at.cST = std::max(at.cIR + at.rh + lh, ch - at.rh / 2 - 2);
-    const std::array<int, 3> centres{c1, c2, c3};
-    for (int k = 0; k < 3; ++k) {
-        const int x = centres[static_cast<std::size_t>(k)] - boxWidth / 2;
-        PlaceBox(static_cast<TRegIndex>(IR1 + k), x, at.cIR, boxWidth);
-        PlaceBox(static_cast<TRegIndex>(ST1 + k), x, at.cST, boxWidth);
+    const std::array<int, 3> centres{toControl + CentreX(reg_[PC1]), toControl + CentreX(reg_[SMDR]),
+                                     toControl + CentreX(reg_[RES2])};
+
+    // Widths: IR as wide as the longest instruction, each stage's IR and ST box as wide as the
+    // longer of an instruction and a status text, both growing with the window as far as the
+    // stage columns are apart and the panel leaves room; cut where the panel is too narrow.
+    const int lines = reg_[ST1]->LineCount();
+    const int room = cw - 2 * ControlMargin - 3 * StageGap; // IR and the three stage boxes
+    int irWidth = std::max(at.rw, needs_.Instruction);
+    int stage = std::max({at.rw, needs_.Instruction, needs_.Status[static_cast<std::size_t>(lines - 1)]});
+    if (irWidth + 3 * stage > room) {
+        stage = std::max(at.rw, (room - irWidth) / 3);
+        irWidth = std::max(at.rw, std::min(irWidth, room - 3 * stage));
     }
-    const int irLeft = 8;
-    PlaceBox(IR, irLeft, at.cIR, std::max(at.rw, reg_[IR1]->x() - 36 - irLeft));
+    const int spread = std::min(centres[1] - centres[0], centres[2] - centres[1]) - 40;
+    stage = std::max(stage, std::min(spread, (room - irWidth) / 3));
+
+    // Centred on the columns as far as the neighbours and the panel's sides allow.
+    std::array<int, 3> left{};
+    for (std::size_t k = 0; k < 3; ++k)
+        left[k] = centres[k] - stage / 2;
+    left[0] = std::max(left[0], ControlMargin + irWidth + StageGap);
+    for (std::size_t k = 1; k < 3; ++k)
+        left[k] = std::max(left[k], left[k - 1] + stage + StageGap);
+    left[2] = std::min(left[2], cw - ControlMargin - stage);
+    for (std::size_t k = 2; k-- > 0;)
+        left[k] = std::min(left[k], left[k + 1] - StageGap - stage);
+    irWidth = std::clamp(left[0] - StageGap - ControlMargin, irWidth, std::max(irWidth, stage));
+
+    at.cIR = lh + at.rh / 2;
+    const int stageHeight = reg_[ST1]->BoxHeight();
+    const int stTop = std::max(lh + at.rh + lh, ch - stageHeight - 2);
+    at.cST = stTop + stageHeight / 2;
+    for (int k = 0; k < 3; ++k) {
+        const int x = left[static_cast<std::size_t>(k)];
+        PlaceBox(static_cast<TRegIndex>(IR1 + k), x, at.cIR, stage);
+        PlaceBox(static_cast<TRegIndex>(ST1 + k), x, at.cST, stage);
+    }
+    PlaceBox(IR, ControlMargin, at.cIR, irWidth);
     const int square = 12;
     const auto between = [](QWidget* a, QWidget* b) { return (a->x() + a->width() + b->x()) / 2; };
     decoder_->setGeometry(between(reg_[IR], reg_[IR1]) - square / 2, at.cST - square / 2, square, square);
@@ -474,6 +600,15 @@ void TPipeDrawing::AddWires(const TPlaces& at) {
 
     for (TLineBox* passage : passage_)
         passage->AddWire(&d.IR1, false, {3, 0}, false, {passage->height()}); // 55, 56
+
+    // A press on a register box shows the register's whole value.
+    const std::array<TDataSource*, RegCount> drivers{&d.PC,  &d.PC1,  &d.A,    &d.B,    &d.COND, &d.SMDR,
+                                                     &d.MAR, &d.RES1, &d.LMDR, &d.RES2, &d.IR,   &d.IR1,
+                                                     &d.IR2, &d.IR3,  &d.ST1,  &d.ST2,  &d.ST3};
+    for (int r = 0; r < RegCount; ++r) {
+        const auto i = static_cast<std::size_t>(r);
+        (r >= IR ? cu_ : dp_)->AddBox(reg_[i], drivers[i]);
+    }
 }
 
 } // namespace dravik

@@ -5,7 +5,14 @@
 // sign extender. Every register, multiplexer and label is the view of its component; every wire knows
 // the component that drives it. The layout follows the widget's size; the wires are rebuilt on every
 // resize.
+//
+// The instruction boxes are as wide as the longest disassembly of the configured instruction set and
+// the status boxes as their longest status text under the functionality table; where the window is
+// too narrow for the status boxes on one line each they take two or three lines, and the control unit
+// grows by as many lines. A text that still does not fit is the box's tooltip, and a press on any register
+// box shows its driver and whole value like a press on a wire.
 #include "pipe/PSimulator.h"
+#include "ui/widgets/DatapathWidgets.h"
 
 #include <QWidget>
 
@@ -15,12 +22,14 @@ class QGroupBox;
 
 namespace dravik {
 
+class TPipeCode;
+class TProgram;
+
 class TAluBox;
 class TComparatorBox;
 class TDatapathLabel;
 class TLineBox;
 class TMuxBox;
-class TRegBox;
 class TRegFileBox;
 class TShape3D;
 class TWireValueBox;
@@ -40,8 +49,11 @@ public:
 
     // The widgets the components write into.
     TPSimulatorViews Views();
-    // The components that drive the wires; the drawing is laid out again with them.
-    void SetDatapath(TPipeDatapath* datapath);
+    // The machine whose datapath is drawn, and the instruction set and functionality table whose
+    // texts the instruction and status boxes must hold; the drawing is laid out again with them.
+    void SetMachine(TPSimulator& simulator, const TPipeCode& code);
+    // The height of the control unit box: taller by the status boxes' further lines.
+    int ControlUnitHeight() const;
 
     enum class TArea { Datapath, Control, InstructionMemory, DataMemory, LowerPassage, UpperPassage };
     TLineBox* Area(TArea area) const;
@@ -50,6 +62,8 @@ public:
     TRegBox* PC1Box() const { return reg_[PC1]; }
     TRegBox* IRBox() const { return reg_[IR]; }
     TRegBox* ST1Box() const { return reg_[ST1]; }
+    // IR, IR1, IR2, IR3 for 0 to 3; ST1, ST2, ST3 for 4 to 6.
+    TRegBox* ControlBox(int i) const { return reg_.at(static_cast<std::size_t>(IR + i)); }
     TRegFileBox* RegisterFileBox() const { return regFile_; }
 
     QSize minimumSizeHint() const override;
@@ -83,7 +97,18 @@ private:
 
     // Where the layout put what the wires join (coordinates of the area they are drawn in).
     struct TPlaces;
+    // The box widths the longest texts need: an instruction, and a status text on one, two or three
+    // lines.
+    struct TTextNeeds {
+        int Instruction = 0;
+        std::array<int, TRegBox::MaxLines> Status{};
+        bool operator==(const TTextNeeds&) const = default;
+    };
 
+    TTextNeeds ComputeNeeds() const;
+    // A box was given a text it cannot show: lays the drawing out again if the texts it must hold
+    // became longer (another functionality table).
+    void CheckNeeds();
     void Layout();
     void PlaceDatapath(TPlaces& at);
     void PlaceControl(TPlaces& at);
@@ -93,6 +118,10 @@ private:
     int RegisterFileWidth(int height) const;
 
     TPipeDatapath* d_ = nullptr;
+    TProgram* program_ = nullptr;
+    const TPipeCode* code_ = nullptr;
+    TTextNeeds needs_;
+    bool checkPending_ = false;
     QGroupBox* datapathFrame_ = nullptr;
     QGroupBox* controlFrame_ = nullptr;
     TLineBox* dp_ = nullptr;

@@ -49,7 +49,7 @@ TPipeForm::TPipeForm(TProgram& program, TUserInterface& userInterface, QWidget* 
         if (usageForm_) ShowTool(*usageForm_);
     });
     Bind(*sim_, *project_);
-    drawing_->SetDatapath(&sim_->Datapath());
+    drawing_->SetMachine(*sim_, *code_);
     Run([this] { project_->NewProject(); });
     resize(1000, 660);
 }

@@ -2,8 +2,10 @@
 
 #include "engine/DataSource.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cstdlib>
@@ -72,9 +74,37 @@ TWire& TLineBox::AddWire(TDataSource* driver, bool dot, QPoint start, bool horiz
     return *wires_.back();
 }
 
+void TLineBox::AddBox(const QWidget* box, TDataSource* driver) {
+    boxes_.push_back({box, driver});
+}
+
 void TLineBox::Clear() {
     wires_.clear();
+    boxes_.clear();
     update();
+}
+
+TDataSource* TLineBox::BoxDriverAt(QPoint point) const {
+    for (const TBox& box : boxes_)
+        if (box.Box->isVisible() && box.Box->geometry().contains(point)) return box.Driver;
+    return nullptr;
+}
+
+bool TLineBox::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    // Topmost first: the children later in the list lie above the earlier ones.
+    const QObjectList& children = this->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        const auto* child = qobject_cast<const QWidget*>(*it);
+        if (child == nullptr || !child->isVisible() || !child->geometry().contains(help->pos())) continue;
+        if (child->toolTip().isEmpty()) break;
+        QToolTip::showText(help->globalPos(), child->toolTip(), this, child->geometry());
+        return true;
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
 }
 
 TDataSource* TLineBox::FindDriver(int x, int y) const {
@@ -108,7 +138,9 @@ void TLineBox::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const QPoint at = event->position().toPoint();
-    if (TDataSource* driver = FindDriver(at.x(), at.y())) {
+    TDataSource* driver = BoxDriverAt(at);
+    if (driver == nullptr) driver = FindDriver(at.x(), at.y());
+    if (driver != nullptr) {
         pressed_ = true;
         emit WirePressed(driver, at);
     }

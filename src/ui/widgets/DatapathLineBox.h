@@ -41,11 +41,17 @@ public:
                    std::initializer_list<int> coordinates);
     TWire& AddWire(TDataSource* driver, bool dot, QPoint start, bool horizontalFirst,
                    const std::vector<int>& coordinates);
+    // A box on the panel that shows the driver's value: a press inside it reports the driver as a
+    // press on one of its wires would, so a text cut at the box's edge can be read whole.
+    void AddBox(const QWidget* box, TDataSource* driver);
+    // Destroys every wire and forgets every box.
     void Clear();
     const std::vector<std::unique_ptr<TWire>>& Wires() const { return wires_; }
     // The driver of the wire nearest to the point (the first added on equal distances), or null when
     // no wire is nearer than HitDistance.
     TDataSource* FindDriver(int x, int y) const;
+    // The driver of the added box that holds the point, or null.
+    TDataSource* BoxDriverAt(QPoint point) const;
 
 signals:
     // A mouse button went down on a wire (position in this panel's coordinates) or came up again.
@@ -53,12 +59,21 @@ signals:
     void WireReleased();
 
 protected:
+    // The symbols let the mouse through to the panel: the panel shows the tooltip of the symbol under
+    // the mouse.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    struct TBox {
+        const QWidget* Box = nullptr;
+        TDataSource* Driver = nullptr;
+    };
+
     std::vector<std::unique_ptr<TWire>> wires_;
+    std::vector<TBox> boxes_;
     bool pressed_ = false;
 };
 

@@ -1,9 +1,11 @@
 #include "ui/widgets/DatapathWidgets.h"
 
 #include "common/Errors.h"
+#include "engine/Registers.h"
 
 #include <QEvent>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -59,7 +61,44 @@ void PaintRaisedPolygon(QPainter& p, const QWidget& w, const QPolygon& shape, co
     }
 }
 
+// The text broken after some of its "+" into at most the given number of lines, so that the widest
+// line is as narrow as it can be; with its width.
+struct TBrokenText {
+    QStringList Lines;
+    int Widest = 0;
+};
+
+TBrokenText BreakText(const QString& text, const QFontMetrics& fm, int lines) {
+    TBrokenText best{{text}, fm.horizontalAdvance(text)};
+    if (lines < 2) return best;
+    for (qsizetype i = text.indexOf(QLatin1Char('+')); i >= 0 && i + 1 < text.size();
+         i = text.indexOf(QLatin1Char('+'), i + 1)) {
+        const QString head = text.left(i + 1);
+        TBrokenText rest = BreakText(text.mid(i + 1), fm, lines - 1);
+        const int widest = std::max(fm.horizontalAdvance(head), rest.Widest);
+        if (widest < best.Widest) {
+            rest.Lines.prepend(head);
+            best = {rest.Lines, widest};
+        }
+    }
+    return best;
+}
+
+// The room a text line has in a box: it starts 4 pixels in and is clipped 2 pixels before the edge.
+constexpr int TextPadding = 6;
+
 } // namespace
+
+QColor HeldColour(const QPalette& palette) {
+    // Far enough in lightness (0 to 255) from the loading colour to be seen beside it.
+    constexpr int Difference = 56;
+    const QColor face = palette.color(QPalette::Button);
+    const int base = palette.color(QPalette::Base).lightness();
+    const int target = base >= face.lightness() ? std::min(face.lightness(), base - Difference)
+                                                : std::max(face.lightness(), base + Difference);
+    const QColor hsl = face.toHsl();
+    return QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), std::clamp(target, 0, 255));
+}
 
 void PaintRaisedBorder(QPainter& p, const QPalette& palette, int w, int h) {
     p.setPen(palette.color(QPalette::Light));
@@ -83,11 +122,54 @@ void TRegBox::SetText(const std::string& text) {
     const QString t = QString::fromStdString(text);
     if (t == text_) return;
     text_ = t;
+    UpdateToolTip();
     update();
+    if (!toolTip().isEmpty()) emit TextCut();
 }
 
 void TRegBox::SetLoading(bool loading) {
-    SetColor(palette().color(loading ? QPalette::Base : QPalette::Button));
+    SetColor(loading ? palette().color(QPalette::Base) : HeldColour(palette()));
+}
+
+void TRegBox::SetLineCount(int lines) {
+    lines = std::clamp(lines, 1, MaxLines);
+    if (lines == lines_) return;
+    lines_ = lines;
+    KeepHeight();
+    UpdateToolTip();
+    update();
+}
+
+QStringList TRegBox::DisplayLines() const {
+    // As few lines as hold the text.
+    const QFontMetrics fm = fontMetrics();
+    TBrokenText broken;
+    for (int lines = 1; lines <= lines_; ++lines) {
+        broken = BreakText(text_, fm, lines);
+        if (broken.Widest + TextPadding <= width()) break;
+    }
+    return broken.Lines;
+}
+
+bool TRegBox::TextFits() const {
+    const QFontMetrics fm = fontMetrics();
+    const QStringList lines = DisplayLines();
+    return std::all_of(lines.begin(), lines.end(), [&](const QString& line) {
+        return fm.horizontalAdvance(line) + TextPadding <= width();
+    });
+}
+
+int TRegBox::WidthForText(const QString& text, int lines) const {
+    return BreakText(text, fontMetrics(), lines).Widest + TextPadding;
+}
+
+void TRegBox::UpdateToolTip() {
+    const QString tip = TextFits() ? QString() : text_;
+    if (tip != toolTip()) setToolTip(tip);
+}
+
+void TRegBox::KeepHeight() {
+    if (height() != BoxHeight()) resize(width(), BoxHeight());
 }
 
 void TRegBox::SetColor(const QColor& color) {
@@ -101,7 +183,8 @@ int TRegBox::WidthForDigits(int digits) const {
 }
 
 int TRegBox::BoxHeight() const {
-    return fontMetrics().boundingRect(QStringLiteral("0123456789ABCDEF")).height() + 5;
+    const QFontMetrics fm = fontMetrics();
+    return fm.boundingRect(QStringLiteral("0123456789ABCDEF")).height() + 5 + (lines_ - 1) * fm.lineSpacing();
 }
 
 void TRegBox::paintEvent(QPaintEvent*) {
@@ -112,17 +195,22 @@ void TRegBox::paintEvent(QPaintEvent*) {
     PaintRaisedBorder(p, palette(), w, h);
     p.setPen(palette().color(QPalette::Text));
     p.setClipRect(2, 2, w - 4, h - 4);
-    p.drawText(QRect(4, 2, w - 6, h - 4), Qt::AlignLeft | Qt::AlignVCenter, text_);
+    p.drawText(QRect(4, 2, w - 6, h - 4), Qt::AlignLeft | Qt::AlignVCenter,
+               DisplayLines().join(QLatin1Char('\n')));
 }
 
 void TRegBox::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (height() != BoxHeight()) resize(width(), BoxHeight());
+    KeepHeight();
+    UpdateToolTip();
 }
 
 void TRegBox::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange && height() != BoxHeight()) resize(width(), BoxHeight());
+    if (event->type() == QEvent::FontChange) {
+        KeepHeight();
+        UpdateToolTip();
+    }
 }
 
 // ----- TRegFileBox -----
@@ -159,6 +247,12 @@ int TRegFileBox::WidthForCharacters(int characters) const {
 int TRegFileBox::LinesForHeight(int height) const {
     const int line = std::max(1, text_->fontMetrics().lineSpacing());
     return std::max(1, (height - 5 - 2 * static_cast<int>(text_->document()->documentMargin()) - 4) / line);
+}
+
+int TRegFileBox::WidthForRegisters(int count, int height) const {
+    const int lines = LinesForHeight(height);
+    const int columns = std::max(1, (count + lines - 1) / lines);
+    return WidthForCharacters(columns * TRegFile::EntryWidth(count) + (columns - 1) * 2 + 1);
 }
 
 void TRegFileBox::SetLines(const std::vector<std::string>& lines) {

@@ -21,12 +21,21 @@ namespace dravik {
 // Paints the raised 3-D border of the register boxes and the rectangular shapes on a w x h widget.
 void PaintRaisedBorder(QPainter& painter, const QPalette& palette, int w, int h);
 
-// A register's value in a one-line read-only field with a raised border. The field's background is the
-// window colour while the register loads at the next clock edge and the button face while it holds.
+// The background of a register box that holds its value at the next clock edge: the button face,
+// moved away from the window colour of a loading box far enough to be told apart at a glance.
+QColor HeldColour(const QPalette& palette);
+
+// A register's value in a read-only field with a raised border. The field's background is the window
+// colour while the register loads at the next clock edge and the held colour (a shade of the button
+// face) while it holds. A box of several lines breaks a text too long for one line after some of its
+// "+" (the parts of a status text). A text that still does not fit is cut at the box's edge and
+// becomes the box's tooltip.
 class TRegBox : public QWidget, public TView {
     Q_OBJECT
 
 public:
+    static constexpr int MaxLines = 3;
+
     explicit TRegBox(QWidget* parent = nullptr);
 
     void SetText(const std::string& text) override;
@@ -39,8 +48,21 @@ public:
     void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
     // The width of the given number of hexadecimal digits plus 6 pixels in the box's font.
     int WidthForDigits(int digits) const;
-    // The text height of "0123456789ABCDEF" plus 5: the height the box always takes.
+    // The width the text needs in a box of the given number of lines: its widest line plus 6 pixels.
+    int WidthForText(const QString& text, int lines) const;
+    // The text height of "0123456789ABCDEF" plus 5, plus a line spacing for each further line: the
+    // height the box always takes.
     int BoxHeight() const;
+    int LineCount() const { return lines_; }
+    void SetLineCount(int lines); // 1 to MaxLines
+    // The text as painted: broken into the box's lines where it does not fit on one.
+    QStringList DisplayLines() const;
+    // Whether every painted line fits inside the box.
+    bool TextFits() const;
+
+signals:
+    // The box was given a text that does not fit into it.
+    void TextCut();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,9 +70,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void KeepHeight();
+    void UpdateToolTip();
+
     QString text_;
     QColor color_;
     bool readOnly_ = true;
+    int lines_ = 1;
 };
 
 // All registers of the register file in a read-only multi-line text of a fixed-pitch font, inside a
@@ -75,6 +101,9 @@ public:
     int WidthForCharacters(int characters) const;
     // How many text lines fit into the given box height.
     int LinesForHeight(int height) const;
+    // The width that shows the given number of registers whole in a box of the given height: as many
+    // columns of entries as the lines that fit need.
+    int WidthForRegisters(int count, int height) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,0 +1,85 @@
+// The microprogrammed datapath drawing at the window widths a student meets: no symbol lies over
+// another, and every register box and the register file show their whole texts, also with extra
+// registers of long names.
+#include "DrawingChecks.h"
+#include "UiTestSupport.h"
+
+#include "common/UserInterface.h"
+#include "isa/Program.h"
+#include "micro/MicroProject.h"
+#include "ui/micro/MicroDrawing.h"
+#include "ui/micro/MicroForm.h"
+#include "ui/widgets/DatapathForm.h"
+#include "ui/widgets/DatapathLineBox.h"
+
+#include <QPushButton>
+
+#include <memory>
+
+using namespace dravik;
+using namespace dravik::test;
+
+class MicroDrawingTest : public QObject {
+    Q_OBJECT
+
+private:
+    TScriptedUserInterface ui_;
+    std::unique_ptr<TProgram> program_;
+    std::unique_ptr<TMicroForm> form_;
+
+    void Open() {
+        program_->Apply();
+        form_ = std::make_unique<TMicroForm>(*program_, ui_);
+        QVERIFY(ShowActive(*form_));
+    }
+    void Check(const QString& where) {
+        for (const auto area : {TMicroDrawing::TArea::Control, TMicroDrawing::TArea::MemoryStrip,
+                                TMicroDrawing::TArea::Datapath}) {
+            const TLineBox& panel = *form_->Drawing()->Area(area);
+            const QString overlap = OverlappingSymbols(panel);
+            QVERIFY2(overlap.isEmpty(), qPrintable(where + QStringLiteral(": ") + overlap));
+            const QString cut = CutRegisterText(panel);
+            QVERIFY2(cut.isEmpty(), qPrintable(where + QStringLiteral(": ") + cut));
+        }
+    }
+
+private slots:
+    void init() {
+        ui_ = TScriptedUserInterface();
+        program_ = std::make_unique<TProgram>(ui_);
+        QVERIFY(!program_->LoadConfiguration(DRAVIK_SOURCE_DIR "/examples/Dravik.dcf")); // not corrupt
+    }
+    void cleanup() {
+        form_.reset();
+        program_.reset();
+    }
+
+    void drawingHoldsItsTextsAtEveryWidth() {
+        Open();
+        form_->Project().Open(DRAVIK_SOURCE_DIR "/examples/strcpy.mpr");
+        QVERIFY(ui_.Messages.empty());
+        for (int cycle = 0; cycle < 20; ++cycle)
+            QTest::mouseClick(form_->ClockPanel()->ClockButton(), Qt::LeftButton);
+        for (const int width : {900, 1000, 1280, 1600, 1920})
+            for (const int height : {700, 1000}) {
+                form_->resize(width, height);
+                QCoreApplication::processEvents();
+                Check(QStringLiteral("%1x%2").arg(width).arg(height));
+            }
+    }
+
+    void longExtraRegisterNamesStayClearOfTheBuses() {
+        program_->Configuration().SetExtraRegister(0, "Accumulator");
+        program_->Configuration().SetExtraRegister(1, "InterruptVector");
+        Open();
+        QCOMPARE(form_->Drawing()->ExtraCount(), 2);
+        for (const int width : {900, 1280}) {
+            form_->resize(width, 760);
+            QCoreApplication::processEvents();
+            Check(QStringLiteral("width %1").arg(width));
+        }
+    }
+};
+
+QTEST_MAIN(MicroDrawingTest)
+#include "MicroDrawingTest.moc"
