@@ -21,6 +21,9 @@ struct TFileDialog {
     std::string FileName;   // proposed name (may be empty)
     bool MustExist = false;       // open dialogs
     bool OverwritePrompt = false; // save dialogs
+
+    // The folder the dialog starts in; empty: the dialog's own choice.
+    std::string Folder = {};
 };
 
 class TUserInterface {

@@ -41,6 +41,7 @@ std::optional<std::string> RunFileDialog(const TFileDialog& request, bool save) 
         filters << Q(entry);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(Q(request.DefaultExt));
+    if (!request.Folder.empty()) dialog.setDirectory(Q(request.Folder));
     if (!request.FileName.empty()) dialog.selectFile(Q(request.FileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     std::string name = dialog.selectedFiles().first().toStdString();
