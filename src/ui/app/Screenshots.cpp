@@ -75,15 +75,17 @@ void CloseWithoutSaving(TArchitectureForm& window, TScriptedUserInterface& userI
     userInterface.MessageAnswers.clear();
 }
 
-// Scrolls a memory grid so that the row holding the address is the top one (its rows are headed by
-// their first address in hexadecimal).
+// Scrolls a memory grid so that the row holding the address is the top one (the first column of a
+// row shows the row's first address in hexadecimal, followed by a colon).
 void ScrollToAddress(QTableView& grid, unsigned address) {
     const QAbstractItemModel* model = grid.model();
     if (model == nullptr) return;
     int target = 0;
     for (int row = 0; row < model->rowCount(); ++row) {
         bool ok = false;
-        const unsigned first = model->headerData(row, Qt::Vertical).toString().trimmed().toUInt(&ok, 16);
+        QString text = model->data(model->index(row, 0)).toString().trimmed();
+        text.remove(QLatin1Char(':'));
+        const unsigned first = text.toUInt(&ok, 16);
         if (ok && first <= address) target = row;
     }
     grid.scrollTo(model->index(target, 0), QAbstractItemView::PositionAtTop);
@@ -154,6 +156,7 @@ QStringList SaveScreenshots(TDravikApplication& application, TScriptedUserInterf
         pipe->OpenProjectFile(examples.filePath(QStringLiteral("strcpy.ppr")).toStdString());
         Clock(*pipe, 200);
         pipe->DataMemoryAction()->trigger();
+        Settle(); // the grid fits its columns to the shown window first
         if (pipe->DmemForm() != nullptr) ScrollToAddress(*pipe->DmemForm()->Grid(), 0x200);
         tour.Save(pipe->DmemForm(), QStringLiteral("data-memory"));
         CloseWithoutSaving(*pipe, userInterface);
