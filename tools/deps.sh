@@ -2,7 +2,8 @@
 # Installs the Debian/Ubuntu packages Dravik needs to build, test and run, if any are missing.
 # Usage: tools/deps.sh [extra package...]
 set -euo pipefail
-pkgs=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev qt6-svg-dev xvfb xauth "$@")
+pkgs=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev qt6-svg-dev xvfb xauth
+      desktop-file-utils dpkg-dev file "$@")
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 secs=${1:-60}
 bash tools/deps.sh clang libclang-rt-dev
-CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DDRAVIK_FUZZ=ON -DDRAVIK_GUI=OFF -DDRAVIK_BENCH=OFF \
+CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DDRAVIK_FUZZ=ON -DDRAVIK_WERROR=ON -DDRAVIK_GUI=OFF -DDRAVIK_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j "$(nproc)"
 shopt -s nullglob

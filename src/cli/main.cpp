@@ -3,6 +3,7 @@
 #include "cli/CliAsm.h"
 #include "cli/CliRun.h"
 #include "cli/CliSupport.h"
+#include "common/BuildInfo.h"
 
 #include <array>
 #include <exception>
@@ -29,7 +30,7 @@ void PrintUsage(std::ostream& out) {
     out << "usage:";
     for (const TCommand& command : Commands)
         out << "\n  " << command.Usage;
-    out << '\n';
+    out << "\n  dravik-cli --version\n";
 }
 
 } // namespace
@@ -42,6 +43,10 @@ int main(int argc, char** argv) {
     const std::string name = argv[1];
     if (name == "--help" || name == "help") {
         PrintUsage(std::cout);
+        return ExitOk;
+    }
+    if (name == "--version") {
+        std::cout << "dravik-cli " << dravik::DravikVersion << '\n';
         return ExitOk;
     }
     for (const TCommand& command : Commands) {

@@ -23,6 +23,9 @@ struct TFileDialog {
     std::string FileName;         // proposed name (may be empty)
     bool MustExist = false;       // open dialogs
     bool OverwritePrompt = false; // save dialogs
+
+    // The folder the dialog starts in; empty: the dialog's own choice.
+    std::string Folder = {};
 };
 
 // A file chosen in a save dialog and the entry of the dialog's Filter it stands for (0 the first): the

@@ -110,8 +110,16 @@ void TProjectBase::NewProject() {
 }
 
 bool TProjectBase::OpenProjectCommand() {
+    return OpenWithDialog(kind_.OpenTitle, std::string());
+}
+
+bool TProjectBase::OpenExampleCommand(const std::string& examplesFolder) {
+    return OpenWithDialog("Open Example", examplesFolder);
+}
+
+bool TProjectBase::OpenWithDialog(const std::string& title, const std::string& folder) {
     if (!ConfirmAndSave()) return false;
-    TFileDialog dialog{kind_.OpenTitle, kind_.Filter, kind_.Extension, "", true, false};
+    TFileDialog dialog{title, kind_.Filter, kind_.Extension, "", true, false, folder};
     auto name = UI().OpenDialog(dialog);
     if (!name) return false;
     Open(*name);

@@ -64,6 +64,9 @@ public:
     void NewProject();
     // Confirm-and-save, the open dialog, then Open. False when stopped or cancelled.
     bool OpenProjectCommand();
+    // File > Open Example...: the same, with the dialog titled "Open Example" in the examples folder
+    // (the dialog's own choice when the folder is empty).
+    bool OpenExampleCommand(const std::string& examplesFolder);
     // Reads a project file; component files are resolved against the project file's folder. Raises
     // EInOutError when the project file cannot be read.
     void Open(const std::string& fileName);
@@ -109,6 +112,7 @@ protected:
     void Changed();
 
 private:
+    bool OpenWithDialog(const std::string& title, const std::string& folder);
     // The names a project save writes under, every one chosen before anything is written.
     struct TSaveNames {
         std::string Data, Code, Control, Project;

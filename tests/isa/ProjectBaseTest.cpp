@@ -228,3 +228,20 @@ TEST_F(Project, StoreByTheMachineMarksTheProjectModified) {
 }
 
 } // namespace
+
+TEST_F(Project, OpenExampleStartsItsDialogInTheExamplesFolder) {
+    project.control = Path("ex.ctl");
+    { std::ofstream(Path("ex.ctl")) << "x"; }
+    project.WriteProject(Path("ex.tpr"));
+    ui.DialogAnswers = {std::nullopt, Path("ex.tpr")};
+    EXPECT_FALSE(project.OpenExampleCommand(dir.Path().string()));
+    EXPECT_EQ(ui.Dialogs.back().Title, "Open Example");
+    EXPECT_EQ(ui.Dialogs.back().Folder, dir.Path().string());
+    EXPECT_TRUE(ui.Dialogs.back().MustExist);
+    EXPECT_TRUE(project.OpenExampleCommand(dir.Path().string()));
+    EXPECT_EQ(project.Title(), "Test Architecture - ex.tpr");
+    // Open Project keeps its own title and lets the dialog choose its folder.
+    EXPECT_FALSE(project.OpenProjectCommand());
+    EXPECT_EQ(ui.Dialogs.back().Title, "Load Test Project");
+    EXPECT_EQ(ui.Dialogs.back().Folder, "");
+}

@@ -1,14 +1,15 @@
 #pragma once
 // The About box: the program picture, the version and the credits. Every "&About..." command creates
 // one, shows it modally and destroys it when it closes.
+#include "common/BuildInfo.h"
+
 #include <QDialog>
 
 class QLabel;
 
 namespace dravik {
 
-// The application title, also the version label of the welcome window and the About box.
-inline constexpr const char* ApplicationTitle = "Dravik v1.1.5";
+// ApplicationTitle (common/BuildInfo.h) is also the version label of the welcome window and the About box.
 
 class TAboutForm : public QDialog {
     Q_OBJECT

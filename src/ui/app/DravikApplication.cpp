@@ -11,7 +11,7 @@
 namespace dravik {
 
 TDravikApplication::TDravikApplication(TUserInterface& userInterface)
-    : program_(userInterface), configModel_(program_) {
+    : userInterface_(userInterface), program_(userInterface), configModel_(program_) {
     QCoreApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
     mainForm_ = std::make_unique<TMainForm>(configModel_);
     configForm_ = std::make_unique<TConfigForm>(configModel_, userInterface);
@@ -22,9 +22,21 @@ TDravikApplication::TDravikApplication(TUserInterface& userInterface)
     });
     connect(configForm_.get(), &TConfigForm::Closed, this, &TDravikApplication::ChosenWindowClosed);
     connect(mainForm_.get(), &TMainForm::MicroRequested, this,
-            [this, ui = &userInterface] { OpenArchitectureWindow(new TMicroForm(program_, *ui)); });
+            [this] { OpenArchitectureWindow(NewArchitectureWindow(TProjectKind::Microprogrammed)); });
     connect(mainForm_.get(), &TMainForm::PipeRequested, this,
-            [this, ui = &userInterface] { OpenArchitectureWindow(new TPipeForm(program_, *ui)); });
+            [this] { OpenArchitectureWindow(NewArchitectureWindow(TProjectKind::Pipelined)); });
+}
+
+TArchitectureForm* TDravikApplication::NewArchitectureWindow(TProjectKind kind) {
+    if (kind == TProjectKind::Microprogrammed) return new TMicroForm(program_, userInterface_);
+    return new TPipeForm(program_, userInterface_);
+}
+
+void TDravikApplication::OpenProject(const TStartProject& project) {
+    if (configForm_->isVisible() || architecture_) return;
+    TArchitectureForm* window = NewArchitectureWindow(project.Kind);
+    OpenArchitectureWindow(window);
+    window->OpenProjectFile(project.FileName);
 }
 
 TDravikApplication::~TDravikApplication() {

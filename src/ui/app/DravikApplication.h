@@ -6,6 +6,7 @@
 // windows is open at a time; the welcome window hides itself while one is open.
 #include "isa/ConfigWindowModel.h"
 #include "isa/Program.h"
+#include "isa/ProgramFiles.h"
 
 #include <QObject>
 #include <QPointer>
@@ -30,6 +31,10 @@ public:
     // Start-up: the default configuration file of the folder (the defaults when there is none), then
     // the welcome window; a corrupt default file minimises it and opens the configuration window.
     void Start(const std::string& folder);
+    // After Start, for a project named on the command line: its architecture window in place of the
+    // welcome window, with the project opened. Nothing happens while the configuration window is open
+    // (a corrupt configuration file asks to be corrected first).
+    void OpenProject(const TStartProject& project);
 
     TProgram& Program() { return program_; }
     TConfigWindowModel& ConfigModel() { return configModel_; }
@@ -52,7 +57,9 @@ signals:
 private:
     // Shows a new architecture window in place of the welcome window; it is destroyed when it closes.
     void OpenArchitectureWindow(TArchitectureForm* window);
+    TArchitectureForm* NewArchitectureWindow(TProjectKind kind);
 
+    TUserInterface& userInterface_;
     TProgram program_;
     TConfigWindowModel configModel_;
     std::unique_ptr<TMainForm> mainForm_;

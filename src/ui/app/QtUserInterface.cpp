@@ -53,6 +53,7 @@ std::optional<TFileChoice> RunFileDialog(const TFileDialog& request, bool save) 
     QObject::connect(
         &dialog, &QFileDialog::filterSelected, &dialog,
         [&dialog, &extensionOf](const QString& filter) { dialog.setDefaultSuffix(Q(extensionOf(filter))); });
+    if (!request.Folder.empty()) dialog.setDirectory(Q(request.Folder));
     if (!request.FileName.empty()) dialog.selectFile(Q(request.FileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     const QString selectedFilter = dialog.selectedNameFilter();

@@ -1,43 +1,185 @@
 #include "ui/app/Screenshots.h"
 
+#include "common/UserInterface.h"
 #include "ui/app/DravikApplication.h"
 #include "ui/app/MainForm.h"
 #include "ui/isa/ConfigForm.h"
+#include "ui/memory/BreakForm.h"
+#include "ui/memory/DmemForm.h"
+#include "ui/memory/ImemForm.h"
+#include "ui/memory/ToolSupport.h"
+#include "ui/micro/MicroForm.h"
+#include "ui/microtools/MicroCodeForm.h"
+#include "ui/pipe/PipeForm.h"
+#include "ui/pipetools/DiagramForms.h"
+#include "ui/pipetools/PipeCodeForm.h"
+#include "ui/widgets/DatapathForm.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QPixmap>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
 
 namespace dravik {
 
 namespace {
 
-bool Save(QWidget& window, const QDir& folder, const QString& name) {
-    QApplication::processEvents();
-    return window.grab().save(folder.filePath(name), "PNG");
+// Lets the window system map, lay out and paint what was just shown.
+void Settle() {
+    for (int i = 0; i < 3; ++i) {
+        QEventLoop loop;
+        QTimer::singleShot(60, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+class TTour {
+public:
+    TTour(const QString& folder, const QString& suffix) : folder_(folder), suffix_(suffix) {}
+
+    void Save(QWidget* window, const QString& name) {
+        if (window != nullptr) {
+            window->raise();
+            Settle();
+        }
+        const QString file = folder_.filePath(name + QLatin1Char('-') + suffix_ + QStringLiteral(".png"));
+        if (window == nullptr || !window->isVisible() || !window->grab().save(file, "PNG")) failed_ << name;
+    }
+    const QStringList& Failed() const { return failed_; }
+
+private:
+    QDir folder_;
+    QString suffix_;
+    QStringList failed_;
+};
+
+// The Clock command with "multiple cycles" checked and the count.
+void Clock(TArchitectureForm& window, int cycles) {
+    window.ClockPanel()->MultipleCycles()->setChecked(true);
+    window.ClockPanel()->CycleCount()->setValue(cycles);
+    window.ClockPanel()->ClockButton()->click();
+}
+
+// Closes an architecture window without saving anything, and waits until the welcome window is back.
+void CloseWithoutSaving(TArchitectureForm& window, TScriptedUserInterface& userInterface) {
+    userInterface.MessageAnswers.push_back(TMsgResult::No);
+    window.close();
+    Settle();
+    userInterface.MessageAnswers.clear();
+}
+
+// Scrolls a memory grid so that the row holding the address is the top one (the first column of a
+// row shows the row's first address in hexadecimal, followed by a colon).
+void ScrollToAddress(QTableView& grid, unsigned address) {
+    const QAbstractItemModel* model = grid.model();
+    if (model == nullptr) return;
+    int target = 0;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        bool ok = false;
+        QString text = model->data(model->index(row, 0)).toString().trimmed();
+        text.remove(QLatin1Char(':'));
+        const unsigned first = text.toUInt(&ok, 16);
+        if (ok && first <= address) target = row;
+    }
+    grid.scrollTo(model->index(target, 0), QAbstractItemView::PositionAtTop);
 }
 
 } // namespace
 
-bool SaveScreenshots(TDravikApplication& application, const QString& folder) {
-    QDir dir(folder);
-    if (!dir.mkpath(QStringLiteral("."))) return false;
-    bool saved = true;
-    TMainForm& welcome = application.MainForm();
-    welcome.showNormal();
-    saved = Save(welcome, dir, QStringLiteral("welcome.png")) && saved;
+QStringList ScreenshotNames() {
+    return {QStringLiteral("welcome"),
+            QStringLiteral("configuration"),
+            QStringLiteral("configuration-encoding"),
+            QStringLiteral("configuration-microprogrammed"),
+            QStringLiteral("configuration-pipelined"),
+            QStringLiteral("pipelined"),
+            QStringLiteral("activity"),
+            QStringLiteral("usage"),
+            QStringLiteral("functionality"),
+            QStringLiteral("instruction-memory"),
+            QStringLiteral("breakpoints"),
+            QStringLiteral("data-memory"),
+            QStringLiteral("microprogrammed"),
+            QStringLiteral("microcode")};
+}
+
+QStringList SaveScreenshots(TDravikApplication& application, TScriptedUserInterface& userInterface,
+                            const QString& examplesFolder, const QString& folder, const QString& suffix) {
+    if (!QDir(folder).mkpath(QStringLiteral("."))) return ScreenshotNames();
+    const QDir examples(examplesFolder);
+    TTour tour(folder, suffix);
+
+    application.Start(examplesFolder.toStdString());
+    Settle();
+    tour.Save(&application.MainForm(), QStringLiteral("welcome"));
 
     application.ShowConfiguration();
     TConfigForm& config = application.ConfigForm();
-    const char* const pages[] = {"configuration.png", "encoding.png", "micro.png"};
-    for (int page = 0; page < 3; ++page) {
+    const QStringList pages = {QStringLiteral("configuration"), QStringLiteral("configuration-encoding"),
+                               QStringLiteral("configuration-microprogrammed"),
+                               QStringLiteral("configuration-pipelined")};
+    for (int page = 0; page < pages.size() && page < config.Pages()->count(); ++page) {
         config.Pages()->setCurrentIndex(page);
-        saved = Save(config, dir, QString::fromLatin1(pages[page])) && saved;
+        tour.Save(&config, pages[page]);
     }
     config.Pages()->setCurrentIndex(0);
     config.close();
-    return saved;
+    Settle();
+
+    // The pipelined window: 10 cycles of sum with the diagrams recording from cycle 0.
+    application.MainForm().PipeButton()->click();
+    Settle();
+    if (auto* pipe = qobject_cast<TPipeForm*>(application.ArchitectureWindow())) {
+        pipe->OpenProjectFile(examples.filePath(QStringLiteral("sum.ppr")).toStdString());
+        pipe->EnableDiagramsAction()->trigger();
+        Clock(*pipe, 10);
+        tour.Save(pipe, QStringLiteral("pipelined"));
+        pipe->ActivityDiagramAction()->trigger();
+        tour.Save(pipe->ActivityForm(), QStringLiteral("activity"));
+        pipe->UsageDiagramAction()->trigger();
+        tour.Save(pipe->UsageForm(), QStringLiteral("usage"));
+        pipe->FunctionalityAction()->trigger();
+        tour.Save(pipe->FunctionalityForm(), QStringLiteral("functionality"));
+        pipe->InstructionMemoryAction()->trigger();
+        tour.Save(pipe->ImemForm(), QStringLiteral("instruction-memory"));
+        pipe->BreakPointsAction()->trigger();
+        tour.Save(pipe->BreakForm(), QStringLiteral("breakpoints"));
+
+        // strcpy has copied its string after 200 cycles; its data file is kept in byte view.
+        pipe->OpenProjectFile(examples.filePath(QStringLiteral("strcpy.ppr")).toStdString());
+        Clock(*pipe, 200);
+        pipe->DataMemoryAction()->trigger();
+        Settle(); // the grid fits its columns to the shown window first
+        if (pipe->DmemForm() != nullptr) ScrollToAddress(*pipe->DmemForm()->Grid(), 0x200);
+        tour.Save(pipe->DmemForm(), QStringLiteral("data-memory"));
+        CloseWithoutSaving(*pipe, userInterface);
+    }
+
+    // The microprogrammed window: 20 cycles of sum, and its microcode.
+    application.MainForm().MicroButton()->click();
+    Settle();
+    if (auto* micro = qobject_cast<TMicroForm*>(application.ArchitectureWindow())) {
+        micro->OpenProjectFile(examples.filePath(QStringLiteral("sum.mpr")).toStdString());
+        Clock(*micro, 20);
+        tour.Save(micro, QStringLiteral("microprogrammed"));
+        micro->MicrocodeAction()->trigger();
+        tour.Save(micro->MicrocodeForm(), QStringLiteral("microcode"));
+        CloseWithoutSaving(*micro, userInterface);
+    }
+
+    QStringList failed = tour.Failed();
+    for (const QString& name : ScreenshotNames())
+        if (!QDir(folder).exists(name + QLatin1Char('-') + suffix + QStringLiteral(".png")) &&
+            !failed.contains(name))
+            failed << name;
+    return failed;
 }
 
 } // namespace dravik

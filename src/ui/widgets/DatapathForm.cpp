@@ -1,8 +1,10 @@
 #include "ui/widgets/DatapathForm.h"
 
+#include "common/BuildInfo.h"
 #include "common/ExportTarget.h"
 #include "common/UserInterface.h"
 #include "isa/Program.h"
+#include "isa/ProgramFiles.h"
 #include "ui/app/AboutForm.h"
 #include "ui/memory/BreakForm.h"
 #include "ui/memory/DmemForm.h"
@@ -17,6 +19,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -159,6 +162,14 @@ TArchitectureForm::TArchitectureForm(TProgram& program, TUserInterface& userInte
 
 TArchitectureForm::~TArchitectureForm() = default;
 
+void TArchitectureForm::OpenProjectFile(const std::string& fileName) {
+    Run([this, &fileName] {
+        CommitEdits();
+        project_->Open(fileName);
+        AfterRun();
+    });
+}
+
 bool TArchitectureForm::Run(const std::function<void()>& command) {
     if (project_ == nullptr) return false; // not bound yet, or unbound
     if (pacer_.Running()) return false;    // a command that came in while the events of a run were handled
@@ -193,6 +204,13 @@ void TArchitectureForm::AddFileMenu() {
             project_->OpenProjectCommand();
             AfterRun();
         });
+    // The bundled examples, installed beside the program or in the source tree it was built from.
+    openExample_ = AddCommand(file, QStringLiteral("Open &Example..."), QKeySequence(), [this] {
+        CommitEdits();
+        project_->OpenExampleCommand(FindExamplesFolder(QCoreApplication::applicationDirPath().toStdString(),
+                                                        InstalledExamplesFolder, SourceExamplesFolder));
+        AfterRun();
+    });
     saveProject_ =
         AddCommand(file, QStringLiteral("Save P&roject"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
             CommitEdits();

@@ -77,6 +77,7 @@ public:
     QMenu* PopupMenu() const { return popup_; }
     QAction* NewProjectAction() const { return newProject_; }
     QAction* OpenProjectAction() const { return openProject_; }
+    QAction* OpenExampleAction() const { return openExample_; }
     QAction* SaveProjectAction() const { return saveProject_; }
     QAction* SaveProjectAsAction() const { return saveProjectAs_; }
     QAction* SetTraceFileAction() const { return setTraceFile_; }
@@ -109,6 +110,9 @@ public:
     QProgressDialog* RunProgressDialog() const { return progress_; }
     QLabel* LastRunLabel() const { return lastRun_; }
     bool Running() const { return pacer_.Running(); }
+
+    // Opens a project file without a dialog (a project named on the command line); errors are shown.
+    void OpenProjectFile(const std::string& fileName);
 
 signals:
     // The window closed for good; its owner shows the welcome window again and destroys it.
@@ -192,6 +196,7 @@ private:
     std::unique_ptr<TBreakForm> breakForm_;
     QAction* newProject_ = nullptr;
     QAction* openProject_ = nullptr;
+    QAction* openExample_ = nullptr;
     QAction* saveProject_ = nullptr;
     QAction* saveProjectAs_ = nullptr;
     QAction* setTraceFile_ = nullptr;
