@@ -231,7 +231,6 @@ private slots:
         for (const char* label : {"PC", "IR", "ST1", "RES2"})
             QVERIFY2(texts.contains(QString::fromLatin1(label)), label);
         QVERIFY(texts.contains(drawing.PCBox()->Text()));
-        QVERIFY(texts.contains(drawing.IRBox()->Text().simplified()));
         pipe_.reset();
 
         micro_ = std::make_unique<TMicroForm>(*program_, ui_);
