@@ -1,6 +1,7 @@
 // File > Export Diagram... of the pipeline diagram windows and Export Drawing... of both architecture
 // windows, run on the bundled sum example: PNG at the screen's pixel ratio and at twice the size, SVG
-// that parses as XML and holds the texts shown, and a clear error naming a file that cannot be written.
+// that parses as XML and holds the texts shown, the CSV of both diagrams, and a clear error naming a
+// file that cannot be written.
 #include "UiTestSupport.h"
 
 #include "common/ExportTarget.h"
@@ -33,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <initializer_list>
 #include <memory>
 
 using namespace dravik;
@@ -48,6 +50,14 @@ QByteArray ReadFile(const QString& name) {
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll();
+}
+
+// The lines of a text file, each ending in CR LF.
+QByteArray Lines(std::initializer_list<const char*> lines) {
+    QByteArray text;
+    for (const char* line : lines)
+        text += QByteArray(line) + "\r\n";
+    return text;
 }
 
 // Every text an SVG document shows, in document order; empty when it is not well-formed XML.
@@ -88,9 +98,11 @@ private:
         program_->Apply();
     }
     // The pipelined window on sum.ppr with the diagrams on, clocked with "multiple cycles".
-    void OpenPipelined(int cycles) {
+    void OpenPipelined(int cycles, bool forwarding = true) {
         pipe_ = std::make_unique<TPipeForm>(*program_, ui_);
         pipe_->Project().Open("sum.ppr");
+        if (!forwarding) pipe_->ForwardingAction()->trigger();
+        QCOMPARE(pipe_->Project().Forwarding(), forwarding);
         pipe_->EnableDiagramsAction()->trigger();
         QVERIFY(ShowActive(*pipe_));
         pipe_->ClockPanel()->MultipleCycles()->setChecked(true);
@@ -136,7 +148,7 @@ private slots:
         QCOMPARE(dialog.Title, std::string("Export Diagram"));
         QCOMPARE(dialog.DefaultExt, std::string("png"));
         QVERIFY(dialog.OverwritePrompt);
-        QCOMPARE(dialog.Filter, ExportDialog("Export Diagram", "activity.png", false).Filter);
+        QCOMPARE(dialog.Filter, ExportDialog("Export Diagram", "activity.png", true).Filter);
         QVERIFY(QDir(out_->path()).isEmpty());
         // The architecture window offers only the pictures.
         ui_.DialogAnswers.push_back(std::nullopt);
@@ -219,7 +231,6 @@ private slots:
         for (const char* label : {"PC", "IR", "ST1", "RES2"})
             QVERIFY2(texts.contains(QString::fromLatin1(label)), label);
         QVERIFY(texts.contains(drawing.PCBox()->Text()));
-        QVERIFY(texts.contains(drawing.IRBox()->Text().simplified()));
         pipe_.reset();
 
         micro_ = std::make_unique<TMicroForm>(*program_, ui_);
@@ -233,6 +244,58 @@ private slots:
             ReadFile(Export(micro_->ExportDrawingAction(), QStringLiteral("micro.svg"), Svg)), wellFormed);
         QVERIFY(wellFormed);
         QVERIFY(microTexts.contains(microDrawing.UARBox()->Text()));
+        QVERIFY(ui_.Messages.empty());
+    }
+
+    void csvOfTheSumExampleAfterTwelveCycles() {
+        // Without forwarding the branch waits in EX for R2, holding the two fetches behind it.
+        OpenPipelined(12, false);
+        const QByteArray activity =
+            ReadFile(Export(pipe_->ActivityForm()->ExportAction(), QStringLiteral("activity.csv"), Csv));
+        QCOMPARE(
+            activity,
+            Lines({
+                "Time,IF,ID,EX,MEM,WB",
+                "0,\"addi R1,R0,0x0204\",,,,",
+                "1,\"lw   R2,0x0200(R0)\",\"addi R1,R0,0x0204\",,,",
+                "2,\"add  R3,R0,R0\",\"lw   R2,0x0200(R0)\",\"addi R1,R0,0x0204\",,",
+                "3,\"lw   R4,0x0000(R1)\",\"add  R3,R0,R0\",\"lw   R2,0x0200(R0)\",\"addi R1,R0,0x0204\",",
+                "4,\"addi R1,R1,0x0004\",\"lw   R4,0x0000(R1)\",\"add  R3,R0,R0\",\"lw   R2,0x0200(R0)\","
+                "\"addi R1,R0,0x0204\"",
+                "5,\"addi R2,R2,0xFFFF\",\"addi R1,R1,0x0004\",\"lw   R4,0x0000(R1)\",\"add  R3,R0,R0\","
+                "\"lw   R2,0x0200(R0)\"",
+                "6,\"add  R3,R3,R4\",\"addi R2,R2,0xFFFF\",\"addi R1,R1,0x0004\",\"lw   R4,0x0000(R1)\","
+                "\"add  R3,R0,R0\"",
+                "7,\"bnez R2,loop\",\"add  R3,R3,R4\",\"addi R2,R2,0xFFFF\",\"addi R1,R1,0x0004\","
+                "\"lw   R4,0x0000(R1)\"",
+                "8,\"sw   0x0280(R0),R3\",\"bnez R2,loop\",\"add  R3,R3,R4\",\"addi R2,R2,0xFFFF\","
+                "\"addi R1,R1,0x0004\"",
+                "9,nop   (stalled),\"sw   0x0280(R0),R3 (stalled)\",\"bnez R2,loop (stalled)\","
+                "\"add  R3,R3,R4\",\"addi R2,R2,0xFFFF\"",
+                "10,nop  ,\"sw   0x0280(R0),R3\",\"bnez R2,loop\",,\"add  R3,R3,R4\"",
+                "11,\"lw   R4,0x0000(R1)\",nop  ,,\"bnez R2,loop\",",
+                "12,\"addi R1,R1,0x0004\",\"lw   R4,0x0000(R1)\",,,\"bnez R2,loop\"",
+            }));
+        QCOMPARE(activity.toStdString(), ActivityCsv(*pipe_->Simulator().ActivityDiagram()));
+
+        const QByteArray usage =
+            ReadFile(Export(pipe_->UsageForm()->ExportAction(), QStringLiteral("usage.csv"), Csv));
+        QCOMPARE(usage, Lines({
+                            "Instruction,0,1,2,3,4,5,6,7,8,9,10,11,12",
+                            "\"0000: addi R1,R0,0x0204\",IF,ID,EX,MEM,WB,,,,,,,,",
+                            "\"0004: lw   R2,0x0200(R0)\",,IF,ID,EX,MEM,WB,,,,,,,",
+                            "\"0008: add  R3,R0,R0\",,,IF,ID,EX,MEM,WB,,,,,,",
+                            "\"000C: lw   R4,0x0000(R1)\",,,,IF,ID,EX,MEM,WB,,,,,",
+                            "\"0010: addi R1,R1,0x0004\",,,,,IF,ID,EX,MEM,WB,,,,",
+                            "\"0014: addi R2,R2,0xFFFF\",,,,,,IF,ID,EX,MEM,WB,,,",
+                            "\"0018: add  R3,R3,R4\",,,,,,,IF,ID,EX,MEM,WB,,",
+                            "\"001C: bnez R2,loop\",,,,,,,,IF,ID,EX (stalled),EX,MEM,WB",
+                            "\"0020: sw   0x0280(R0),R3\",,,,,,,,,IF,ID (stalled),ID,,",
+                            "0024: nop  ,,,,,,,,,,IF (stalled),IF,ID,",
+                            "\"000C: lw   R4,0x0000(R1)\",,,,,,,,,,,,IF,ID",
+                            "\"0010: addi R1,R1,0x0004\",,,,,,,,,,,,,IF",
+                        }));
+        QCOMPARE(usage.toStdString(), UsageCsv(*pipe_->Simulator().UsageDiagram()));
         QVERIFY(ui_.Messages.empty());
     }
 

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -108,6 +109,32 @@ private slots:
         QCOMPARE(mode, save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         QCOMPARE(accept, save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         if (save) QVERIFY(confirmOverwrite);
+    }
+
+    void saveDialogTellsTheSelectedFilterEntry() {
+        QTemporaryDir folder;
+        TFileDialog request;
+        request.Title = "Export Drawing";
+        request.Filter = "PNG (*.png)|*.png|Twice (*.png)|*.png|SVG (*.svg)|*.svg";
+        request.DefaultExt = "png";
+        QString suffix;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return;
+            // Choosing an entry makes its extension the one added to a name typed without one.
+            const QString svg = dialog->nameFilters().at(2);
+            dialog->selectNameFilter(svg);
+            emit dialog->filterSelected(svg);
+            suffix = dialog->defaultSuffix();
+            dialog->selectFile(folder.filePath(QStringLiteral("picture")));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        TQtUserInterface ui;
+        const auto chosen = ui.SaveDialogWithFilter(request);
+        QCOMPARE(suffix, QStringLiteral("svg"));
+        QVERIFY(chosen.has_value());
+        QCOMPARE(chosen->Filter, 2);
+        QCOMPARE(QString::fromStdString(chosen->FileName), folder.filePath(QStringLiteral("picture.svg")));
     }
 
     void clipboardIsPlainText() {

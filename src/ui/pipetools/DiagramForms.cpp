@@ -159,7 +159,8 @@ void TDiagramForm::showEvent(QShowEvent* event) {
 }
 
 void TDiagramForm::Export() {
-    ExportCommand(ui_, ExportDiagramTitle, ExportName(), {grid_, ShownArea(*grid_), {}});
+    ExportCommand(ui_, ExportDiagramTitle, ExportName(),
+                  {grid_, ShownArea(*grid_), [this] { return Csv(); }});
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -187,6 +188,10 @@ void TActivityForm::HistoryCleared(const TPipeHistory&) {
 void TActivityForm::HistoryUpdated(const TPipeHistory&) {
     table_->Updated();
     ScrollToNewest();
+}
+
+std::string TActivityForm::Csv() const {
+    return ActivityCsv(diagram_);
 }
 
 void TActivityForm::ScrollToNewest() {
@@ -221,6 +226,10 @@ void TUsageForm::HistoryCleared(const TPipeHistory&) {
 void TUsageForm::HistoryUpdated(const TPipeHistory&) {
     table_->Updated();
     ScrollToNewest();
+}
+
+std::string TUsageForm::Csv() const {
+    return UsageCsv(diagram_);
 }
 
 void TUsageForm::ScrollToNewest() {

@@ -50,7 +50,8 @@ protected:
     void Listen();
     // Brings the newest row into view.
     virtual void ScrollToNewest() = 0;
-    // The file name the export dialog proposes.
+    // The whole diagram as CSV, and the file name the export dialog proposes.
+    virtual std::string Csv() const = 0;
     virtual std::string ExportName() const = 0;
 
     void closeEvent(QCloseEvent* event) override;
@@ -78,6 +79,7 @@ public:
 
 protected:
     void ScrollToNewest() override;
+    std::string Csv() const override;
     std::string ExportName() const override { return "activity.png"; }
 
 private:
@@ -99,6 +101,7 @@ public:
 
 protected:
     void ScrollToNewest() override;
+    std::string Csv() const override;
     std::string ExportName() const override { return "usage.png"; }
 
 private:

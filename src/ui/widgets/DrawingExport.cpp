@@ -1,5 +1,6 @@
 #include "ui/widgets/DrawingExport.h"
 
+#include "common/Errors.h"
 #include "common/ExportTarget.h"
 #include "common/FileIO.h"
 
@@ -21,11 +22,12 @@ void Render(QWidget& widget, QPainter& painter, const QRect& area) {
                   QWidget::DrawWindowBackground | QWidget::DrawChildren);
 }
 
-QByteArray PngBytes(const QImage& image) {
+QByteArray PngBytes(const QImage& image, const std::string& fileName) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    if (!image.save(&buffer, "PNG"))
+        throw EInOutError("Cannot write file " + fileName + ": no PNG image made");
     return bytes;
 }
 
@@ -74,24 +76,24 @@ void ExportCommand(TUserInterface& userInterface, const std::string& title, cons
     const std::optional<TExportTarget> target =
         AskExportTarget(userInterface, title, proposedName, static_cast<bool>(source.Csv));
     if (!target) return;
-    QByteArray bytes;
+    std::string bytes;
     switch (target->Format) {
     case TExportFormat::ScreenPng:
-        bytes = PngBytes(RenderImage(*source.Widget, source.Area, source.Widget->devicePixelRatioF()));
+        bytes = PngBytes(RenderImage(*source.Widget, source.Area, source.Widget->devicePixelRatioF()),
+                         target->FileName)
+                    .toStdString();
         break;
     case TExportFormat::DoublePng:
-        bytes = PngBytes(RenderImage(*source.Widget, source.Area, 2.0));
+        bytes = PngBytes(RenderImage(*source.Widget, source.Area, 2.0), target->FileName).toStdString();
         break;
     case TExportFormat::Svg:
-        bytes = RenderSvg(*source.Widget, source.Area, source.Widget->window()->windowTitle());
+        bytes = RenderSvg(*source.Widget, source.Area, source.Widget->window()->windowTitle()).toStdString();
         break;
-    case TExportFormat::Csv: {
-        const std::string text = source.Csv();
-        TFileIO::WriteWholeFile(target->FileName, text);
-        return;
+    case TExportFormat::Csv:
+        bytes = source.Csv();
+        break;
     }
-    }
-    TFileIO::WriteWholeFile(target->FileName, bytes.toStdString());
+    TFileIO::WriteWholeFile(target->FileName, bytes);
 }
 
 } // namespace dravik
