@@ -82,6 +82,12 @@ bool OnOff(const std::string& what, const std::string& text) {
     throw EUsageError(what + " needs on or off, not '" + text + "'");
 }
 
+int DelaySlots(const std::string& what, const std::string& text) {
+    if (text != "0" && text != "1" && text != "2")
+        throw EUsageError(what + " needs 0, 1 or 2, not '" + text + "'");
+    return text[0] - '0';
+}
+
 TRunOptions ReadOptions(const TArguments& arguments, TOptionSet set) {
     // The two switches take no value; every other option takes the next argument.
     std::vector<std::string> valued = {"--config",      "--break",  "--forwarding", "--delay-slots",
@@ -127,11 +133,8 @@ TRunOptions ReadOptions(const TArguments& arguments, TOptionSet set) {
     for (const std::string& value : line.Values("--break"))
         options.Breaks.push_back(ParseBreakRequest("--break", value));
     if (const auto on = line.Value("--forwarding")) options.Forwarding = OnOff("--forwarding", *on);
-    if (const auto slots = line.Value("--delay-slots")) {
-        if (*slots != "0" && *slots != "1" && *slots != "2")
-            throw EUsageError("--delay-slots needs 0, 1 or 2, not '" + *slots + "'");
-        options.DelaySlots = (*slots)[0] - '0';
-    }
+    if (const auto slots = line.Value("--delay-slots"))
+        options.DelaySlots = DelaySlots("--delay-slots", *slots);
     if (const auto time = line.Value("--access-time"))
         options.AccessTime = static_cast<std::int32_t>(NumberInRange("--access-time", *time, 1, 9));
     if (const auto on = line.Value("--rewind")) options.Rewind = OnOff("--rewind", *on);

@@ -57,6 +57,8 @@ std::int64_t NumberInRange(const std::string& what, const std::string& text, std
                            std::int64_t high);
 // "on" or "off", or EUsageError.
 bool OnOff(const std::string& what, const std::string& text);
+// "0", "1" or "2", or EUsageError.
+int DelaySlots(const std::string& what, const std::string& text);
 
 // NAME=VALUE, or EUsageError: what + " needs NAME=VALUE".
 TBreakRequest ParseBreakRequest(const std::string& what, const std::string& text);

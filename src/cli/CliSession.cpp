@@ -75,7 +75,7 @@ bool ReadLine(std::streambuf& in, std::string& line, bool& tooLong) {
     }
 }
 
-// The words of a line, up to a "#"; blanks and control characters other than NUL separate them.
+// The words of a line, up to a "#"; spaces, tabs, CR, VT and FF separate them.
 std::vector<std::string> Words(const std::string& line) {
     std::vector<std::string> words;
     std::string word;
@@ -270,9 +270,7 @@ private:
         if (setting == "forwarding") {
             machine_.SetForwarding(OnOff("set forwarding", Lower(value)));
         } else if (setting == "delay-slots") {
-            if (value != "0" && value != "1" && value != "2")
-                throw EUsageError("set delay-slots needs 0, 1 or 2, not " + Quoted(value));
-            machine_.SetDelaySlots(value[0] - '0');
+            machine_.SetDelaySlots(DelaySlots("set delay-slots", value));
         } else if (setting == "access-time") {
             const auto cycles = NumberInRange("set access-time", value, 1, 9);
             // The access time dialog answered with the value: it is set and the machine is reset.
