@@ -46,7 +46,7 @@ struct TRunOptions {
 };
 
 // Raises EUsageError for anything the subcommand does not take.
-TRunOptions ReadOptions(const TArguments& arguments, TOptionSet set);
+TRunOptions ReadOptions(const TArguments& arguments, TOptionSet set = TOptionSet::Run);
 
 std::string Lower(std::string text);
 // A whole text in the number format of the files: decimal digits with an optional sign, or "0x" and

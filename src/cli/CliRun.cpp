@@ -1,16 +1,28 @@
 #include "cli/CliRun.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "cli/CliJson.h"
-#include "cli/CliMachine.h"
 #include "common/Conversions.h"
 #include "common/FileIO.h"
+#include "common/UserInterface.h"
+#include "engine/Registers.h"
 #include "isa/ArchSimulator.h"
+#include "isa/Breakpoints.h"
+#include "isa/Configuration.h"
+#include "isa/Program.h"
+#include "isa/ProjectBase.h"
+
+#include "cli/CliJson.h"
+#include "cli/CliMachine.h"
 #include "pipe/PipeDiagrams.h"
 
 namespace dravik::cli {
@@ -94,8 +106,12 @@ void WriteDiagram(const TActivityDiagram& diagram, const std::string& fileName) 
 } // namespace
 
 int RunCommand(const TArguments& arguments, std::ostream& out, std::ostream&) {
-    const TRunOptions options = ReadOptions(arguments, TOptionSet::Run);
+    const TRunOptions options = ReadOptions(arguments);
+
+    // Every message box of the session is recorded, answered with its default button (OK, and so
+    // "Proceed anyway?" goes on), and file dialogs are cancelled unless an answer is queued.
     TOpenedProject opened(options);
+    TScriptedUserInterface& ui = opened.UI;
     const std::unique_ptr<TRunMachine>& machine = opened.Machine;
     TArchSimulator& sim = machine->Simulator();
 
@@ -110,7 +126,7 @@ int RunCommand(const TArguments& arguments, std::ostream& out, std::ostream&) {
     result.CyclesRun = sim.Cycle() - start;
     result.Status = sim.Context().Status;
     result.Seconds = std::chrono::duration<double>(end - begin).count();
-    result.Messages = opened.UI.MessageTexts();
+    result.Messages = ui.MessageTexts();
     result.State = ReadRegisters(sim);
     if (options.Memory) {
         result.HasMemory = true;

@@ -1,6 +1,7 @@
 // The session subcommand, run as the built executable and driven line by line through pipes, on the
 // small machines of CliFixture.h.
 #include "cli/CliFixture.h"
+#include "cli/CliProcess.h"
 #include "cli/CliRunner.h"
 #include "common/TempDir.h"
 
