@@ -140,9 +140,13 @@ TRunOptions ReadOptions(const TArguments& arguments, TOptionSet set) {
     if (const auto on = line.Value("--rewind")) options.Rewind = OnOff("--rewind", *on);
     options.Trace = line.Value("--trace");
     options.Diagram = line.Value("--diagram");
-    if (options.Diagram && options.Kind != TMachineKind::Pipelined)
-        throw EUsageError("--diagram needs a pipelined project (.ppr): the microprogrammed machine has no "
-                          "pipeline diagrams");
+    // The microprogrammed machine has no pipeline: an option it cannot follow is refused, not ignored.
+    if (options.Kind != TMachineKind::Pipelined)
+        for (const char* option : {"--forwarding", "--delay-slots", "--diagram"})
+            if (line.Value(option))
+                throw EUsageError(
+                    std::string(option) +
+                    " needs a pipelined project (.ppr): the microprogrammed machine has no pipeline");
     return options;
 }
 

@@ -78,7 +78,9 @@ TEST_F(CliRunTest, UsageErrorsExitWithTwo) {
         {"p.ppr", "--break", "=4"},
         {"p.ppr", "--break", "NOSUCH=4"},
         {"m.mpr", "--break", "COND=1"},  // a register of the other machine
-        {"m.mpr", "--diagram", "a.csv"}, // no pipeline, no diagrams
+        {"m.mpr", "--diagram", "a.csv"}, // no pipeline: no diagrams, forwarding or delay slots
+        {"m.mpr", "--forwarding", "on"},
+        {"m.mpr", "--delay-slots", "0"},
         {"p.ppr", "--diagram"},
         {"p.ppr", "--break", "R8=1"}, // eight registers: R0 to R7
         {"p.ppr", "--break", "PC=1", "--break", "A=1", "--break", "B=1", "--break", "IR=1", "--break",

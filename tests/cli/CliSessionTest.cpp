@@ -329,7 +329,8 @@ TEST_F(CliSessionTest, OpeningErrorsExitWithTwoBeforeAnyAnswer) {
                                                {"count.ppr", "--cycles", "5"},
                                                {"count.ppr", "--json"},
                                                {"count.ppr", "--diagram", "a.csv"},
-                                               {"count.mpr", "--break", "COND=1"}}) {
+                                               {"count.mpr", "--break", "COND=1"},
+                                               {"count.mpr", "--forwarding", "off"}}) {
         std::vector<std::string> arguments{"session", "--config", config};
         arguments.insert(arguments.end(), options.begin(), options.end());
         const test::TCliRun run = test::RunCli(arguments, folder.Path().string(), folder.File("err.txt"));
