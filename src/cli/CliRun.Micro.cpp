@@ -38,6 +38,10 @@ public:
     }
 
     std::optional<std::int64_t> Retired() const override { return std::nullopt; }
+    std::optional<std::int64_t> RetiredCount() override { return std::nullopt; }
+    bool HasPipeline() const override { return false; }
+    void EnableDiagrams() override {}
+    const TActivityDiagram* ActivityDiagram() override { return nullptr; }
 
 private:
     TMicroCode code_;

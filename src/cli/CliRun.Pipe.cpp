@@ -38,6 +38,12 @@ public:
     }
 
     std::optional<std::int64_t> Retired() const override { return retired_; }
+    std::optional<std::int64_t> RetiredCount() override { return sim_.RetiredCount(); }
+    bool HasPipeline() const override { return true; }
+    void EnableDiagrams() override {
+        if (!project_.DiagramsEnabled()) project_.ToggleDiagrams();
+    }
+    const TActivityDiagram* ActivityDiagram() override { return sim_.ActivityDiagram(); }
 
 private:
     TPipeCode code_;

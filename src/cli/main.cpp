@@ -24,6 +24,7 @@ constexpr std::array Commands{
     TCommand{"asm", AsmCommand, AsmUsage},
     TCommand{"disasm", DisasmCommand, DisasmUsage},
     TCommand{"run", RunCommand, RunUsage},
+    TCommand{"session", SessionCommand, SessionUsage},
 };
 
 void PrintUsage(std::ostream& out) {

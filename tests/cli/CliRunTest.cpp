@@ -1,4 +1,5 @@
 // The run subcommand, run as the built executable on small machines and programs written here.
+#include "cli/CliFixture.h"
 #include "cli/CliRunner.h"
 #include "common/TempDir.h"
 
@@ -16,216 +17,7 @@ namespace dravik {
 namespace {
 
 using test::TTempDir;
-
-// ---------------------------------------------------------------------------------------------------
-// A strict reader of the one JSON value the runner prints.
-
-struct TJson {
-    enum class TKind { Null, Bool, Number, String, Array, Object } Kind = TKind::Null;
-    double Number = 0;
-    std::string Text;
-    std::vector<TJson> Items;
-    std::vector<std::string> Names; // of the members of an object, in order
-    std::vector<TJson> Values;
-
-    const TJson& operator[](const std::string& key) const {
-        static const TJson missing;
-        for (std::size_t i = 0; i < Names.size(); ++i)
-            if (Names[i] == key) return Values[i];
-        return missing;
-    }
-    const std::vector<std::string>& Keys() const { return Names; }
-    // The texts of an array's items or of an object's member values.
-    std::vector<std::string> Strings() const {
-        std::vector<std::string> texts;
-        for (const TJson& item : Kind == TKind::Object ? Values : Items)
-            texts.push_back(item.Text);
-        return texts;
-    }
-};
-
-class TJsonReader {
-public:
-    explicit TJsonReader(const std::string& text) : s_(text) {}
-
-    // The whole text is one value followed by a line end, or nothing is returned.
-    bool ReadAll(TJson& value) {
-        if (!Value(value)) return false;
-        return s_.substr(at_) == "\n";
-    }
-
-private:
-    void Blanks() {
-        while (at_ < s_.size() && (s_[at_] == ' ' || s_[at_] == '\t' || s_[at_] == '\n' || s_[at_] == '\r'))
-            ++at_;
-    }
-    bool Literal(const std::string& word) {
-        if (s_.compare(at_, word.size(), word) != 0) return false;
-        at_ += word.size();
-        return true;
-    }
-    bool String(std::string& out) {
-        if (!Literal("\"")) return false;
-        while (at_ < s_.size() && s_[at_] != '"') {
-            const auto c = static_cast<unsigned char>(s_[at_++]);
-            if (c < 0x20 || c >= 0x80) return false; // raw control characters and 8-bit bytes are not allowed
-            if (c != '\\') {
-                out += static_cast<char>(c);
-                continue;
-            }
-            if (at_ >= s_.size()) return false;
-            const char e = s_[at_++];
-            const std::string simple = "\"\\/bfnrt", meaning = "\"\\/\b\f\n\r\t";
-            if (const auto k = simple.find(e); k != std::string::npos) {
-                out += meaning[k];
-            } else if (e == 'u' && at_ + 4 <= s_.size()) {
-                const unsigned long code = std::strtoul(s_.substr(at_, 4).c_str(), nullptr, 16);
-                if (code > 0xFF) return false; // the runner's texts are 8-bit
-                out += static_cast<char>(code);
-                at_ += 4;
-            } else {
-                return false;
-            }
-        }
-        return Literal("\"");
-    }
-    bool Value(TJson& v) {
-        Blanks();
-        if (at_ >= s_.size()) return false;
-        const char c = s_[at_];
-        if (c == '{') {
-            v.Kind = TJson::TKind::Object;
-            ++at_;
-            Blanks();
-            if (Literal("}")) return true;
-            do {
-                Blanks();
-                std::string key;
-                TJson member;
-                if (!String(key)) return false;
-                Blanks();
-                if (!Literal(":") || !Value(member)) return false;
-                v.Names.push_back(key);
-                v.Values.push_back(member);
-                Blanks();
-            } while (Literal(","));
-            return Literal("}");
-        }
-        if (c == '[') {
-            v.Kind = TJson::TKind::Array;
-            ++at_;
-            Blanks();
-            if (Literal("]")) return true;
-            do {
-                TJson item;
-                if (!Value(item)) return false;
-                v.Items.push_back(item);
-                Blanks();
-            } while (Literal(","));
-            return Literal("]");
-        }
-        if (c == '"') {
-            v.Kind = TJson::TKind::String;
-            return String(v.Text);
-        }
-        if (Literal("null")) return true;
-        if (Literal("true") || Literal("false")) {
-            v.Kind = TJson::TKind::Bool;
-            return true;
-        }
-        const std::size_t begin = at_;
-        while (at_ < s_.size() && (std::isdigit(static_cast<unsigned char>(s_[at_])) || s_[at_] == '-' ||
-                                   s_[at_] == '+' || s_[at_] == '.' || s_[at_] == 'e' || s_[at_] == 'E'))
-            ++at_;
-        if (at_ == begin) return false;
-        char* end = nullptr;
-        const std::string number = s_.substr(begin, at_ - begin);
-        v.Kind = TJson::TKind::Number;
-        v.Number = std::strtod(number.c_str(), &end);
-        return end == number.c_str() + number.size();
-    }
-
-    const std::string& s_;
-    std::size_t at_ = 0;
-};
-
-// ---------------------------------------------------------------------------------------------------
-// A small instruction set for both machines, and a program for it.
-
-const char* const Configuration =
-    "[General Options]\r\nAluDivAndMult=no\r\nCompleteComparatorSet=yes\r\nCompleteSignExtend=yes\r\n"
-    "CompleteMemoryOperations=yes\r\nDataMemorySize=1024\r\nCodeMemorySize=512\r\n\r\n"
-    "[Instruction Encoding]\r\nNumberOfOpcodes=16\r\nNumberOfRegisters=8\r\n\r\n"
-    "[Instructions]\r\n;Opcode  |Type|Mnemonic Representation\r\n"
-    "nop      | R  |\r\naddi     | I  |r2,r1,i\r\nlw       | I  |r2,i(r1)\r\nsw       | I  |i(r1),r2\r\n"
-    "j        | J  |j\r\n\r\n"
-    "[Microprogrammed Architecture]\r\nMicroCodeSize=64\r\nConstantSize=12\r\nNumberOfJumpTables=1\r\n"
-    "RRFormalA=1\r\nRRFormalB=2\r\nRAF=[]\r\nRBF=[]\r\nWF=[2]\r\nRAA=no\r\nRBA=no\r\nWA=no\r\n\r\n"
-    "[Extra Registers]\r\nTMP\r\n\r\n"
-    "[Pipelined Architecture]\r\nBlindRegisterFileReading=yes\r\nOnlyStallWhenNecessary=yes\r\n";
-
-const char* const Functionality =
-    "[Pipeline Functionality]\r\n"
-    ";Opcode|A Formal|B Formal|C Formal|IR ext  |S1      |S2      |ALU     |Comp    |Mem\r\n"
-    "nop    |1       |2       |        |        |        |        |        |        |        \r\n"
-    "addi   |1       |2       |2       |A       |IR      |Word    |ADD     |        |        \r\n"
-    "lw     |1       |2       |2       |A       |IR      |Word    |ADD     |        |RW      \r\n"
-    "sw     |1       |2       |        |A       |IR      |Word    |ADD     |        |WW      \r\n"
-    "j      |1       |2       |        |PC1     |IR      |Word    |ADD     |True    |        \r\n\r\n";
-
-std::string Microcode(const std::string& jumpTarget = "jump") {
-    return "[Microcode]\r\n"
-           ";uAR |Label |ALU   |S1    |S2    |Dest  |ExtIR |Const |JCond |Adr   |Mem   |MAdr  |MDest "
-           "|Regs\r\n"
-           "0000 |fetch |      |      |      |      |      |      |Mbusy |fetch |RW    |PC    |IR    |\r\n"
-           "0001 |      |ADD   |PC    |Const |PC    |      |4     |Jump1 |      |      |      |      |RR\r\n"
-           "0002 |addi  |ADD   |A     |IR    |C     |Word  |      |      |      |      |      |      |\r\n"
-           "0003 |      |      |      |      |      |      |      |True  |fetch |      |      |      |WF2\r\n"
-           "0004 |lw    |ADD   |A     |IR    |MAR   |Word  |      |      |      |      |      |      |\r\n"
-           "0005 |lwait |      |      |      |      |      |      |Mbusy |lwait |RW    |MAR   |MDR   |\r\n"
-           "0006 |      |S1    |MDR   |      |C     |      |      |      |      |      |      |      |\r\n"
-           "0007 |      |      |      |      |      |      |      |True  |fetch |      |      |      |WF2\r\n"
-           "0008 |sw    |ADD   |A     |IR    |MAR   |Word  |      |      |      |      |      |      |\r\n"
-           "0009 |      |S2    |      |B     |MDR   |      |      |      |      |      |      |      |\r\n"
-           "000A |swait |      |      |      |      |      |      |Mbusy |swait |WW    |MAR   |      |\r\n"
-           "000B |      |      |      |      |      |      |      |True  |fetch |      |      |      |\r\n"
-           "000C |jump  |ADD   |PC    |IR    |PC    |Word  |      |True  |fetch |      |      |      "
-           "|\r\n\r\n"
-           "[Jump Tables]\r\n;Opcode  |Jump Table 1\r\n"
-           "nop      |fetch\r\naddi     |addi\r\nlw       |lw\r\nsw       |sw\r\nj        |" +
-           jumpTarget + "\r\n\r\n";
-}
-
-// R1 = 5, R2 = 12, the word 12 stored at 0x200 and loaded into R3, R4 = 13, then a self-loop at 0x14.
-const char* const Program = "[Code Memory Content]\r\n"
-                            "start | addi r1,r0,5\r\n"
-                            "      | addi r2,r1,7\r\n"
-                            "      | sw   0x200(r0),r2\r\n"
-                            "      | lw   r3,0x200(r0)\r\n"
-                            "      | addi r4,r3,1\r\n"
-                            "halt  | j    halt\r\n";
-constexpr std::uint32_t HaltAddress = 0x14;
-
-const char* const Data =
-    "[Data Memory]\r\nSize=2\r\nBase=0\r\n\r\n[Data Memory Content]\r\n204:  0000ABCD\r\n";
-
-std::string PipeProject(const std::string& code, bool forwarding, int delaySlots, int accessTime) {
-    return "[Pipelined Architecture Project]\r\nPipelineFunctionality=t.pfu\r\nInstructionMemory=" + code +
-           "\r\nDataMemory=t.dat\r\nMemoryAccessTime=" + std::to_string(accessTime) +
-           "\r\nForwarding=" + (forwarding ? "yes" : "no") + "\r\nDelaySlot=" + std::to_string(delaySlots) +
-           "\r\n";
-}
-
-std::string MicroProject(const std::string& microcode, int accessTime) {
-    return "[Microprogrammed Architecture Project]\r\nMicrocode=" + microcode +
-           "\r\nInstructionMemory=t.cod\r\nDataMemory=t.dat\r\nMemoryAccessTime=" +
-           std::to_string(accessTime) + "\r\n";
-}
-
-const std::vector<std::string> PipelinedRegisters = {"PC",   "PC1", "COND", "A",  "B",   "RES1", "RES2",
-                                                     "SMDR", "MAR", "LMDR", "IR", "IR1", "IR2",  "IR3"};
-const std::vector<std::string> MicroprogrammedRegisters = {"uAR", "A",   "B",  "C",  "PC",
-                                                           "MAR", "MDR", "IR", "TMP"};
+using namespace test; // the JSON reader and the small machine of CliFixture.h
 
 using TRun = test::TCliRun;
 
@@ -286,8 +78,12 @@ TEST_F(CliRunTest, UsageErrorsExitWithTwo) {
         {"p.ppr", "--break", "PC"},
         {"p.ppr", "--break", "=4"},
         {"p.ppr", "--break", "NOSUCH=4"},
-        {"m.mpr", "--break", "COND=1"}, // a register of the other machine
-        {"p.ppr", "--break", "R8=1"},   // eight registers: R0 to R7
+        {"m.mpr", "--break", "COND=1"},  // a register of the other machine
+        {"m.mpr", "--diagram", "a.csv"}, // no pipeline: no diagrams, forwarding or delay slots
+        {"m.mpr", "--forwarding", "on"},
+        {"m.mpr", "--delay-slots", "0"},
+        {"p.ppr", "--diagram"},
+        {"p.ppr", "--break", "R8=1"}, // eight registers: R0 to R7
         {"p.ppr", "--break", "PC=1", "--break", "A=1", "--break", "B=1", "--break", "IR=1", "--break",
          "MAR=1", "--break", "LMDR=1"},
         {"m.mpr", "--break", "R1=1", "--break", "R2=1", "--break", "R3=1", "--break", "R4=1", "--break",
@@ -585,6 +381,57 @@ TEST_F(CliRunTest, TheConfigurationFollowsTheStartUpRule) {
             << project;
         std::filesystem::remove(other.File("machine.dcf"));
     }
+}
+
+TEST_F(CliRunTest, DiagramWritesTheActivityDiagramAsCsv) {
+    const std::string csv = folder.File("activity.csv");
+    folder.Write("activity.csv", "an older file that is replaced");
+    const TRun run = Run({"run", "p.ppr", "--config", config, "--cycles", "8", "--diagram", "activity.csv"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("Cycle: 8\n"), std::string::npos);
+    // The load stalls the instructions behind it for a cycle: IF, ID and EX are marked in cycle 6.
+    EXPECT_EQ(TTempDir::Read(csv),
+              "Time,IF,ID,EX,MEM,WB\r\n"
+              "0,\"addi R1,R0,0x000005\",,,,\r\n"
+              "1,\"addi R2,R1,0x000007\",\"addi R1,R0,0x000005\",,,\r\n"
+              "2,\"sw   0x000200(R0),R2\",\"addi R2,R1,0x000007\",\"addi R1,R0,0x000005\",,\r\n"
+              "3,\"lw   R3,0x000200(R0)\",\"sw   0x000200(R0),R2\",\"addi R2,R1,0x000007\",\"addi "
+              "R1,R0,0x000005\",\r\n"
+              "4,\"addi R4,R3,0x000001\",\"lw   R3,0x000200(R0)\",\"sw   0x000200(R0),R2\",\"addi "
+              "R2,R1,0x000007\",\"addi R1,R0,0x000005\"\r\n"
+              "5,j    halt,\"addi R4,R3,0x000001\",\"lw   R3,0x000200(R0)\",\"sw   0x000200(R0),R2\",\"addi "
+              "R2,R1,0x000007\"\r\n"
+              "6,nop   (stalled),j    halt (stalled),\"addi R4,R3,0x000001 (stalled)\",\"lw   "
+              "R3,0x000200(R0)\",\"sw   0x000200(R0),R2\"\r\n"
+              "7,nop  ,j    halt,\"addi R4,R3,0x000001\",,\"lw   R3,0x000200(R0)\"\r\n"
+              "8,nop  ,nop  ,j    halt,\"addi R4,R3,0x000001\",\r\n");
+    // Nothing but the file itself is left in the folder (the temporary file was renamed).
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        files += entry.path().extension() == ".csv" || entry.path().extension() == ".tmp" ? 1 : 0;
+    EXPECT_EQ(files, 1u);
+}
+
+TEST_F(CliRunTest, DiagramKeepsTheCyclesTheWindowKeeps) {
+    // Recording cycle 1023 filled the history and dropped the cycles 0 to 99.
+    const TRun run = Run({"run", "p.ppr", "--config", config, "--cycles", "1100", "--diagram", "long.csv"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::string csv = TTempDir::Read(folder.File("long.csv"));
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end = 0; (end = csv.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(csv.substr(at, end - at));
+    ASSERT_EQ(lines.size(), 1002u);
+    EXPECT_EQ(lines[1].substr(0, 4), "100,");
+    EXPECT_EQ(lines.back().substr(0, 5), "1100,");
+}
+
+TEST_F(CliRunTest, DiagramThatCannotBeWrittenNamesTheFile) {
+    const std::string csv = folder.File("no/such/folder/a.csv");
+    const TRun run = Run({"run", "p.ppr", "--config", config, "--diagram", csv});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find("Cannot write file " + csv), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
 }
 
 } // namespace
