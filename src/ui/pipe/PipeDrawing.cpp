@@ -311,9 +311,11 @@ void TPipeDrawing::Layout() {
                    3 * std::max(needs_.Instruction, needs_.Status[static_cast<std::size_t>(lines - 1)]) >
                controlWidth)
         ++lines;
+    const int oldHeight = ControlUnitHeight();
     for (int r = ST1; r <= ST3; ++r)
         reg_[static_cast<std::size_t>(r)]->SetLineCount(lines);
     const int controlHeight = ControlUnitHeight();
+    if (controlHeight != oldHeight) updateGeometry(); // the minimum height follows
 
     const int datapathHeight = std::max(height() - controlHeight, MinimumDatapathHeight);
     datapathFrame_->setGeometry(0, 0, width, datapathHeight);
