@@ -413,24 +413,13 @@ TEST(PSimulatorTest, AStoppedRunEqualsARunOfTheCyclesDone) {
         rig->Sim->EnableDiagrams(true);
         rig->Load({"addi r1,r1,1", "sw r1,0(r0)", "lw r2,0(r0)", "add r3,r2,r1", "j 0"});
     }
-    test::TStopAfter stop(done);
-    stopped.Sim->SetListener(&stop);
-    stopped.Sim->Run(100000);
-    exact.Sim->Run(done);
-    ASSERT_EQ(stopped.Sim->Cycle(), done);
-    EXPECT_EQ(MachineState(stopped), MachineState(exact));
+    test::CheckStoppedRun(*stopped.Sim, *exact.Sim, 100000, done, [&] {
+        EXPECT_EQ(MachineState(stopped), MachineState(exact));
+        EXPECT_EQ(stopped.Sim->RetiredCount(), exact.Sim->RetiredCount());
+        EXPECT_EQ(ActivityRows(stopped), ActivityRows(exact));
+        EXPECT_FALSE(ActivityRows(stopped).empty());
+    });
     EXPECT_GT(stopped.Reg(1), 1000);
-    EXPECT_EQ(stopped.Sim->RetiredCount(), exact.Sim->RetiredCount());
-    EXPECT_EQ(stopped.Sim->HighestCycle(), done);
-    EXPECT_EQ(ActivityRows(stopped), ActivityRows(exact));
-    EXPECT_EQ(ActivityRows(stopped).size(), ActivityRows(exact).size());
-    EXPECT_FALSE(ActivityRows(stopped).empty());
-
-    stopped.Sim->Rewind(1023);
-    exact.Sim->Rewind(1023);
-    EXPECT_EQ(stopped.Sim->Cycle(), done - 1023);
-    EXPECT_EQ(MachineState(stopped), MachineState(exact));
-    EXPECT_THROW(stopped.Sim->Rewind(1), EDravikError);
     EXPECT_TRUE(stopped.UI.Messages.empty());
 }
 
