@@ -360,6 +360,19 @@ TEST(PSimulatorTest, DiagramsGrowOnlyBeyondTheLatestRecordedCycle) {
     EXPECT_EQ(activity.Row(21).Time, 21);
 }
 
+// The rows of the activity diagram as texts: time, then each stage's text, colour and stall mark.
+std::vector<std::string> ActivityRows(TPipeRig& rig) {
+    std::vector<std::string> rows;
+    const TActivityDiagram& diagram = *rig.Sim->ActivityDiagram();
+    for (int row = 0; row < diagram.RowCount(); ++row) {
+        std::string text = diagram.Row(row).TimeText();
+        for (const TActivityCell& cell : diagram.Row(row).Cells)
+            text += "|" + cell.Text + "/" + std::to_string(cell.Colour) + (cell.Stalled ? "s" : "");
+        rows.push_back(text);
+    }
+    return rows;
+}
+
 TEST(PSimulatorTest, AQuietRunBuildsTheSameDiagramsAsSingleSteps) {
     // A multi-cycle run rebuilds the diagrams once at its end instead of at every trim of the history.
     auto diagrams = [](bool quiet) {
@@ -372,14 +385,7 @@ TEST(PSimulatorTest, AQuietRunBuildsTheSameDiagramsAsSingleSteps) {
         else
             for (int i = 0; i < 2500; ++i)
                 rig.Sim->Run(1);
-        std::vector<std::string> rows;
-        const TActivityDiagram& activity = *rig.Sim->ActivityDiagram();
-        for (int r = 0; r < activity.RowCount(); ++r) {
-            std::string row = activity.Row(r).TimeText();
-            for (const auto& cell : activity.Row(r).Cells)
-                row += "|" + cell.Text + ":" + std::to_string(cell.Colour) + (cell.Stalled ? "s" : "");
-            rows.push_back(row);
-        }
+        std::vector<std::string> rows = ActivityRows(rig);
         const TUsageDiagram& usage = *rig.Sim->UsageDiagram();
         for (int r = 0; r < usage.RowCount(); ++r)
             rows.push_back(std::to_string(usage.Row(r).StartTime) + " " + usage.Row(r).Text);
@@ -388,19 +394,6 @@ TEST(PSimulatorTest, AQuietRunBuildsTheSameDiagramsAsSingleSteps) {
     const std::vector<std::string> quiet = diagrams(true);
     EXPECT_GT(quiet.size(), 900u);
     EXPECT_EQ(quiet, diagrams(false));
-}
-
-// The rows of the activity diagram as texts: time, then each stage's text, colour and stall mark.
-std::vector<std::string> ActivityRows(TPipeRig& rig) {
-    std::vector<std::string> rows;
-    const TActivityDiagram& diagram = *rig.Sim->ActivityDiagram();
-    for (int row = 0; row < diagram.RowCount(); ++row) {
-        std::string text = diagram.Row(row).TimeText();
-        for (const TActivityCell& cell : diagram.Row(row).Cells)
-            text += "|" + cell.Text + "/" + std::to_string(cell.Colour) + (cell.Stalled ? "s" : "");
-        rows.push_back(text);
-    }
-    return rows;
 }
 
 TEST(PSimulatorTest, AStoppedRunEqualsARunOfTheCyclesDone) {
