@@ -76,14 +76,16 @@ private:
     std::unique_ptr<TPSimulator> sim_;
 };
 
-void RunCycles(benchmark::State& state, bool recording, bool diagrams) {
+void RunCycles(benchmark::State& state, bool recording, bool diagrams, std::int32_t cycles = CyclesPerRun,
+               TKernelListener* listener = nullptr) {
     TPipeMachine machine(recording, diagrams);
     TPSimulator& sim = machine.Simulator();
+    sim.SetListener(listener);
     for (auto _ : state) {
-        sim.Run(CyclesPerRun);
+        sim.Run(cycles);
         if (sim.Context().Status != 0) state.SkipWithError("the run stopped on a status flag");
     }
-    state.SetItemsProcessed(state.iterations() * CyclesPerRun);
+    state.SetItemsProcessed(state.iterations() * cycles);
     state.SetLabel("items are clock cycles");
 }
 
@@ -114,25 +116,14 @@ private:
     std::chrono::steady_clock::time_point last_;
 };
 
-void RunLong(benchmark::State& state, TKernelListener* listener) {
-    constexpr std::int32_t longRun = 10000000;
-    TPipeMachine machine(true);
-    TPSimulator& sim = machine.Simulator();
-    sim.SetListener(listener);
-    for (auto _ : state) {
-        sim.Run(longRun);
-        if (sim.Context().Status != 0) state.SkipWithError("the run stopped on a status flag");
-    }
-    state.SetItemsProcessed(state.iterations() * longRun);
-    state.SetLabel("items are clock cycles");
-}
+constexpr std::int32_t LongRun = 10000000;
 
 void BM_PipelineLongRun(benchmark::State& state) {
-    RunLong(state, nullptr);
+    RunCycles(state, true, false, LongRun);
 }
 void BM_PipelineLongRunWithProgress(benchmark::State& state) {
     TClockReadingListener listener;
-    RunLong(state, &listener);
+    RunCycles(state, true, false, LongRun, &listener);
 }
 
 BENCHMARK(BM_PipelineLongRun)->Unit(benchmark::kMillisecond);

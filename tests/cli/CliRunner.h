@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <string>
@@ -76,17 +75,15 @@ inline TCliRun RunCliUntilSignal(const std::vector<std::string>& arguments, cons
     posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&files, folder.c_str());
     std::vector<std::string> words{DRAVIK_CLI};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
-    const std::string directory = std::filesystem::current_path().string();
-    std::filesystem::current_path(folder);
     pid_t pid = 0;
     const int started = posix_spawn(&pid, DRAVIK_CLI, &files, nullptr, argv.data(), environ);
-    std::filesystem::current_path(directory);
     posix_spawn_file_actions_destroy(&files);
     TCliRun run;
     if (started != 0) return run;

@@ -1,9 +1,12 @@
 #pragma once
 // What the engine tests share: a settable input that counts how often it is read, the message of the
-// error a call raises, and a listener that stops a long run.
+// error a call raises, and a listener that stops a long run, with the check that a stopped run equals
+// a run of the cycles done.
 #include "common/Errors.h"
 #include "engine/DataSource.h"
 #include "engine/Simulator.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -40,5 +43,26 @@ struct TStopAfter final : TKernelListener {
     std::int32_t Cycles;
     bool RunProgress(const TRunProgress& progress) override { return progress.Done < Cycles; }
 };
+
+// A run asked for some cycles and stopped by its listener after done cycles, against a run of done
+// cycles of a second machine like it: compare checks that the two agree after the runs and again after
+// both rewound 1023 cycles, as far as the history reaches.
+inline void CheckStoppedRun(TSimulator& stopped, TSimulator& exact, std::int32_t asked, std::int32_t done,
+                            const std::function<void()>& compare) {
+    TStopAfter stop(done);
+    stopped.SetListener(&stop);
+    stopped.Run(asked);
+    stopped.SetListener(nullptr);
+    exact.Run(done);
+    ASSERT_EQ(stopped.Cycle(), done);
+    EXPECT_EQ(stopped.HighestCycle(), done);
+    compare();
+    stopped.Rewind(1023);
+    exact.Rewind(1023);
+    EXPECT_EQ(stopped.Cycle(), done - 1023);
+    EXPECT_EQ(exact.Cycle(), done - 1023);
+    compare();
+    EXPECT_THROW(stopped.Rewind(1), EDravikError);
+}
 
 } // namespace dravik::test

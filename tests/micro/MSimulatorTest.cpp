@@ -340,21 +340,12 @@ TEST_F(MSimulatorTest, AStoppedRunEqualsARunOfTheCyclesDone) {
         machine->Sim->SetMemoryAccessTime(2);
         machine->Reset();
     }
-    test::TStopAfter stop(done);
-    stopped.Sim->SetListener(&stop);
-    stopped.Sim->Run(100000);
-    exact.Sim->Run(done);
-    ASSERT_EQ(stopped.Sim->Cycle(), done);
-    EXPECT_EQ(MachineState(stopped), MachineState(exact));
+    test::CheckStoppedRun(*stopped.Sim, *exact.Sim, 100000, done, [&] {
+        EXPECT_EQ(MachineState(stopped), MachineState(exact));
+        EXPECT_EQ(stopped.Editor->ShownUARRow(), exact.Editor->ShownUARRow());
+    });
     EXPECT_GT(stopped.Reg(1), 100);
     EXPECT_EQ(stopped.Word(0x200), stopped.Reg(1));
-    EXPECT_EQ(stopped.Editor->ShownUARRow(), exact.Editor->ShownUARRow());
-
-    stopped.Sim->Rewind(1023);
-    exact.Sim->Rewind(1023);
-    EXPECT_EQ(stopped.Sim->Cycle(), done - 1023);
-    EXPECT_EQ(MachineState(stopped), MachineState(exact));
-    EXPECT_THROW(stopped.Sim->Rewind(1), EDravikError);
     EXPECT_TRUE(stopped.UI.Messages.empty());
 }
 

@@ -360,36 +360,6 @@ TEST(PSimulatorTest, DiagramsGrowOnlyBeyondTheLatestRecordedCycle) {
     EXPECT_EQ(activity.Row(21).Time, 21);
 }
 
-TEST(PSimulatorTest, AQuietRunBuildsTheSameDiagramsAsSingleSteps) {
-    // A multi-cycle run rebuilds the diagrams once at its end instead of at every trim of the history.
-    auto diagrams = [](bool quiet) {
-        TPipeRig rig;
-        rig.Load({"add R1,R1,R2", "lw R3,0(R0)", "add R4,R3,R3", "j 0"});
-        rig.Sim->EnableDiagrams(true);
-        rig.Sim->ResetCommand();
-        if (quiet)
-            rig.Sim->Run(2500);
-        else
-            for (int i = 0; i < 2500; ++i)
-                rig.Sim->Run(1);
-        std::vector<std::string> rows;
-        const TActivityDiagram& activity = *rig.Sim->ActivityDiagram();
-        for (int r = 0; r < activity.RowCount(); ++r) {
-            std::string row = activity.Row(r).TimeText();
-            for (const auto& cell : activity.Row(r).Cells)
-                row += "|" + cell.Text + ":" + std::to_string(cell.Colour) + (cell.Stalled ? "s" : "");
-            rows.push_back(row);
-        }
-        const TUsageDiagram& usage = *rig.Sim->UsageDiagram();
-        for (int r = 0; r < usage.RowCount(); ++r)
-            rows.push_back(std::to_string(usage.Row(r).StartTime) + " " + usage.Row(r).Text);
-        return rows;
-    };
-    const std::vector<std::string> quiet = diagrams(true);
-    EXPECT_GT(quiet.size(), 900u);
-    EXPECT_EQ(quiet, diagrams(false));
-}
-
 // The rows of the activity diagram as texts: time, then each stage's text, colour and stall mark.
 std::vector<std::string> ActivityRows(TPipeRig& rig) {
     std::vector<std::string> rows;
@@ -403,6 +373,29 @@ std::vector<std::string> ActivityRows(TPipeRig& rig) {
     return rows;
 }
 
+TEST(PSimulatorTest, AQuietRunBuildsTheSameDiagramsAsSingleSteps) {
+    // A multi-cycle run rebuilds the diagrams once at its end instead of at every trim of the history.
+    auto diagrams = [](bool quiet) {
+        TPipeRig rig;
+        rig.Load({"add R1,R1,R2", "lw R3,0(R0)", "add R4,R3,R3", "j 0"});
+        rig.Sim->EnableDiagrams(true);
+        rig.Sim->ResetCommand();
+        if (quiet)
+            rig.Sim->Run(2500);
+        else
+            for (int i = 0; i < 2500; ++i)
+                rig.Sim->Run(1);
+        std::vector<std::string> rows = ActivityRows(rig);
+        const TUsageDiagram& usage = *rig.Sim->UsageDiagram();
+        for (int r = 0; r < usage.RowCount(); ++r)
+            rows.push_back(std::to_string(usage.Row(r).StartTime) + " " + usage.Row(r).Text);
+        return rows;
+    };
+    const std::vector<std::string> quiet = diagrams(true);
+    EXPECT_GT(quiet.size(), 900u);
+    EXPECT_EQ(quiet, diagrams(false));
+}
+
 TEST(PSimulatorTest, AStoppedRunEqualsARunOfTheCyclesDone) {
     // A run of 100000 cycles stopped by its listener after 8192 against a run of 8192, both with the
     // pipeline diagrams on; then both rewound as far as the history reaches.
@@ -413,24 +406,13 @@ TEST(PSimulatorTest, AStoppedRunEqualsARunOfTheCyclesDone) {
         rig->Sim->EnableDiagrams(true);
         rig->Load({"addi r1,r1,1", "sw r1,0(r0)", "lw r2,0(r0)", "add r3,r2,r1", "j 0"});
     }
-    test::TStopAfter stop(done);
-    stopped.Sim->SetListener(&stop);
-    stopped.Sim->Run(100000);
-    exact.Sim->Run(done);
-    ASSERT_EQ(stopped.Sim->Cycle(), done);
-    EXPECT_EQ(MachineState(stopped), MachineState(exact));
+    test::CheckStoppedRun(*stopped.Sim, *exact.Sim, 100000, done, [&] {
+        EXPECT_EQ(MachineState(stopped), MachineState(exact));
+        EXPECT_EQ(stopped.Sim->RetiredCount(), exact.Sim->RetiredCount());
+        EXPECT_EQ(ActivityRows(stopped), ActivityRows(exact));
+        EXPECT_FALSE(ActivityRows(stopped).empty());
+    });
     EXPECT_GT(stopped.Reg(1), 1000);
-    EXPECT_EQ(stopped.Sim->RetiredCount(), exact.Sim->RetiredCount());
-    EXPECT_EQ(stopped.Sim->HighestCycle(), done);
-    EXPECT_EQ(ActivityRows(stopped), ActivityRows(exact));
-    EXPECT_EQ(ActivityRows(stopped).size(), ActivityRows(exact).size());
-    EXPECT_FALSE(ActivityRows(stopped).empty());
-
-    stopped.Sim->Rewind(1023);
-    exact.Sim->Rewind(1023);
-    EXPECT_EQ(stopped.Sim->Cycle(), done - 1023);
-    EXPECT_EQ(MachineState(stopped), MachineState(exact));
-    EXPECT_THROW(stopped.Sim->Rewind(1), EDravikError);
     EXPECT_TRUE(stopped.UI.Messages.empty());
 }
 

@@ -8,6 +8,7 @@
 #include "isa/Program.h"
 #include "micro/MSimulator.h"
 #include "pipe/PSimulator.h"
+#include "ui/memory/BreakForm.h"
 #include "ui/memory/DmemForm.h"
 #include "ui/micro/MicroForm.h"
 #include "ui/pipe/PipeForm.h"
@@ -188,13 +189,17 @@ private slots:
     }
 
     void inputDuringARunIsIgnored() {
-        // Without the dialog yet, a click on Clock, Ctrl+O, closing and a queued click all come to
-        // nothing while the run lasts.
+        // Without the dialog yet, a click on Clock or in the breakpoint window, Ctrl+O, closing and a
+        // queued click all come to nothing while the run lasts.
         step_ = 100ms;
         MultipleCycles(20000);
+        form_->BreakPointsAction()->trigger();
+        QCheckBox* enabled = form_->BreakForm()->EnabledBox(0);
+        QVERIFY(enabled->isVisible() && !enabled->isChecked());
         bool tried = false;
-        AtFirstEvents([this, &tried](QProgressDialog* dialog) {
+        AtFirstEvents([this, &tried, enabled](QProgressDialog* dialog) {
             tried = dialog == nullptr;
+            QTest::mouseClick(enabled, Qt::LeftButton);
             QTest::mouseClick(Panel().ClockButton(), Qt::LeftButton);
             QTest::keyClick(form_.get(), Qt::Key_O, Qt::ControlModifier);
             form_->close();
@@ -207,10 +212,13 @@ private slots:
         QVERIFY(ui_.Dialogs.size() == 1); // the project's open dialog of the set-up only
         QCoreApplication::processEvents();
         CheckEndedAt(20000);
+        QVERIFY(!enabled->isChecked()); // nor did a click in a tool window
         // Afterwards the window takes input again.
         Panel().MultipleCycles()->setChecked(false);
         Clock();
         CheckEndedAt(20001);
+        QTest::mouseClick(enabled, Qt::LeftButton);
+        QVERIFY(enabled->isChecked());
     }
 
     void theMemoryWindowsComeBackAfterAStop() {

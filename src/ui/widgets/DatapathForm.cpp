@@ -113,13 +113,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // Releases pass: they end a press made before the run (a button that started it, say) and do
+        // nothing else, for a command that comes of them is refused while the run lasts.
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
         case QEvent::KeyPress:
-        case QEvent::KeyRelease:
         case QEvent::ShortcutOverride:
         case QEvent::Shortcut:
         case QEvent::ContextMenu:
