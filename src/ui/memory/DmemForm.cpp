@@ -1,6 +1,7 @@
 #include "ui/memory/DmemForm.h"
 
 #include "ui/app/AboutForm.h"
+#include "ui/app/ScreenFit.h"
 #include "ui/memory/MemoryTableModels.h"
 #include "ui/memory/ToolSupport.h"
 
@@ -70,9 +71,9 @@ TDmemForm::TDmemForm(TDmemModel& model, TUserInterface& userInterface, QWidget* 
     const QFontMetrics metrics(grid_->font());
     model_.SetView(this);
     SetColumnWidths();
-    resize(std::max(MinimumWidth,
-                    Chrome() + AddressColumnWidth() + model_.ElementColumns() * ElementColumnWidth()),
-           std::max(MinimumHeight, 20 * (metrics.height() + 4)));
+    ResizeToScreen(*this, {std::max(MinimumWidth, Chrome() + AddressColumnWidth() +
+                                                      model_.ElementColumns() * ElementColumnWidth()),
+                           std::max(MinimumHeight, 20 * (metrics.height() + 4))});
     ShowSelection();
     Refresh();
 }
