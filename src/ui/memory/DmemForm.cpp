@@ -25,22 +25,6 @@ namespace {
 
 constexpr std::array<const char*, 3> SizeCaptions{"&Byte", "&Half", "&Word"};
 
-// Follows the grid's viewport: every new width may give another number of element columns.
-class TWidthWatcher : public QObject {
-public:
-    TWidthWatcher(QObject* parent, std::function<void()> changed)
-        : QObject(parent), changed_(std::move(changed)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize) changed_();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> changed_;
-};
-
 } // namespace
 
 TDmemForm::TDmemForm(TDmemModel& model, TUserInterface& userInterface, QWidget* parent)
@@ -66,7 +50,6 @@ TDmemForm::TDmemForm(TDmemModel& model, TUserInterface& userInterface, QWidget* 
         SetColumnWidths();
         ShowSelection();
     });
-    grid_->viewport()->installEventFilter(new TWidthWatcher(this, [this] { FitColumns(); }));
 
     const QFontMetrics metrics(grid_->font());
     model_.SetView(this);
