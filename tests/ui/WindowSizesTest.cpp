@@ -1,7 +1,7 @@
-// Every window of the program on a small screen of 1024 x 768 pixels: each opens inside the screen's
-// available area with its controls (buttons, fields, grids, menus) in view, not cut off by the screen
-// edge or scrolled out of sight. The offscreen platform is given that screen before the application
-// starts.
+// Every window of the program on a small screen of 1024 x 768 pixels (or the size given with
+// "-screen 1600x1000"): each opens inside the screen's available area with its controls (buttons,
+// fields, menus) in view, not cut off by the screen edge or scrolled out of sight. The offscreen
+// platform is given that screen before the application starts.
 #include "UiTestSupport.h"
 
 #include "common/UserInterface.h"
@@ -29,7 +29,10 @@
 #include <QScreen>
 #include <QTableView>
 
+#include <cstddef>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace dravik;
 using namespace dravik::test;
@@ -37,15 +40,18 @@ using namespace dravik::test;
 class WindowSizesTest : public QObject {
     Q_OBJECT
 
+public:
+    explicit WindowSizesTest(QSize screen) : screen_(screen) {}
+
 private:
     // The window lies inside the available area of its screen, and each of its visible controls is
     // shown whole: inside the window and not clipped by a scroll area or a parent.
-    static void CheckOnScreen(QWidget& window) {
+    void CheckOnScreen(QWidget& window) {
         QVERIFY(ShowActive(window));
         QCoreApplication::processEvents();
         const QString name = window.objectName();
         const QRect screen = window.screen()->availableGeometry();
-        QVERIFY2(screen.size() == QSize(1024, 768), qPrintable(name));
+        QVERIFY2(screen.size() == screen_, qPrintable(name));
         QVERIFY2(screen.contains(window.frameGeometry()),
                  qPrintable(name + QStringLiteral(" at ") + Text(window.frameGeometry())));
         QList<QWidget*> controls;
@@ -79,6 +85,7 @@ private:
         return {};
     }
 
+    QSize screen_;
     TScriptedUserInterface ui_;
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<TDravikApplication> app_;
@@ -124,19 +131,33 @@ private slots:
     }
 };
 
-// The offscreen platform with one screen of 1024 x 768 pixels.
+// The offscreen platform with one screen of 1024 x 768 pixels, or of the size after "-screen".
 int main(int argc, char* argv[]) {
+    QSize size(1024, 768);
+    std::vector<char*> arguments(argv, argv + argc);
+    for (std::size_t i = 1; i + 1 < arguments.size(); ++i)
+        if (std::string(arguments[i]) == "-screen") {
+            const QStringList parts = QString::fromLatin1(arguments[i + 1]).split(QLatin1Char('x'));
+            if (parts.size() == 2) size = QSize(parts[0].toInt(), parts[1].toInt());
+            arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(i),
+                            arguments.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            break;
+        }
+    int count = static_cast<int>(arguments.size());
     QTemporaryDir folder;
     const QString config = folder.filePath(QStringLiteral("screen.json"));
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly)) return 2;
-    file.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1024, "height": 768,
-                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.write(QStringLiteral(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": %1, "height": %2,
+                                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                   .arg(size.width())
+                   .arg(size.height())
+                   .toLatin1());
     file.close();
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.toLocal8Bit());
-    QApplication application(argc, argv);
-    WindowSizesTest test;
-    return QTest::qExec(&test, argc, argv);
+    QApplication application(count, arguments.data());
+    WindowSizesTest test(size);
+    return QTest::qExec(&test, count, arguments.data());
 }
 
 #include "WindowSizesTest.moc"
