@@ -3,6 +3,7 @@
 #include "isa/ConfigWindowModel.h"
 #include "isa/Configuration.h"
 #include "ui/app/AboutForm.h"
+#include "ui/app/ScreenFit.h"
 #include "ui/isa/ConfigTableModels.h"
 #include "ui/isa/EncodingPicture.h"
 #include "ui/widgets/NewStringGrid.h"
@@ -66,7 +67,7 @@ TConfigForm::TConfigForm(TConfigWindowModel& model, TUserInterface& userInterfac
     pages_->setCurrentIndex(0);
     setCentralWidget(pages_);
     BuildMenus();
-    resize(sizeHint().expandedTo(QSize(760, 560)));
+    ResizeToScreen(*this, sizeHint().expandedTo(QSize(760, 560)));
     qApp->installEventFilter(this);
     Refresh();
     RestCursor();

@@ -1,6 +1,7 @@
 #include "ui/memory/DmemForm.h"
 
 #include "ui/app/AboutForm.h"
+#include "ui/app/ScreenFit.h"
 #include "ui/memory/MemoryTableModels.h"
 #include "ui/memory/ToolSupport.h"
 
@@ -23,22 +24,6 @@ using tool::Q;
 namespace {
 
 constexpr std::array<const char*, 3> SizeCaptions{"&Byte", "&Half", "&Word"};
-
-// Follows the grid's viewport: every new width may give another number of element columns.
-class TWidthWatcher : public QObject {
-public:
-    TWidthWatcher(QObject* parent, std::function<void()> changed)
-        : QObject(parent), changed_(std::move(changed)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Resize) changed_();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> changed_;
-};
 
 } // namespace
 
@@ -65,14 +50,13 @@ TDmemForm::TDmemForm(TDmemModel& model, TUserInterface& userInterface, QWidget* 
         SetColumnWidths();
         ShowSelection();
     });
-    grid_->viewport()->installEventFilter(new TWidthWatcher(this, [this] { FitColumns(); }));
 
     const QFontMetrics metrics(grid_->font());
     model_.SetView(this);
     SetColumnWidths();
-    resize(std::max(MinimumWidth,
-                    Chrome() + AddressColumnWidth() + model_.ElementColumns() * ElementColumnWidth()),
-           std::max(MinimumHeight, 20 * (metrics.height() + 4)));
+    ResizeToScreen(*this, {std::max(MinimumWidth, Chrome() + AddressColumnWidth() +
+                                                      model_.ElementColumns() * ElementColumnWidth()),
+                           std::max(MinimumHeight, 20 * (metrics.height() + 4))});
     ShowSelection();
     Refresh();
 }

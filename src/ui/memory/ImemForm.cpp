@@ -1,6 +1,7 @@
 #include "ui/memory/ImemForm.h"
 
 #include "ui/app/AboutForm.h"
+#include "ui/app/ScreenFit.h"
 #include "ui/memory/ElidedLabel.h"
 #include "ui/memory/MemoryTableModels.h"
 #include "ui/memory/RangeForm.h"
@@ -71,7 +72,7 @@ TImemForm::TImemForm(TImemModel& model, TUserInterface& userInterface, QWidget* 
         message = std::max(message, statusMetrics.horizontalAdvance(Q(text)));
     const int status = status_[0]->minimumWidth() + status_[1]->minimumWidth() + message + 60;
     const int grid = grid_->columnWidth(0) + grid_->columnWidth(1) + InstructionCharacters * character + 40;
-    resize(std::max(grid, status), 24 * (metrics.height() + 4));
+    ResizeToScreen(*this, {std::max(grid, status), 24 * (metrics.height() + 4)});
     model_.SetView(this);
     ShowSelection();
     Refresh();

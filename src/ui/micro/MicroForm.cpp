@@ -5,6 +5,7 @@
 #include "micro/MicroCode.h"
 #include "micro/MicroEditorModel.h"
 #include "micro/MicroProject.h"
+#include "ui/app/ScreenFit.h"
 #include "ui/memory/ToolSupport.h"
 #include "ui/micro/MicroDrawing.h"
 #include "ui/microtools/MicroCodeForm.h"
@@ -58,7 +59,7 @@ TMicroForm::TMicroForm(TProgram& program, TUserInterface& userInterface, QWidget
         project_->NewProject();
         AfterRun();
     });
-    resize(1100, std::max(600, drawing_->MinimumDrawingHeight() + 40));
+    ResizeToScreen(*this, {1100, std::max(600, drawing_->MinimumDrawingHeight() + 40)});
 }
 
 TMicroForm::~TMicroForm() {

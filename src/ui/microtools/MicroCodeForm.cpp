@@ -2,6 +2,7 @@
 
 #include "micro/MicroCode.h"
 #include "ui/app/AboutForm.h"
+#include "ui/app/ScreenFit.h"
 #include "ui/memory/ToolSupport.h"
 #include "ui/microtools/MicroTableModels.h"
 
@@ -84,7 +85,7 @@ TMicroCodeForm::TMicroCodeForm(TMicroEditorModel& editor, TUserInterface& userIn
 
     BuildMenus();
     connect(pages_, &QTabWidget::currentChanged, this, &TMicroCodeForm::PageChosen);
-    resize(900, 480);
+    ResizeToScreen(*this, {900, 480});
     Refresh();
 }
 

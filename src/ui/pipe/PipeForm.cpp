@@ -4,6 +4,7 @@
 #include "pipe/PSimulator.h"
 #include "pipe/PipeCode.h"
 #include "pipe/PipeProject.h"
+#include "ui/app/ScreenFit.h"
 #include "ui/memory/ToolSupport.h"
 #include "ui/pipe/PipeDrawing.h"
 #include "ui/pipetools/DiagramForms.h"
@@ -51,7 +52,7 @@ TPipeForm::TPipeForm(TProgram& program, TUserInterface& userInterface, QWidget* 
     Bind(*sim_, *project_);
     drawing_->SetMachine(*sim_, *code_);
     Run([this] { project_->NewProject(); });
-    resize(1000, 660);
+    ResizeToScreen(*this, {1000, 660});
 }
 
 TPipeForm::~TPipeForm() {

@@ -2,6 +2,7 @@
 
 #include "pipe/PipeCode.h"
 #include "ui/app/AboutForm.h"
+#include "ui/app/ScreenFit.h"
 #include "ui/memory/ToolSupport.h"
 #include "ui/pipetools/PipeCodeTableModel.h"
 
@@ -102,7 +103,7 @@ TPipeCodeForm::TPipeCodeForm(TPipeCode& code, TUserInterface& userInterface, QWi
             [this] { ViewSelectionChanged(); });
     connect(grid_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { ViewSelectionChanged(); });
-    resize(720, 420);
+    ResizeToScreen(*this, {720, 420});
     Refresh();
 }
 
