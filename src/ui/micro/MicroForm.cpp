@@ -21,24 +21,24 @@ namespace dravik {
 TMicroForm::TMicroForm(TProgram& program, TUserInterface& userInterface, QWidget* parent)
     : TArchitectureForm(program, userInterface, TClockPanel::TArrangement::Column, parent) {
     setObjectName(QStringLiteral("MicroForm"));
-    // The drawing and, to its right and vertically centred, the clock panel; the window scrolls
-    // vertically when it is lower than the drawing needs.
-    scroll_ = new QScrollArea(this);
+    // The drawing, which scrolls when the window is smaller than it needs, and to its right, always in
+    // view and vertically centred, the clock panel.
+    auto* central = new QWidget(this);
+    auto* row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    scroll_ = new QScrollArea(central);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    auto* content = new QWidget(scroll_);
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    drawing_ = new TMicroDrawing(program.Configuration(), content);
-    row->addWidget(drawing_, 1);
+    drawing_ = new TMicroDrawing(program.Configuration(), scroll_);
+    drawing_->setMinimumHeight(drawing_->MinimumDrawingHeight());
     SetExportedDrawing(drawing_, "microprogrammed.png");
-    panel_->setParent(content);
+    scroll_->setWidget(drawing_);
+    row->addWidget(scroll_, 1);
+    panel_->setParent(central);
     panel_->setFixedWidth(240);
     row->addWidget(panel_, 0, Qt::AlignVCenter);
-    content->setMinimumHeight(drawing_->MinimumDrawingHeight());
-    scroll_->setWidget(content);
-    setCentralWidget(scroll_);
+    setCentralWidget(central);
     BuildMenus();
 
     code_ = std::make_unique<TMicroCode>(program.Configuration(), program.Encoding(), program.Unravel(),
