@@ -15,9 +15,14 @@ namespace {
 // Longest access time whose countdown still fits the rewind record exactly (remaining x 4 + 3).
 constexpr std::int32_t MaxAccessTime = (1 << 29) - 1;
 
-// Rewind record kinds of a port, in bits 0 and 1 of the first value.
+// Rewind record kinds of a port, in bits 0 and 1 of the first value: a start of an access (the held
+// function from bit 2 up, the held address as the second value), the held data before a start (kind
+// 2, the data as the second value), a countdown (the remaining cycles from bit 2 up) and a countdown
+// that completed a write (the old word as the second value). The held access is recorded whole: a
+// rewound access goes on with its own address, function and data.
 constexpr std::uint32_t RecordCountdown = 1;
 constexpr std::uint32_t RecordWrite = 2;
+constexpr std::uint32_t RecordHeldData = RecordWrite;
 
 constexpr std::uint8_t AddressingError = StatusNotAligned | StatusOutOfRange;
 
@@ -199,11 +204,9 @@ void TRWMem::ShowAccess() {
 void TRWMem::Propagate() {
     const auto before = static_cast<std::uint32_t>(remaining_);
     if (start_) {
-        // The held access before the edge: its function as (function - 4) AND 7 in bits 1 to 3, its
-        // address from bit 4 up.
-        const std::uint32_t function = (static_cast<std::uint32_t>(heldFunction_) - 4u) & 7u;
-        Record(static_cast<TValue>(function * 2u + static_cast<std::uint32_t>(heldAddress_) * 16u),
-               heldData_);
+        // The held access before the edge.
+        Record(static_cast<TValue>(RecordHeldData), heldData_);
+        Record(static_cast<TValue>(static_cast<std::uint32_t>(heldFunction_) << 2), heldAddress_);
         heldFunction_ = nextFunction_;
         heldAddress_ = nextAddress_;
         heldData_ = nextData_;
@@ -244,10 +247,11 @@ void TRWMem::RestoreState(const TIncrementalChange& change) {
             memory_->SetWord(static_cast<int>(address >> 2), change.Second);
             memory_->WordChanged(address);
         }
-    } else {
-        heldAddress_ = static_cast<TValue>(first >> 4);
-        heldFunction_ = static_cast<TValue>(((first >> 1) & 7u) + 4u);
+    } else if ((first & RecordHeldData) != 0) {
         heldData_ = change.Second;
+    } else {
+        heldFunction_ = change.First >> 2;
+        heldAddress_ = change.Second;
         start_ = true;
     }
 }

@@ -146,17 +146,22 @@ public:
     TValue HeldData() const { return heldData_; }
 
     // The busy signal: a multi-cycle access starts at the coming edge, or more than one cycle remains.
-    bool Busy() const {
-        return (accessTime_ > 1 && remaining_ == 0 && function_->Value() != 0) || remaining_ > 1;
+    template <class R = TCachedRead> bool Busy() const {
+        return (accessTime_ > 1 && remaining_ == 0 && R::Of(function_) != 0) || remaining_ > 1;
     }
     // The address of the access: the address input for a single-cycle read requested now, else the
     // held address.
-    TValue AccessAddress() const {
+    template <class R = TCachedRead> TValue AccessAddress() const {
         if (accessTime_ == 1 && remaining_ == 0) {
-            const TValue f = function_->Value();
-            if (f >= 1 && f <= 7) return address_->Value();
+            const TValue f = R::Of(function_);
+            if (f >= 1 && f <= 7) return R::Of(address_);
         }
         return heldAddress_;
+    }
+    // The inputs that the busy signal and the access address read.
+    void AppendRequestInputs(std::vector<const TDataSource*>& out) const {
+        out.push_back(function_);
+        out.push_back(address_);
     }
 
     void Evaluate() override;
@@ -186,10 +191,14 @@ private:
 class TRWMemBusy final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
+    template <class R> TValue Compute() { return port_->Busy<R>() ? 1 : 0; }
+    void AppendValueInputs(std::vector<const TDataSource*>& out) const override {
+        port_->AppendRequestInputs(out);
+    }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
-    TValue GetValue() override { return port_->Busy() ? 1 : 0; }
+    TValue GetValue() override { return Compute<TCachedRead>(); }
 
 private:
     TRWMem* port_ = nullptr;
@@ -199,10 +208,14 @@ private:
 class TRWMemAddress final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
+    template <class R> TValue Compute() { return port_->AccessAddress<R>(); }
+    void AppendValueInputs(std::vector<const TDataSource*>& out) const override {
+        port_->AppendRequestInputs(out);
+    }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
-    TValue GetValue() override { return port_->AccessAddress(); }
+    TValue GetValue() override { return Compute<TCachedRead>(); }
 
 private:
     TRWMem* port_ = nullptr;

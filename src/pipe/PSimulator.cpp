@@ -1,7 +1,9 @@
 #include "pipe/PSimulator.h"
 
 #include <algorithm>
+#include <type_traits>
 
+#include "common/Errors.h"
 #include "isa/Program.h"
 #include "pipe/PipeCode.h"
 
@@ -151,6 +153,191 @@ TPipeDatapath::TPipeDatapath(TArchSimulator& machine, TProgram& program, const T
     DataPort.SetAccessTime(TPSimulator::NewDataAccessTime);
     AlwaysOne.SetValue(1);
     ReadWordConstant.SetValue(MemReadWord);
+
+    CheckSchedule();
+    ForEachBlockRegister([this](auto& r) { blockWords_ += static_cast<std::size_t>(r.StateWords); });
+    blocks_.assign(blockWords_ * TTrackBuffer::Slots, 0);
+}
+
+TPipeDatapath::~TPipeDatapath() {
+    PC.Context().History->ForgetBlocks(this);
+}
+
+template <class F> void TPipeDatapath::ForEachScheduled(F&& f) {
+    f(IRAddress);
+    f(IR1Address);
+    f(IR2Address);
+    f(ST1);
+    f(ST2);
+    f(ST3);
+    f(WBSelect);
+    f(WBMux);
+    f(CompSelect);
+    f(S1Select);
+    f(S2Select);
+    f(CompFunctionSource);
+    f(CompMux);
+    f(Comparator);
+    f(DecoderX);
+    f(Decoder);
+    f(WBStall);
+    f(MemStall);
+    f(EXStall);
+    f(EX2MemStall);
+    f(AReadIndex);
+    f(BReadIndex);
+    f(WriteIndex);
+    f(ASelect);
+    f(BSelect);
+    f(RegFile);
+    f(RegFilePortB);
+    f(AMux);
+    f(BMux);
+    f(ExtendSizeSource);
+    f(SignExtender);
+    f(S1Mux);
+    f(S2Mux);
+    f(AluFunctionSource);
+    f(ALU);
+    f(PCMux);
+    f(PCIncrementer);
+    f(MemFunctionSource);
+    f(DataBusy);
+    f(InstructionAddress);
+    f(ExNullifier);
+    f(MemNullifier);
+    f(AEnable);
+    f(BEnable);
+}
+
+template <class F> void TPipeDatapath::ForEachNextState(F&& f) {
+    // The read data of a memory port is computed on demand (TCachedRead): it checks the address.
+    constexpr TScheduledRead scheduled;
+    constexpr TCachedRead onDemand;
+    f(PC, scheduled);
+    f(PC1, scheduled);
+    f(A, scheduled);
+    f(B, scheduled);
+    f(COND, scheduled);
+    f(SMDR, scheduled);
+    f(MAR, scheduled);
+    f(RES1, scheduled);
+    f(LMDR, onDemand);
+    f(RES2, scheduled);
+    f(IR, onDemand);
+    f(IR1, scheduled);
+    f(IR2, scheduled);
+    f(IR3, scheduled);
+    f(ST1Operand, scheduled);
+    f(ST2Operand, scheduled);
+    f(ST3Operand, scheduled);
+    f(ST1Function, scheduled);
+    f(ST2Function, scheduled);
+    f(ST3Function, scheduled);
+    f(RegFile, scheduled);
+    f(DataPort, onDemand);
+    f(MemoryBusy, scheduled);
+    f(InstructionPort, onDemand);
+    f(IdAddress, scheduled);
+    f(ExAddress, scheduled);
+    f(MemAddress, scheduled);
+    f(WbAddress, scheduled);
+}
+
+template <class F> void TPipeDatapath::ForEachBlockRegister(F&& f) {
+    f(PC1);
+    f(A);
+    f(B);
+    f(COND);
+    f(SMDR);
+    f(MAR);
+    f(RES1);
+    f(LMDR);
+    f(RES2);
+    f(IR);
+    f(IR1);
+    f(IR2);
+    f(IR3);
+    f(ST1Operand);
+    f(ST2Operand);
+    f(ST3Operand);
+    f(ST1Function);
+    f(ST2Function);
+    f(ST3Function);
+    f(IdAddress);
+    f(ExAddress);
+    f(MemAddress);
+    f(WbAddress);
+    f(MemoryBusy);
+}
+
+void TPipeDatapath::CheckSchedule() {
+    std::vector<const TDataSource*> computed;
+    const auto require = [&computed](std::span<const TDataSource* const> inputs) {
+        for (const TDataSource* input : inputs)
+            if (!input->HoldsValue() && std::find(computed.begin(), computed.end(), input) == computed.end())
+                throw EDravikError("Evaluation schedule reads " + input->Name() + " before computing it");
+    };
+    std::vector<const TDataSource*> inputs;
+    ForEachScheduled([&](const TDataSource& source) {
+        inputs.clear();
+        source.AppendValueInputs(inputs);
+        require(inputs);
+        computed.push_back(&source);
+    });
+    ForEachNextState([&](const TDataSource& source, auto read) {
+        if constexpr (decltype(read)::Scheduled) {
+            inputs.assign(source.Inputs().begin(), source.Inputs().end());
+            require(inputs);
+        }
+    });
+}
+
+void TPipeDatapath::EvaluateScheduled() {
+    const std::int32_t now = PC.Context().Cycle;
+    try {
+        ForEachScheduled([now](auto& source) {
+            if constexpr (std::is_base_of_v<TCombiSource, std::remove_reference_t<decltype(source)>>)
+                source.StoreScheduled(source.template Compute<TScheduledRead>(), now);
+            else
+                source.ScheduleRead();
+        });
+    } catch (const EDravikError&) {
+        // A component raises an error: the cached evaluation raises it again where it always does,
+        // with the state of every other source as it always is at that point.
+        InvalidateCombinational();
+        Evaluate();
+        return;
+    }
+    ForEachNextState([](auto& source, auto read) {
+        if constexpr (std::is_base_of_v<TRWMem, std::remove_reference_t<decltype(source)>>)
+            source.Evaluate();
+        else
+            source.template EvaluateWith<decltype(read)>();
+    });
+}
+
+void TPipeDatapath::PropagateBlock() {
+    TSimContext& ctx = PC.Context();
+    if (ctx.Recording) {
+        const int slot = ctx.History->RecordBlock(this);
+        TValue* to = blocks_.data() + static_cast<std::size_t>(slot) * blockWords_;
+        ForEachBlockRegister([&to](auto& r) {
+            r.SaveState(to);
+            r.PropagateUnrecorded();
+        });
+    } else {
+        ForEachBlockRegister([](auto& r) { r.PropagateUnrecorded(); });
+    }
+    // In the order of Propagate, so that their change records keep their order.
+    RegFile.Propagate();
+    DataPort.Propagate();
+    InstructionPort.Propagate();
+}
+
+void TPipeDatapath::RestoreBlock(int slot) {
+    const TValue* from = blocks_.data() + static_cast<std::size_t>(slot) * blockWords_;
+    ForEachBlockRegister([&from](auto& r) { r.LoadState(from); });
 }
 
 void TPipeDatapath::Reset() {
@@ -312,14 +499,20 @@ void TPSimulator::UpdateDisplay() {
         if (quietCycle_ == ctx.Cycle) d_.InvalidateCombinational();
         quiet_ = false;
     }
-    d_.Evaluate();
+    if (!ctx.Display && scheduled_)
+        d_.EvaluateScheduled();
+    else
+        d_.Evaluate();
 }
 
 void TPSimulator::Step() {
     // Both values of the ending cycle are already computed: a register read and a cache hit.
     if (!operand_word::IsNull(d_.ST3Operand.Value()) && d_.WBStall.Value() != 0) ++retired_;
     TSimulator::Step();
-    d_.Propagate();
+    if (scheduled_)
+        d_.PropagateBlock();
+    else
+        d_.Propagate();
     if (diagrams_) {
         diagrams_->History.SetDeferTrims(!Context().Display);
         diagrams_->History.Record(Cycle(), BuildStageRecords(StageSignals()));
