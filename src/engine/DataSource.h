@@ -99,6 +99,9 @@ protected:
     TSimContext* ctx_;
     TView* view_;
     std::int32_t stamp_ = NeverStamp;
+    // Between the stamp and the value, so that the compiler stores a scheduled value and its stamp as
+    // two plain stores rather than packing them into one.
+    TReadMode mode_ = TReadMode::Virtual;
     TValue value_ = 0; // direct value, or the cached value of a combinational source
 
 private:
@@ -106,7 +109,6 @@ private:
     static constexpr std::int32_t NeverClock = INT32_MAX;
     static const std::int32_t neverClock_;
 
-    TReadMode mode_ = TReadMode::Virtual;
     const std::int32_t* clock_ = &neverClock_;
     std::string name_;
     std::vector<TDataSource*> inputs_;

@@ -24,12 +24,6 @@ constexpr std::uint32_t RecordCountdown = 1;
 constexpr std::uint32_t RecordWrite = 2;
 constexpr std::uint32_t RecordHeldData = RecordWrite;
 
-constexpr std::uint8_t AddressingError = StatusNotAligned | StatusOutOfRange;
-
-bool IsWrite(TValue function) {
-    return function >= MemWriteByte;
-}
-
 TRWMem* PortInput(std::span<TDataSource* const> inputs) {
     auto* port = inputs.empty() ? nullptr : dynamic_cast<TRWMem*>(inputs[0]);
     if (port == nullptr) throw EDravikError("Invalid class typecast");
@@ -49,18 +43,6 @@ std::string_view MemFunctionName(TValue code) {
 TMemoryInterface::TMemoryInterface(TSimContext& context, TStatusReporter& reporter, std::uint8_t kind,
                                    std::uint32_t sizeLimit)
     : ctx_(&context), reporter_(&reporter), kind_(kind), sizeLimit_(std::min(sizeLimit, Bytes)) {}
-
-TValue TMemoryInterface::Load(std::uint32_t address, int size) const {
-    const auto word = static_cast<std::uint32_t>(words_[address >> 2]);
-    switch (size) {
-    case SizeByte:
-        return static_cast<TValue>((word >> ((3u - (address & 3u)) * 8u)) & 0xFFu);
-    case SizeHalf:
-        return static_cast<TValue>((word >> ((address & 2u) != 0 ? 0u : 16u)) & 0xFFFFu);
-    default:
-        return static_cast<TValue>(word);
-    }
-}
 
 void TMemoryInterface::Store(std::uint32_t address, TValue value, int size) {
     auto& slot = words_[address >> 2];
@@ -147,48 +129,6 @@ void TRWMem::ConnectInputs(std::span<TDataSource* const> inputs) {
     function_ = inputs[0];
     address_ = inputs[1];
     data_ = inputs[2];
-}
-
-TValue TRWMem::GetValue() {
-    TValue address;
-    int size;
-    const TValue function = function_->Value();
-    if (accessTime_ == 1 && remaining_ == 0 && function >= 1 && function <= 7) {
-        address = address_->Value();
-        size = function & 3;
-    } else if (accessTime_ > 1 && remaining_ == 1 && heldFunction_ < MemWriteByte) {
-        address = heldAddress_;
-        size = heldFunction_ & 3;
-    } else {
-        return -1; // no data this cycle
-    }
-    const auto checked = static_cast<std::uint32_t>(address);
-    ctx_->Status |= memory_->CheckAccess(checked, size);
-    if ((ctx_->Status & AddressingError) != 0) return 0;
-    return memory_->LoadChecked(checked, size); // the access passed the check of Read just now
-}
-
-void TRWMem::Evaluate() {
-    const TValue function = function_->Value();
-    start_ = function != 0 && remaining_ == 0;
-    // An idle port that starts nothing needs neither the address nor the data.
-    if (start_) {
-        nextFunction_ = function;
-        nextAddress_ = address_->Value();
-        nextData_ = data_->Value();
-    } else if (remaining_ > 0) {
-        const TValue address = address_->Value();
-        const TValue data = data_->Value();
-        if (ctx_->StabilityCheck) {
-            if (function != heldFunction_)
-                ctx_->Status |= StatusUnstableFunction;
-            else if (address != heldAddress_)
-                ctx_->Status |= StatusUnstableAddress;
-            else if (IsWrite(heldFunction_) && data != heldData_)
-                ctx_->Status |= StatusUnstableData;
-        }
-    }
-    if (Display() && view_ != nullptr) ShowAccess();
 }
 
 void TRWMem::ShowAccess() {

@@ -32,7 +32,8 @@ public:
     virtual void ShowValue();
 
     void Evaluate() override { EvaluateWith<TCachedRead>(); }
-    template <class R> void EvaluateWith();
+    // The inputs read as R says, the data (the instruction word) as D says.
+    template <class R, class D = R> void EvaluateWith();
     void Propagate() override;
     void Reset() override;
     void RestoreState(const TIncrementalChange& change) override;
@@ -72,7 +73,8 @@ public:
     std::string ValueText() override;
 
     void Evaluate() override { EvaluateWith<TCachedRead>(); }
-    template <class R> void EvaluateWith();
+    // The inputs read as R says, the data (the instruction word) as D says.
+    template <class R, class D = R> void EvaluateWith();
     void Propagate() override;
     void Reset() override;
     void RestoreState(const TIncrementalChange& change) override;
@@ -207,9 +209,9 @@ private:
 // The clock phases of the two registers run for every register in every cycle; they are defined here
 // so that a datapath holding its registers by their final type gets them inlined.
 
-template <class R> void TReg::EvaluateWith() {
+template <class R, class D> void TReg::EvaluateWith() {
     const bool loading = R::Of(enable_) != 0;
-    const TValue data = R::Of(data_); // read while holding too, so its sources show their state
+    const TValue data = D::Of(data_); // read while holding too, so its sources show their state
     next_ = loading ? data : value_;
     if (!R::Scheduled && Display()) [[unlikely]]
         ShowEvaluation(loading);
@@ -221,10 +223,10 @@ inline void TReg::Propagate() {
     value_ = next_;
 }
 
-template <class R> void TRegIR::EvaluateWith() {
+template <class R, class D> void TRegIR::EvaluateWith() {
     const bool loading = R::Of(enable_) != 0;
     if (loading) {
-        nextWord_ = R::Of(word_);
+        nextWord_ = D::Of(word_);
         nextAddress_ = R::Of(addressIn_);
     } else {
         nextWord_ = value_;

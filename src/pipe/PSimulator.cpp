@@ -210,10 +210,20 @@ template <class F> void TPipeDatapath::ForEachScheduled(F&& f) {
     f(BEnable);
 }
 
+namespace {
+
+// How a next state reads its inputs: every input from the schedule, and for a register loading a
+// memory port's read data, that data computed where it is read (it checks the address).
+template <class D> struct TNextStateReads {
+    static constexpr bool PortData = std::is_same_v<D, TScheduledPortRead>;
+    using Data = D;
+};
+
+} // namespace
+
 template <class F> void TPipeDatapath::ForEachNextState(F&& f) {
-    // The read data of a memory port is computed on demand (TCachedRead): it checks the address.
-    constexpr TScheduledRead scheduled;
-    constexpr TCachedRead onDemand;
+    constexpr TNextStateReads<TScheduledRead> scheduled;
+    constexpr TNextStateReads<TScheduledPortRead> portData;
     f(PC, scheduled);
     f(PC1, scheduled);
     f(A, scheduled);
@@ -222,9 +232,9 @@ template <class F> void TPipeDatapath::ForEachNextState(F&& f) {
     f(SMDR, scheduled);
     f(MAR, scheduled);
     f(RES1, scheduled);
-    f(LMDR, onDemand);
+    f(LMDR, portData);
     f(RES2, scheduled);
-    f(IR, onDemand);
+    f(IR, portData);
     f(IR1, scheduled);
     f(IR2, scheduled);
     f(IR3, scheduled);
@@ -235,9 +245,9 @@ template <class F> void TPipeDatapath::ForEachNextState(F&& f) {
     f(ST2Function, scheduled);
     f(ST3Function, scheduled);
     f(RegFile, scheduled);
-    f(DataPort, onDemand);
+    f(DataPort, scheduled);
     f(MemoryBusy, scheduled);
-    f(InstructionPort, onDemand);
+    f(InstructionPort, scheduled);
     f(IdAddress, scheduled);
     f(ExAddress, scheduled);
     f(MemAddress, scheduled);
@@ -285,9 +295,16 @@ void TPipeDatapath::CheckSchedule() {
         require(inputs);
         computed.push_back(&source);
     });
-    ForEachNextState([&](const TDataSource& source, auto read) {
-        if constexpr (decltype(read)::Scheduled) {
-            inputs.assign(source.Inputs().begin(), source.Inputs().end());
+    ForEachNextState([&](const TDataSource& source, auto reads) {
+        const auto sourceInputs = source.Inputs();
+        for (std::size_t i = 0; i < sourceInputs.size(); ++i) {
+            inputs.assign(1, sourceInputs[i]);
+            if (decltype(reads)::PortData && i == 1) { // the data input: a port whose request is computed
+                const auto* port = dynamic_cast<const TRWMem*>(sourceInputs[i]);
+                if (port == nullptr) throw EDravikError("Evaluation schedule reads a port that is none");
+                inputs.clear();
+                port->AppendRequestInputs(inputs);
+            }
             require(inputs);
         }
     });
@@ -309,11 +326,11 @@ void TPipeDatapath::EvaluateScheduled() {
         Evaluate();
         return;
     }
-    ForEachNextState([](auto& source, auto read) {
-        if constexpr (std::is_base_of_v<TRWMem, std::remove_reference_t<decltype(source)>>)
-            source.Evaluate();
+    ForEachNextState([](auto& source, auto reads) {
+        if constexpr (decltype(reads)::PortData)
+            source.template EvaluateWith<TScheduledRead, typename decltype(reads)::Data>();
         else
-            source.template EvaluateWith<decltype(read)>();
+            source.template EvaluateWith<TScheduledRead>();
     });
 }
 
