@@ -127,10 +127,8 @@ TValue TAlu::GetValue() {
     if (display && view_) view_->SetText(std::string(AluFunctionNames[static_cast<std::size_t>(f)]));
     // An operand that takes no part in the result is still read while the display is on, so that the
     // multiplexers and buses feeding it show their state.
-    const bool needA = f != AluNop && f != AluS2;
-    const bool needB = f != AluNop && f != AluS1;
-    const TValue a = needA || display ? a_->Value() : 0;
-    const TValue b = needB || display ? b_->Value() : 0;
+    const TValue a = UsesA(f) || display ? a_->Value() : 0;
+    const TValue b = UsesB(f) || display ? b_->Value() : 0;
     return AluResult(f, a, b);
 }
 

@@ -94,6 +94,9 @@ private:
 class TAlu final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
+    // Whether the result of a function depends on operand A, on operand B.
+    static bool UsesA(TValue function) { return function != AluNop && function != AluS2; }
+    static bool UsesB(TValue function) { return function != AluNop && function != AluS1; }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;

@@ -121,11 +121,11 @@ TValue TRegFile::ReadValue() {
 void TRegFile::Evaluate() {
     RefreshView();
     writeIndex_ = writeIndexIn_->Value();
-    if (writeIndex_ > 0 && writeIndex_ < count_) writeData_ = writeDataIn_->Value();
+    if (WritesRegister()) writeData_ = writeDataIn_->Value();
 }
 
 void TRegFile::Propagate() {
-    if (writeIndex_ <= 0 || writeIndex_ >= count_) return;
+    if (!WritesRegister()) return;
     auto& reg = registers_[static_cast<std::size_t>(writeIndex_)];
     Record(writeIndex_, reg);
     reg = writeData_;

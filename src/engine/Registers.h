@@ -25,6 +25,8 @@ public:
     void SetDigits(int digits) { digits_ = digits; }
     int Digits() const { return digits_; }
     TValue NextValue() const { return next_; }
+    // The value, read without the cache test of Value (a register's value is always current).
+    TValue Current() const { return value_; }
 
     // The current value in upper-case hexadecimal, with at least the digit count.
     std::string ValueText() override;
@@ -32,6 +34,8 @@ public:
     virtual void ShowValue();
 
     void Evaluate() override;
+    // Evaluate with the input values its datapath computed (the view is left alone).
+    void EvaluateWith(bool loading, TValue data) { next_ = loading ? data : value_; }
     void Propagate() override;
     void Reset() override;
     void RestoreState(const TIncrementalChange& change) override;
@@ -63,6 +67,12 @@ public:
     std::string ValueText() override;
 
     void Evaluate() override;
+    // Evaluate with the input values its datapath computed (word and address only read while loading;
+    // the view is left alone).
+    void EvaluateWith(bool loading, TValue word, TValue address) {
+        nextWord_ = loading ? word : value_;
+        nextAddress_ = loading ? address : address_;
+    }
     void Propagate() override;
     void Reset() override;
     void RestoreState(const TIncrementalChange& change) override;
@@ -103,6 +113,13 @@ public:
     int RefreshMarker() const { return marker_; }
 
     void Evaluate() override;
+    // Whether the evaluated write index names a register that can be written (not register 0).
+    bool WritesRegister() const { return writeIndex_ > 0 && writeIndex_ < count_; }
+    // Evaluate with the write index and data its datapath computed (the view is left alone).
+    void EvaluateWith(TValue writeIndex, TValue writeData) {
+        writeIndex_ = writeIndex;
+        if (WritesRegister()) writeData_ = writeData;
+    }
     void Propagate() override;
     void Reset() override;
     void RestoreState(const TIncrementalChange& change) override;
@@ -168,8 +185,7 @@ private:
 
 inline void TReg::Evaluate() {
     const bool loading = enable_->Value() != 0;
-    const TValue data = data_->Value(); // read while holding too, so its sources show their state
-    next_ = loading ? data : value_;
+    EvaluateWith(loading, data_->Value()); // read while holding too, so its sources show their state
     if (Display()) [[unlikely]]
         ShowEvaluation(loading);
 }

@@ -1,10 +1,21 @@
 #include "micro/MSimulator.h"
 
+#include "common/Errors.h"
 #include "isa/Program.h"
 #include "micro/MicroCode.h"
 #include "micro/MicroEditorModel.h"
 
 namespace dravik {
+
+namespace {
+
+void ConnectMux(TMux& mux, TDataSource* select, const TMSimulator::TMuxInputs& data) {
+    std::vector<TDataSource*> inputs{select};
+    inputs.insert(inputs.end(), data.Data.begin(), data.Data.begin() + data.Count);
+    mux.Connect(inputs);
+}
+
+} // namespace
 
 TMSimulator::TMSimulator(TProgram& program, const TMicroCode& code, const TMViews& views)
     : TArchSimulator(program, TMemoryLayout::Shared), code_(code),
@@ -67,18 +78,18 @@ TMSimulator::TMSimulator(TProgram& program, const TMicroCode& code, const TMView
 
     // Multiplexers, buses, ALU and memory.
     uarMux_.Connect({&uarSelect_, &uarIncrementer_, &jump_, &adrField_});
-    mdrMux_.Connect({&mdestField_, &alu_, &memory_});
-    addressMux_.Connect({&madrField_, &pc_, &mar_});
-    std::vector<TDataSource*> s1{&s1Field_, &minusOne_, &a_,   &constField_,
-                                 &pc_,      &mar_,      &mdr_, &signExtender_};
-    std::vector<TDataSource*> s2{&s2Field_, &minusOne_, &b_,   &constField_,
-                                 &pc_,      &mar_,      &mdr_, &signExtender_};
+    mdrData_.Add({&alu_, &memory_});
+    addressData_.Add({&pc_, &mar_});
+    s1Data_.Add({&minusOne_, &a_, &constField_, &pc_, &mar_, &mdr_, &signExtender_});
+    s2Data_.Add({&minusOne_, &b_, &constField_, &pc_, &mar_, &mdr_, &signExtender_});
     for (int i = 0; i < extraCount_; ++i) {
-        s1.push_back(extra_[static_cast<std::size_t>(i)].get());
-        s2.push_back(extra_[static_cast<std::size_t>(i)].get());
+        s1Data_.Add({extra_[static_cast<std::size_t>(i)].get()});
+        s2Data_.Add({extra_[static_cast<std::size_t>(i)].get()});
     }
-    s1Bus_.Connect(s1);
-    s2Bus_.Connect(s2);
+    ConnectMux(mdrMux_, &mdestField_, mdrData_);
+    ConnectMux(addressMux_, &madrField_, addressData_);
+    ConnectMux(s1Bus_, &s1Field_, s1Data_);
+    ConnectMux(s2Bus_, &s2Field_, s2Data_);
     alu_.Connect({&aluField_, &s1Bus_, &s2Bus_});
     memory_.Connect({&memField_, &addressMux_, &mdr_});
     memory_.SetMemory(InstructionMemory());
@@ -149,6 +160,7 @@ TDataSource* TMSimulator::FindSource(const std::string& name) {
 
 void TMSimulator::Reset() {
     TArchSimulator::Reset();
+    quietEdge_ = false;
     for (TSeqSource* reg : {&uar_, &a_, &b_, &c_, &pc_, &mar_, &mdr_})
         reg->Reset();
     ir_.Reset();
@@ -163,6 +175,12 @@ void TMSimulator::Reset() {
 }
 
 void TMSimulator::UpdateDisplay() {
+    if (!Context().Display && quietCycles_ && EvaluateQuietly()) return;
+    EvaluateThroughCaches();
+}
+
+void TMSimulator::EvaluateThroughCaches() {
+    quietEdge_ = false;
     // With the display on, every combinational value is computed afresh, so that the views show the
     // current state even when the values were cached in this cycle with the display off (the end of a
     // multi-cycle run) or in an earlier pass through this cycle (a rewind).
@@ -219,8 +237,107 @@ void TMSimulator::PrimeControl() {
     irEnable_.Prime(mem, mdest, cycle);
 }
 
+bool TMSimulator::EvaluateQuietly() {
+    const std::int32_t cycle = Context().Cycle;
+    const TValue uar = uar_.Current();
+    const TValue ir = ir_.Word();
+    const auto& field = code_.DecodedRow(uar);
+    const TValue function = field[FieldAlu];
+    const TValue mdest = field[FieldMDest];
+    const TValue madr = field[FieldMAdr];
+    if (static_cast<std::uint32_t>(function) >= static_cast<std::uint32_t>(AluFunctionCount) ||
+        !mdrData_.Selects(mdest) || !addressData_.Selects(madr))
+        return false;
+
+    // The ALU, over the bus inputs it reads (the constant and the sign extender's width held for them).
+    constField_.Hold(field[FieldConst], cycle);
+    extIRField_.Hold(field[FieldExtIR], cycle);
+    TValue a = 0;
+    TValue b = 0;
+    if (TAlu::UsesA(function)) {
+        const TValue select = field[FieldS1];
+        if (!s1Data_.Selects(select)) return false;
+        a = s1Data_.Value(select);
+    }
+    if (TAlu::UsesB(function)) {
+        const TValue select = field[FieldS2];
+        if (!s2Data_.Selects(select)) return false;
+        b = s2Data_.Value(select);
+    }
+    TValue alu;
+    try {
+        alu = AluResult(function, a, b);
+    } catch (const EDravikError&) {
+        return false;
+    }
+
+    // What the memory port and the MDR multiplexer read through their inputs.
+    alu_.Hold(alu, cycle);
+    const TValue mem = memField_.Hold(field[FieldMem], cycle);
+    addressMux_.Hold(addressData_.Value(madr), cycle);
+
+    // The next micro address.
+    const TValue jcond = field[FieldJCond];
+    TValue next;
+    switch (TuARMuxSelect::Select(
+        jcond, [alu] { return alu; }, [this] { return memory_.Busy() ? 1 : 0; })) {
+    case SelectIncrement:
+        next = WrapAdd(uar, uarIncrementer_.Increment());
+        break;
+    case SelectJumpTable:
+        next = code_.JumpTarget(ir, TJumpTable::TableOf(jcond));
+        break;
+    default:
+        next = field[FieldAdr];
+        break;
+    }
+    uar_.EvaluateWith(true, next);
+
+    // The registers, the register file and the memory. A microinstruction without a register-file
+    // operation leaves every port without access.
+    const TValue regs = field[FieldRegs];
+    const TValue readA = regs == 0 ? -1 : regA_.OfRegs(regs, ir);
+    const TValue readB = regs == 0 ? -1 : regB_.OfRegs(regs, ir);
+    const TValue write = regs == 0 ? -1 : regW_.OfRegs(regs, ir);
+    loadingCount_ = 0;
+    Loads(a_, TRegReadEnable::Of(readA) != 0, regFile_.Register(readA));
+    Loads(b_, TRegReadEnable::Of(readB) != 0, regFile_.Register(readB));
+    const TValue dest = field[FieldDest];
+    Loads(c_, destC_.Of(dest) != 0, alu);
+    pc_.EvaluateWith(destPC_.Of(dest) != 0, alu); // propagated by the kernel's step
+    Loads(mar_, destMAR_.Of(dest) != 0, alu);
+    Loads(mdr_, TMDREnable::Of(dest, mem, mdest) != 0, mdrData_.Value(mdest));
+    irLoading_ = TIREnable::Of(mem, mdest) != 0;
+    irPosition_ = loadingCount_;
+    if (irLoading_)
+        ir_.EvaluateWith(true, memory_.Value(), memory_.AccessAddress());
+    else
+        ir_.EvaluateWith(false, 0, 0);
+    for (int i = 0; i < extraCount_; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        Loads(*extra_[k], destExtra_[k]->Of(dest) != 0, alu);
+    }
+    regFile_.EvaluateWith(write, c_.Current());
+    // An idle port asked for nothing would only note that it starts nothing.
+    if (mem != 0 || MemoryActive()) memory_.Evaluate();
+    quietEdge_ = true;
+    return true;
+}
+
 void TMSimulator::Step() {
     TArchSimulator::Step(); // the PC first
+    if (quietEdge_) {
+        // The same records in the same order, without visiting the registers that keep their value.
+        uar_.Propagate();
+        for (int i = 0; i < loadingCount_; ++i) {
+            if (i == irPosition_ && irLoading_) ir_.Propagate();
+            loading_[static_cast<std::size_t>(i)]->Propagate();
+        }
+        if (irPosition_ == loadingCount_ && irLoading_) ir_.Propagate();
+        if (regFile_.WritesRegister()) regFile_.Propagate();
+        if (MemoryActive()) memory_.Propagate(); // an idle port that starts nothing changes nothing
+        return;
+    }
     uar_.Propagate();
     a_.Propagate();
     b_.Propagate();

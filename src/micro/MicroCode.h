@@ -99,10 +99,14 @@ public:
     // The decoded control value of a field of the microinstruction at row. A row outside the store
     // (negative, or 1024 and up) reads as an empty microinstruction; a field outside 0 to 12 reads 0.
     std::int32_t FieldValue(std::int32_t row, int field) const noexcept {
-        const auto r = static_cast<std::uint32_t>(row);
         const auto f = static_cast<std::uint32_t>(field);
         if (f >= static_cast<std::uint32_t>(FieldCount)) return 0;
-        return decoded_[r < static_cast<std::uint32_t>(StoreRows) ? r : StoreRows][f];
+        return DecodedRow(row)[f];
+    }
+    // Every decoded field of the microinstruction at row, with the row rule of FieldValue.
+    const std::array<std::int32_t, FieldCount>& DecodedRow(std::int32_t row) const noexcept {
+        const auto r = static_cast<std::uint32_t>(row);
+        return decoded_[r < static_cast<std::uint32_t>(StoreRows) ? r : StoreRows];
     }
     // The entry of jump table `table` (1 to 4) for the opcode of the instruction word; 0 for a table
     // number outside 1 to 4.
