@@ -191,7 +191,10 @@ TValue TSignExtend::GetValue() {
     const TValue size = size_->Value();
     const TValue word = word_->Value();
     if (size < 8) return word;
-    const int width = format_->ImmediateWidth(word);
+    return Extend(size, word, format_->ImmediateWidth(word));
+}
+
+TValue TSignExtend::Extend(TValue size, TValue word, int width) {
     if (width <= 0) return 0;
     TValue extended = word;
     if (width < 32) {

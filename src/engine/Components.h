@@ -146,6 +146,8 @@ class TSignExtend final : public TCombiSource {
 public:
     TSignExtend(TSimContext& context, TView* view, std::string name, const TInstructionFormat& format)
         : TCombiSource(context, view, std::move(name)), format_(&format) {}
+    // The output for a size of 8 or more, given the width of the word's immediate field.
+    static TValue Extend(TValue size, TValue word, int width);
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;

@@ -99,6 +99,10 @@ TMSimulator::TMSimulator(TProgram& program, const TMicroCode& code, const TMView
     uarIncrementer_.Connect({&uar_});
     uarIncrementer_.SetIncrement(1);
     signExtender_.Connect({&extIRField_, &ir_});
+    operandWidth_ = program.Unravel().OperandWidth();
+    for (std::uint32_t opcode = 0; opcode < immediateWidth_.size(); ++opcode)
+        immediateWidth_[opcode] =
+            InstructionFormat().ImmediateWidth(static_cast<std::int32_t>(opcode << operandWidth_));
 
     // Control.
     for (TuCode* field : {&destField_, &adrField_, &madrField_, &mdestField_, &aluField_, &s1Field_,
@@ -116,6 +120,15 @@ TMSimulator::TMSimulator(TProgram& program, const TMicroCode& code, const TMView
     destMAR_.Connect({&destField_});
     mdrEnable_.Connect({&destField_, &memField_, &mdestField_});
     irEnable_.Connect({&memField_, &mdestField_});
+
+    // The register each Dest code loads, as the destination enables decode it, in the order of Step.
+    destinations_[static_cast<std::size_t>(destC_.DestCode())] = {&c_, false};
+    destinations_[static_cast<std::size_t>(destPC_.DestCode())] = {&pc_, false};
+    destinations_[static_cast<std::size_t>(destMAR_.DestCode())] = {&mar_, false};
+    for (int i = 0; i < extraCount_; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        destinations_[static_cast<std::size_t>(destExtra_[k]->DestCode())] = {extra_[k].get(), true};
+    }
 
     SetPCRegister(&pc_);
     SetMachineRegisterFile(&regFile_);
@@ -249,20 +262,18 @@ bool TMSimulator::EvaluateQuietly() {
         !mdrData_.Selects(mdest) || !addressData_.Selects(madr))
         return false;
 
-    // The ALU, over the bus inputs it reads (the constant and the sign extender's width held for them).
-    constField_.Hold(field[FieldConst], cycle);
-    extIRField_.Hold(field[FieldExtIR], cycle);
+    // The ALU, over the bus inputs it reads.
     TValue a = 0;
     TValue b = 0;
     if (TAlu::UsesA(function)) {
         const TValue select = field[FieldS1];
         if (!s1Data_.Selects(select)) return false;
-        a = s1Data_.Value(select);
+        a = BusInput(s1Data_, select, field, ir);
     }
     if (TAlu::UsesB(function)) {
         const TValue select = field[FieldS2];
         if (!s2Data_.Selects(select)) return false;
-        b = s2Data_.Value(select);
+        b = BusInput(s2Data_, select, field, ir);
     }
     TValue alu;
     try {
@@ -270,17 +281,25 @@ bool TMSimulator::EvaluateQuietly() {
     } catch (const EDravikError&) {
         return false;
     }
-
-    // What the memory port and the MDR multiplexer read through their inputs.
+    // A source whose computation raises an error keeps the value it last computed, as the result of
+    // the cycle; so the sources that can be computing when an error is raised (the ALU, the buses,
+    // the multiplexers over them) hold what they compute here, as they would have computed it.
     alu_.Hold(alu, cycle);
+    if (TAlu::UsesA(function)) s1Bus_.Hold(a, cycle);
+    if (TAlu::UsesB(function)) s2Bus_.Hold(b, cycle);
+
+    // What the memory port reads through its inputs (the address only when it reads it).
     const TValue mem = memField_.Hold(field[FieldMem], cycle);
-    addressMux_.Hold(addressData_.Value(madr), cycle);
+    if (mem != 0 || memory_.RemainingCycles() != 0) addressMux_.Hold(addressData_.Value(madr), cycle);
 
     // The next micro address.
     const TValue jcond = field[FieldJCond];
     TValue next;
-    switch (TuARMuxSelect::Select(
-        jcond, [alu] { return alu; }, [this] { return memory_.Busy() ? 1 : 0; })) {
+    const TValue select =
+        uarSelect_.Hold(TuARMuxSelect::Select(
+                            jcond, [alu] { return alu; }, [this] { return memory_.Busy() ? 1 : 0; }),
+                        cycle);
+    switch (select) {
     case SelectIncrement:
         next = WrapAdd(uar, uarIncrementer_.Increment());
         break;
@@ -291,7 +310,7 @@ bool TMSimulator::EvaluateQuietly() {
         next = field[FieldAdr];
         break;
     }
-    uar_.EvaluateWith(true, next);
+    uar_.EvaluateWith(true, uarMux_.Hold(next, cycle));
 
     // The registers, the register file and the memory. A microinstruction without a register-file
     // operation leaves every port without access.
@@ -299,24 +318,27 @@ bool TMSimulator::EvaluateQuietly() {
     const TValue readA = regs == 0 ? -1 : regA_.OfRegs(regs, ir);
     const TValue readB = regs == 0 ? -1 : regB_.OfRegs(regs, ir);
     const TValue write = regs == 0 ? -1 : regW_.OfRegs(regs, ir);
+    // Only the registers that load are evaluated: at this point every register's next state is its
+    // value (the edge has just taken every next state that differed).
     loadingCount_ = 0;
-    Loads(a_, TRegReadEnable::Of(readA) != 0, regFile_.Register(readA));
-    Loads(b_, TRegReadEnable::Of(readB) != 0, regFile_.Register(readB));
+    if (TRegReadEnable::Of(readA) != 0) Loads(a_, regFile_.Register(readA));
+    if (TRegReadEnable::Of(readB) != 0) Loads(b_, regFile_.Register(readB));
     const TValue dest = field[FieldDest];
-    Loads(c_, destC_.Of(dest) != 0, alu);
-    pc_.EvaluateWith(destPC_.Of(dest) != 0, alu); // propagated by the kernel's step
-    Loads(mar_, destMAR_.Of(dest) != 0, alu);
-    Loads(mdr_, TMDREnable::Of(dest, mem, mdest) != 0, mdrData_.Value(mdest));
+    const TDestination target = static_cast<std::uint32_t>(dest) < destinations_.size()
+                                    ? destinations_[static_cast<std::uint32_t>(dest)]
+                                    : TDestination{};
+    if (target.Reg == &pc_)
+        pc_.EvaluateWith(true, alu); // propagated by the kernel's step
+    else if (target.Reg != nullptr && !target.AfterIR)
+        Loads(*target.Reg, alu);
+    TDataSource* mdrSource = mdrData_.Data[static_cast<std::uint32_t>(mdest)];
+    const TValue mdrData =
+        mdrMux_.Hold(mdrSource == &alu_ ? alu : mdrSource->Value(), cycle); // read while holding too
+    if (TMDREnable::Of(dest, mem, mdest) != 0) Loads(mdr_, mdrData);
     irLoading_ = TIREnable::Of(mem, mdest) != 0;
     irPosition_ = loadingCount_;
-    if (irLoading_)
-        ir_.EvaluateWith(true, memory_.Value(), memory_.AccessAddress());
-    else
-        ir_.EvaluateWith(false, 0, 0);
-    for (int i = 0; i < extraCount_; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        Loads(*extra_[k], destExtra_[k]->Of(dest) != 0, alu);
-    }
+    if (irLoading_) ir_.EvaluateWith(true, memory_.Value(), memory_.AccessAddress());
+    if (target.AfterIR) Loads(*target.Reg, alu);
     regFile_.EvaluateWith(write, c_.Current());
     // An idle port asked for nothing would only note that it starts nothing.
     if (mem != 0 || MemoryActive()) memory_.Evaluate();

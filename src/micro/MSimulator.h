@@ -115,12 +115,25 @@ private:
     // Every source evaluated through the caches, reading its inputs as they ask (the views follow
     // while the display is on).
     [[gnu::noinline]] void EvaluateThroughCaches();
+    // A bus input in a quiet evaluation: the constant and the sign extender computed here from the
+    // microinstruction and IR, any other source read.
+    TValue BusInput(const TMuxInputs& bus, TValue select, const TMicroCode::TFields& field, TValue ir) {
+        TDataSource* source = bus.Data[static_cast<std::uint32_t>(select)];
+        if (source == &constField_) return field[FieldConst];
+        if (source == &signExtender_) {
+            const TValue size = field[FieldExtIR];
+            if (size < 8) return ir;
+            return TSignExtend::Extend(size, ir,
+                                       immediateWidth_[static_cast<std::uint32_t>(ir) >> operandWidth_]);
+        }
+        return source->Value();
+    }
     // Whether the memory port starts or continues an access at the coming edge.
     bool MemoryActive() const { return memory_.Starting() || memory_.RemainingCycles() != 0; }
     // A register the quiet evaluation found loading, to be propagated at the coming edge.
-    void Loads(TReg& reg, bool loading, TValue data) {
-        reg.EvaluateWith(loading, data);
-        if (loading) loading_[loadingCount_++] = &reg;
+    void Loads(TReg& reg, TValue data) {
+        reg.EvaluateWith(true, data);
+        loading_[static_cast<std::size_t>(loadingCount_++)] = &reg;
     }
 
     const TMicroCode& code_;
@@ -166,6 +179,17 @@ private:
 
     // The data inputs of the multiplexers and buses, in select order (as connected).
     TMuxInputs mdrData_, addressData_, s1Data_, s2Data_;
+    // The register loaded from the ALU for each Dest code (none for 0 and MDR), and whether it comes
+    // after IR in the order of Step (the extra registers).
+    struct TDestination {
+        TReg* Reg = nullptr;
+        bool AfterIR = false;
+    };
+    std::array<TDestination, 5 + TConfiguration::MaxExtraRegisters> destinations_{};
+    // The width of the immediate field of each opcode, for the sign extender (the configuration
+    // stays fixed for the life of the netlist), and the shift that gives the opcode of a word.
+    std::array<int, 256> immediateWidth_{};
+    int operandWidth_ = 0;
 
     std::vector<TDataSource*> sources_;
     std::vector<TCombiSource*> combinational_;

@@ -87,6 +87,7 @@ public:
     static constexpr int ColumnCount = 14;    // columns of the microcode grid, column 0 included
     static constexpr int JumpTableCount = 4;  // jump tables of the numeric store
     static constexpr int JumpTableSize = 256; // entries of a jump table (one per opcode)
+    using TFields = std::array<std::int32_t, FieldCount>;
 
     TMicroCode(const TConfiguration& configuration, const TEncoding& encoding, const TUnravel& unravel,
                TFileIO& fileIO, TUserInterface& userInterface);
@@ -104,7 +105,7 @@ public:
         return DecodedRow(row)[f];
     }
     // Every decoded field of the microinstruction at row, with the row rule of FieldValue.
-    const std::array<std::int32_t, FieldCount>& DecodedRow(std::int32_t row) const noexcept {
+    const TFields& DecodedRow(std::int32_t row) const noexcept {
         const auto r = static_cast<std::uint32_t>(row);
         return decoded_[r < static_cast<std::uint32_t>(StoreRows) ? r : StoreRows];
     }
@@ -216,7 +217,6 @@ public:
 private:
     friend class TMicroAssembler;
 
-    using TFields = std::array<std::int32_t, FieldCount>;
     using TCells = std::array<std::string, ColumnCount>; // index 0 unused
 
     bool InGrid(int row) const { return row >= 0 && row < microCodeSize_; }

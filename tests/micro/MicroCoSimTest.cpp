@@ -2,8 +2,8 @@
 // multi-cycle run (straight from the microinstruction into the next states) against the evaluation
 // through the caches of every source, which is what every cycle with the display on uses. Two
 // machines built alike run random programs, on the bundled instruction set and microcode, on the
-// tests' own, and on random microcode; their whole visible state is compared after every cycle, every
-// run and every rewind.
+// tests' own, and on random microcode for the bundled instruction set; their whole visible state is compared
+// after every cycle, every run and every rewind.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -30,7 +30,18 @@ namespace {
 
 const std::string ExamplesDir = std::string(DRAVIK_SOURCE_DIR) + "/examples";
 
-enum class TControl { Bundled, Tests, Random };
+enum class TControl { Bundled, Tests, Random, Divide };
+
+// Counts PC up in steps of 4 to 40, then divides by zero in a microinstruction that branches on the
+// quotient, so that the error is raised while the next micro address is computed.
+const std::vector<std::string> DivideMicrocode = {
+    // clang-format off
+    //uAR |Label |ALU   |S1    |S2    |Dest  |ExtIR |Const |JCond |Adr   |Mem   |MAdr  |MDest |Regs
+    "0000 |L0    |ADD   |PC    |Const |PC    |      |4     |      |      |      |      |      |",
+    "0001 |      |SUB   |PC    |Const |C     |      |40    |LT    |L0    |      |      |      |",
+    "0002 |      |DIV   |PC    |Const |C     |      |0     |EQ    |L0    |      |      |      |",
+    // clang-format on
+};
 
 struct TCase {
     const char* Name;
@@ -52,11 +63,12 @@ public:
     std::unique_ptr<TMSimulator> Sim;
 
     void Build(TControl control, unsigned seed) {
-        if (control == TControl::Bundled) {
+        if (control != TControl::Tests) {
             EXPECT_FALSE(Program.LoadConfiguration(ExamplesDir + "/Dravik.dcf"));
         } else {
             DefineTestInstructions(Program.Configuration());
             Program.Configuration().SetWA(true);
+            Program.Configuration().SetAluDivAndMult(true);
             Program.Configuration().SetExtraRegister(0, "X0");
             Program.Configuration().SetExtraRegister(1, "X1");
             Program.Apply();
@@ -66,15 +78,21 @@ public:
             EXPECT_FALSE(Code->LoadFromFile(ExamplesDir + "/Dravik.mco"));
         else if (control == TControl::Tests)
             FetchExecute();
+        else if (control == TControl::Divide)
+            Rows(DivideMicrocode);
         else
             RandomMicrocode(seed);
         Sim = std::make_unique<TMSimulator>(Program, *Code);
     }
 
 private:
+    void Rows(const std::vector<std::string>& rows) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            EXPECT_FALSE(Code->ReadRowLine(static_cast<int>(i), rows[i])) << rows[i];
+        EXPECT_FALSE(Code->Assemble());
+    }
     void FetchExecute() {
-        for (std::size_t i = 0; i < FetchExecuteMicrocode.size(); ++i)
-            EXPECT_FALSE(Code->ReadRowLine(static_cast<int>(i), FetchExecuteMicrocode[i]));
+        Rows(FetchExecuteMicrocode);
         for (const TTestInstruction& instruction : TestInstructions)
             Code->SetJumpCell(instruction.Opcode, 1, instruction.Target);
         EXPECT_FALSE(Code->Assemble());
@@ -325,6 +343,7 @@ const TCase Cases[] = {
     {"RandomAccess1", TControl::Random, 1, 7},   {"RandomAccess2", TControl::Random, 2, 8},
     {"RandomAccess9", TControl::Random, 9, 9},   {"RandomAccess1b", TControl::Random, 1, 10},
     {"RandomAccess2b", TControl::Random, 2, 11}, {"RandomAccess1c", TControl::Random, 1, 12},
+    {"DivideByZero", TControl::Divide, 1, 13},
 };
 
 INSTANTIATE_TEST_SUITE_P(Machines, MicroCoSimTest, ::testing::ValuesIn(Cases),
