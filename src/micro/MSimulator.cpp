@@ -187,6 +187,122 @@ void TMSimulator::Reset() {
         source->Invalidate();
 }
 
+void TMSimulator::CompileRows() {
+    quietRows_.resize(TMicroCode::StoreRows + 1);
+    for (int r = 0; r <= TMicroCode::StoreRows; ++r) {
+        const TMicroCode::TFields& field = code_.DecodedRow(r);
+        TQuietRow& row = quietRows_[static_cast<std::size_t>(r)];
+        row = TQuietRow{};
+        row.Function = field[FieldAlu];
+        const TValue mdest = field[FieldMDest];
+        const TValue madr = field[FieldMAdr];
+        row.UsesA = TAlu::UsesA(row.Function);
+        row.UsesB = TAlu::UsesB(row.Function);
+        row.Valid = static_cast<std::uint32_t>(row.Function) < static_cast<std::uint32_t>(AluFunctionCount) &&
+                    mdrData_.Selects(mdest) && addressData_.Selects(madr) &&
+                    (!row.UsesA || s1Data_.Selects(field[FieldS1])) &&
+                    (!row.UsesB || s2Data_.Selects(field[FieldS2]));
+        if (!row.Valid) continue;
+        if (row.UsesA) row.S1 = s1Data_.Data[static_cast<std::uint32_t>(field[FieldS1])];
+        if (row.UsesB) row.S2 = s2Data_.Data[static_cast<std::uint32_t>(field[FieldS2])];
+        row.Const = field[FieldConst];
+        row.ExtIR = field[FieldExtIR];
+        row.Mem = field[FieldMem];
+        row.JCond = field[FieldJCond];
+        row.Adr = field[FieldAdr];
+        row.Regs = field[FieldRegs];
+        row.Address = addressData_.Data[static_cast<std::uint32_t>(madr)];
+        row.MDRSource = mdrData_.Data[static_cast<std::uint32_t>(mdest)];
+        const TValue dest = field[FieldDest];
+        row.MDRLoads = TMDREnable::Of(dest, row.Mem, mdest) != 0;
+        row.IRLoads = TIREnable::Of(row.Mem, mdest) != 0;
+        if (static_cast<std::uint32_t>(dest) < destinations_.size())
+            row.Target = destinations_[static_cast<std::uint32_t>(dest)];
+    }
+    compiledRevision_ = code_.Revision();
+    compiled_ = true;
+}
+
+bool TMSimulator::EvaluateQuietly() {
+    if (!compiled_ || code_.Revision() != compiledRevision_) CompileRows();
+    const std::int32_t cycle = Context().Cycle;
+    const auto uar = static_cast<std::uint32_t>(uar_.Current());
+    const TValue ir = ir_.Word();
+    const TQuietRow& row = quietRows_[uar < TMicroCode::StoreRows ? uar : TMicroCode::StoreRows];
+    if (!row.Valid) return false;
+
+    // The ALU, over the bus inputs it reads.
+    const TValue a = row.UsesA ? BusInput(row.S1, row, ir) : 0;
+    const TValue b = row.UsesB ? BusInput(row.S2, row, ir) : 0;
+    TValue alu;
+    try {
+        alu = AluResult(row.Function, a, b);
+    } catch (const EDravikError&) {
+        return false;
+    }
+    last_.Alu = alu;
+    if (row.UsesA) last_.S1 = a;
+    if (row.UsesB) last_.S2 = b;
+    last_.Bus |= static_cast<std::uint8_t>((row.UsesA ? 1 : 0) | (row.UsesB ? 2 : 0));
+    last_.Saved = true;
+
+    // What the memory port reads through its inputs, held for an access (the port computes them
+    // itself in the rare other cycles that ask).
+    const TValue mem = row.Mem;
+    if (mem != 0 || memory_.RemainingCycles() != 0) {
+        memField_.Hold(mem, cycle);
+        addressMux_.Hold(row.Address->Value(), cycle);
+    }
+
+    // The next micro address.
+    const TValue jcond = row.JCond;
+    TValue next;
+    const TValue select = last_.Select = TuARMuxSelect::Select(
+        jcond, [alu] { return alu; }, [this] { return memory_.Busy() ? 1 : 0; });
+    switch (select) {
+    case SelectIncrement:
+        next = WrapAdd(uar, uarIncrementer_.Increment());
+        break;
+    case SelectJumpTable:
+        next = code_.JumpTarget(ir, TJumpTable::TableOf(jcond));
+        break;
+    default:
+        next = row.Adr;
+        break;
+    }
+    uar_.EvaluateWith(true, last_.Next = next);
+
+    // The registers, the register file and the memory. A microinstruction without a register-file
+    // operation leaves every port without access.
+    const TValue regs = row.Regs;
+    const TValue readA = regs == 0 ? -1 : regA_.OfRegs(regs, ir);
+    const TValue readB = regs == 0 ? -1 : regB_.OfRegs(regs, ir);
+    const TValue write = regs == 0 ? -1 : regW_.OfRegs(regs, ir);
+    // Only the registers that load are evaluated: at this point every register's next state is its
+    // value (the edge has just taken every next state that differed).
+    loadingCount_ = 0;
+    if (TRegReadEnable::Of(readA) != 0) Loads(a_, regFile_.Register(readA));
+    if (TRegReadEnable::Of(readB) != 0) Loads(b_, regFile_.Register(readB));
+    const TDestination target = row.Target;
+    if (target.Reg == &pc_)
+        pc_.EvaluateWith(true, alu); // propagated by the kernel's step
+    else if (target.Reg != nullptr && !target.AfterIR)
+        Loads(*target.Reg, alu);
+    TDataSource* mdrSource = row.MDRSource;
+    const TValue mdrData = last_.Mdr =
+        mdrSource == &alu_ ? alu : mdrSource->Value(); // read while holding too
+    if (row.MDRLoads) Loads(mdr_, mdrData);
+    irLoading_ = row.IRLoads;
+    irPosition_ = loadingCount_;
+    if (irLoading_) ir_.EvaluateWith(true, memory_.Value(), memory_.AccessAddress());
+    if (target.AfterIR) Loads(*target.Reg, alu);
+    regFile_.EvaluateWith(write, c_.Current());
+    // An idle port asked for nothing would only note that it starts nothing.
+    if (mem != 0 || MemoryActive()) memory_.Evaluate();
+    quietEdge_ = true;
+    return true;
+}
+
 void TMSimulator::UpdateDisplay() {
     if (!Context().Display && quietCycles_ && EvaluateQuietly()) return;
     EvaluateThroughCaches();
@@ -194,6 +310,19 @@ void TMSimulator::UpdateDisplay() {
 
 void TMSimulator::EvaluateThroughCaches() {
     quietEdge_ = false;
+    // A source whose computation raises an error keeps the value it last computed, as the result of
+    // the cycle. The sources that can be computing when an error is raised (the ALU, the buses, the
+    // uAR and MDR multiplexers and the next-address select) therefore take what the quiet cycles last
+    // computed for them, as the value of no cycle.
+    if (last_.Saved) {
+        alu_.Hold(last_.Alu, -1);
+        if ((last_.Bus & 1) != 0) s1Bus_.Hold(last_.S1, -1);
+        if ((last_.Bus & 2) != 0) s2Bus_.Hold(last_.S2, -1);
+        uarSelect_.Hold(last_.Select, -1);
+        uarMux_.Hold(last_.Next, -1);
+        mdrMux_.Hold(last_.Mdr, -1);
+        last_ = {};
+    }
     // With the display on, every combinational value is computed afresh, so that the views show the
     // current state even when the values were cached in this cycle with the display off (the end of a
     // multi-cycle run) or in an earlier pass through this cycle (a rewind).
@@ -248,102 +377,6 @@ void TMSimulator::PrimeControl() {
         destExtra_[static_cast<std::size_t>(i)]->Prime(dest, cycle);
     mdrEnable_.Prime(dest, mem, mdest, cycle);
     irEnable_.Prime(mem, mdest, cycle);
-}
-
-bool TMSimulator::EvaluateQuietly() {
-    const std::int32_t cycle = Context().Cycle;
-    const TValue uar = uar_.Current();
-    const TValue ir = ir_.Word();
-    const auto& field = code_.DecodedRow(uar);
-    const TValue function = field[FieldAlu];
-    const TValue mdest = field[FieldMDest];
-    const TValue madr = field[FieldMAdr];
-    if (static_cast<std::uint32_t>(function) >= static_cast<std::uint32_t>(AluFunctionCount) ||
-        !mdrData_.Selects(mdest) || !addressData_.Selects(madr))
-        return false;
-
-    // The ALU, over the bus inputs it reads.
-    TValue a = 0;
-    TValue b = 0;
-    if (TAlu::UsesA(function)) {
-        const TValue select = field[FieldS1];
-        if (!s1Data_.Selects(select)) return false;
-        a = BusInput(s1Data_, select, field, ir);
-    }
-    if (TAlu::UsesB(function)) {
-        const TValue select = field[FieldS2];
-        if (!s2Data_.Selects(select)) return false;
-        b = BusInput(s2Data_, select, field, ir);
-    }
-    TValue alu;
-    try {
-        alu = AluResult(function, a, b);
-    } catch (const EDravikError&) {
-        return false;
-    }
-    // A source whose computation raises an error keeps the value it last computed, as the result of
-    // the cycle; so the sources that can be computing when an error is raised (the ALU, the buses,
-    // the multiplexers over them) hold what they compute here, as they would have computed it.
-    alu_.Hold(alu, cycle);
-    if (TAlu::UsesA(function)) s1Bus_.Hold(a, cycle);
-    if (TAlu::UsesB(function)) s2Bus_.Hold(b, cycle);
-
-    // What the memory port reads through its inputs (the address only when it reads it).
-    const TValue mem = memField_.Hold(field[FieldMem], cycle);
-    if (mem != 0 || memory_.RemainingCycles() != 0) addressMux_.Hold(addressData_.Value(madr), cycle);
-
-    // The next micro address.
-    const TValue jcond = field[FieldJCond];
-    TValue next;
-    const TValue select =
-        uarSelect_.Hold(TuARMuxSelect::Select(
-                            jcond, [alu] { return alu; }, [this] { return memory_.Busy() ? 1 : 0; }),
-                        cycle);
-    switch (select) {
-    case SelectIncrement:
-        next = WrapAdd(uar, uarIncrementer_.Increment());
-        break;
-    case SelectJumpTable:
-        next = code_.JumpTarget(ir, TJumpTable::TableOf(jcond));
-        break;
-    default:
-        next = field[FieldAdr];
-        break;
-    }
-    uar_.EvaluateWith(true, uarMux_.Hold(next, cycle));
-
-    // The registers, the register file and the memory. A microinstruction without a register-file
-    // operation leaves every port without access.
-    const TValue regs = field[FieldRegs];
-    const TValue readA = regs == 0 ? -1 : regA_.OfRegs(regs, ir);
-    const TValue readB = regs == 0 ? -1 : regB_.OfRegs(regs, ir);
-    const TValue write = regs == 0 ? -1 : regW_.OfRegs(regs, ir);
-    // Only the registers that load are evaluated: at this point every register's next state is its
-    // value (the edge has just taken every next state that differed).
-    loadingCount_ = 0;
-    if (TRegReadEnable::Of(readA) != 0) Loads(a_, regFile_.Register(readA));
-    if (TRegReadEnable::Of(readB) != 0) Loads(b_, regFile_.Register(readB));
-    const TValue dest = field[FieldDest];
-    const TDestination target = static_cast<std::uint32_t>(dest) < destinations_.size()
-                                    ? destinations_[static_cast<std::uint32_t>(dest)]
-                                    : TDestination{};
-    if (target.Reg == &pc_)
-        pc_.EvaluateWith(true, alu); // propagated by the kernel's step
-    else if (target.Reg != nullptr && !target.AfterIR)
-        Loads(*target.Reg, alu);
-    TDataSource* mdrSource = mdrData_.Data[static_cast<std::uint32_t>(mdest)];
-    const TValue mdrData =
-        mdrMux_.Hold(mdrSource == &alu_ ? alu : mdrSource->Value(), cycle); // read while holding too
-    if (TMDREnable::Of(dest, mem, mdest) != 0) Loads(mdr_, mdrData);
-    irLoading_ = TIREnable::Of(mem, mdest) != 0;
-    irPosition_ = loadingCount_;
-    if (irLoading_) ir_.EvaluateWith(true, memory_.Value(), memory_.AccessAddress());
-    if (target.AfterIR) Loads(*target.Reg, alu);
-    regFile_.EvaluateWith(write, c_.Current());
-    // An idle port asked for nothing would only note that it starts nothing.
-    if (mem != 0 || MemoryActive()) memory_.Evaluate();
-    quietEdge_ = true;
-    return true;
 }
 
 void TMSimulator::Step() {

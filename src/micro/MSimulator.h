@@ -111,17 +111,17 @@ private:
     // microinstruction at uAR with the control rules of the control sources and the components' own
     // operations. Returns false, having changed no state, when a component would raise an error (or
     // meets a select out of range): the evaluation through the caches then raises it as it does.
-    bool EvaluateQuietly();
+    [[gnu::always_inline]] inline bool EvaluateQuietly();
     // Every source evaluated through the caches, reading its inputs as they ask (the views follow
     // while the display is on).
     [[gnu::noinline]] void EvaluateThroughCaches();
     // A bus input in a quiet evaluation: the constant and the sign extender computed here from the
     // microinstruction and IR, any other source read.
-    TValue BusInput(const TMuxInputs& bus, TValue select, const TMicroCode::TFields& field, TValue ir) {
-        TDataSource* source = bus.Data[static_cast<std::uint32_t>(select)];
-        if (source == &constField_) return field[FieldConst];
+    struct TQuietRow;
+    TValue BusInput(TDataSource* source, const TQuietRow& row, TValue ir) {
+        if (source == &constField_) return row.Const;
         if (source == &signExtender_) {
-            const TValue size = field[FieldExtIR];
+            const TValue size = row.ExtIR;
             if (size < 8) return ir;
             return TSignExtend::Extend(size, ir,
                                        immediateWidth_[static_cast<std::uint32_t>(ir) >> operandWidth_]);
@@ -186,6 +186,31 @@ private:
         bool AfterIR = false;
     };
     std::array<TDestination, 5 + TConfiguration::MaxExtraRegisters> destinations_{};
+    // A microinstruction compiled for the quiet cycles: its decoded fields and what they select.
+    struct TQuietRow {
+        bool Valid = false; // false: a select names no input (left to the evaluation through the caches)
+        bool UsesA = false, UsesB = false;
+        bool MDRLoads = false, IRLoads = false;
+        TValue Function = 0, Const = 0, ExtIR = 0, Mem = 0, JCond = 0, Adr = 0, Regs = 0;
+        TDataSource* S1 = nullptr; // the bus inputs the ALU reads
+        TDataSource* S2 = nullptr;
+        TDataSource* Address = nullptr;   // the address multiplexer's selected input
+        TDataSource* MDRSource = nullptr; // the MDR multiplexer's selected input
+        TDestination Target{};
+    };
+    // Every store row compiled (and the empty row after them), recompiled when the microcode changes.
+    void CompileRows();
+    std::vector<TQuietRow> quietRows_;
+    std::uint64_t compiledRevision_ = 0;
+    bool compiled_ = false;
+    // What the quiet cycles computed last for the sources that keep their value when their
+    // computation fails, given to them before the next evaluation through the caches.
+    struct TLastValues {
+        bool Saved = false;
+        std::uint8_t Bus = 0; // 1: S1 computed, 2: S2 computed
+        TValue Alu = 0, S1 = 0, S2 = 0, Select = 0, Next = 0, Mdr = 0;
+    };
+    TLastValues last_;
     // The width of the immediate field of each opcode, for the sign extender (the configuration
     // stays fixed for the life of the netlist), and the shift that gives the opcode of a word.
     std::array<int, 256> immediateWidth_{};

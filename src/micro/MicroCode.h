@@ -109,6 +109,9 @@ public:
         const auto r = static_cast<std::uint32_t>(row);
         return decoded_[r < static_cast<std::uint32_t>(StoreRows) ? r : StoreRows];
     }
+    // Counts the changes of the decoded store: whoever keeps something computed from the decoded
+    // fields knows by it when to compute it again.
+    std::uint64_t Revision() const noexcept { return revision_; }
     // The entry of jump table `table` (1 to 4) for the opcode of the instruction word; 0 for a table
     // number outside 1 to 4.
     std::int32_t JumpTarget(std::int32_t word, std::int32_t table) const noexcept {
@@ -256,6 +259,7 @@ private:
 
     std::vector<TFields> stored_;  // StoreRows rows
     std::vector<TFields> decoded_; // StoreRows + 1 rows; the last is the empty microinstruction
+    std::uint64_t revision_ = 0;
     std::array<std::array<std::int32_t, JumpTableSize>, JumpTableCount> jumpEntries_{};
     std::vector<TCells> cells_; // MicroCodeSize rows
     std::vector<std::array<std::string, JumpTableCount + 1>>
