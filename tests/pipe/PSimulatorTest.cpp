@@ -378,7 +378,7 @@ TEST(PSimulatorTest, AStoppedRunEqualsARunOfTheCyclesDone) {
         rig->Load({"addi r1,r1,1", "sw r1,0(r0)", "lw r2,0(r0)", "add r3,r2,r1", "j 0"});
     }
     test::CheckStoppedRun(*stopped.Sim, *exact.Sim, 100000, done, [&] {
-        EXPECT_EQ(MachineState(stopped), MachineState(exact));
+        EXPECT_EQ(stopped.State(), exact.State());
         EXPECT_EQ(stopped.Sim->RetiredCount(), exact.Sim->RetiredCount());
         EXPECT_EQ(ActivityRows(stopped), ActivityRows(exact));
         EXPECT_FALSE(ActivityRows(stopped).empty());
