@@ -21,6 +21,7 @@
 #include <QToolTip>
 
 #include <memory>
+#include <utility>
 
 using namespace dravik;
 using namespace dravik::test;
@@ -39,8 +40,8 @@ private:
         QTest::mouseClick(form_->ClockPanel()->ClockButton(), Qt::LeftButton);
         QCoreApplication::processEvents(); // a box that cut its text has the drawing checked again
     }
-    void Resize(int width) {
-        form_->resize(width, 700);
+    void Resize(int width, int height = 700) {
+        form_->resize(width, height);
         QCoreApplication::processEvents();
     }
     void OpenExample(const char* name) {
@@ -118,15 +119,22 @@ private slots:
 
     void controlUnitHoldsItsTextsAtEveryWidth_data() {
         QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
         QTest::addColumn<QString>("example");
-        for (const int width : {900, 1000, 1280, 1600, 1920})
+        // 400 is below the window's least width; the lower the window, the more columns the register
+        // file takes and the wider the window stays.
+        const std::pair<int, int> sizes[] = {{400, 700},  {900, 700},  {1000, 700}, {1280, 700},
+                                             {1600, 700}, {1920, 700}, {400, 480},  {1000, 480}};
+        for (const auto& [width, height] : sizes)
             for (const char* example : {"strcpy.ppr", "sum.ppr", "mulshift.ppr"})
-                QTest::addRow("%s at %d", example, width) << width << QString::fromLatin1(example);
+                QTest::addRow("%s at %dx%d", example, width, height)
+                    << width << height << QString::fromLatin1(example);
     }
     void controlUnitHoldsItsTextsAtEveryWidth() {
         QFETCH(int, width);
+        QFETCH(int, height);
         QFETCH(QString, example);
-        Resize(width);
+        Resize(width, height);
         // The project is opened at this width: its table's texts lay the drawing out again.
         OpenExample(example.toLatin1().constData());
         for (int cycle = 1; cycle <= 24; ++cycle) {
@@ -134,8 +142,8 @@ private slots:
             CheckControlUnit(QStringLiteral("cycle %1").arg(cycle));
         }
         // Narrower and wider again, on the same cycle.
-        Resize(width - 37);
-        Resize(width);
+        Resize(width - 37, height);
+        Resize(width, height);
         CheckControlUnit(QStringLiteral("after resizing"));
     }
 
@@ -155,7 +163,12 @@ private slots:
     }
 
     void aCutTextIsTheTooltipAndShowsOnAPress() {
-        Resize(400); // narrower than the drawing's minimum
+        // Texts wider than the control unit holds even on three lines: a large font in the control
+        // unit, in the window at its least width.
+        QFont large = Control().font();
+        large.setPointSizeF(large.pointSizeF() * 2.5);
+        Control().setFont(large);
+        Resize(400);
         OpenExample("strcpy.ppr");
         for (int cycle = 0; cycle < 6; ++cycle)
             Clock();

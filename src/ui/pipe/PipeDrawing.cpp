@@ -33,6 +33,22 @@ const QColor ControlColour(0, 128, 128);
 constexpr int ControlMargin = 6;
 constexpr int StageGap = 24;
 
+// The datapath's columns: PC this far from the panel's left side; the least gap from ID/EX to EX/MEM
+// (the EX stage's multiplexers, ALU and comparator); the write-back multiplexer this far right of
+// MEM/WB, and LMDR's wire into it reaching this far right of it, this far from the panel's right side.
+constexpr int PCLeft = 40;
+constexpr int LeastExMemGap = 120;
+constexpr int WriteBackMuxGap = 24;
+constexpr int WriteBackWireReach = 14;
+constexpr int RightMargin = 4;
+// The data memory area starts this far right of EX/MEM, its box this far inside the area; the box's
+// output wire down to LMDR keeps this far left of MEM/WB.
+constexpr int DataMemoryGap = 14;
+constexpr int DataMemoryInset = 16;
+constexpr int DataPortToMemWb = 10;
+constexpr int LeastMemoryBox = 40;
+constexpr int WidestMemoryBox = 110;
+
 // The text with every digit of its numbers replaced by the font's widest digit: hexadecimal after
 // "0x", decimal in register numbers ("R31") and bracketed values ("[16]"); the widest the text gets
 // with other values of as many digits.
@@ -277,7 +293,7 @@ TLineBox* TPipeDrawing::Area(TArea area) const {
 }
 
 QSize TPipeDrawing::minimumSizeHint() const {
-    return {MinimumDatapathWidth, MinimumDatapathHeight + ControlUnitHeight()};
+    return {LeastWidth(), MinimumDatapathHeight + ControlUnitHeight()};
 }
 
 QSize TPipeDrawing::sizeHint() const {
@@ -300,8 +316,60 @@ int TPipeDrawing::RegisterFileWidth(int height) const {
     return regFile_->WidthForRegisters(d_ != nullptr ? d_->RegFile.Count() : 32, height);
 }
 
+TPipeDrawing::TLeftColumns TPipeDrawing::LeftColumns(int panelHeight) const {
+    const int rw = reg_[PC]->WidthForDigits(8);
+    const int rh = reg_[PC]->BoxHeight();
+    const int cPC = names_[PC]->height() + 1 + rh / 2;
+    TLeftColumns c;
+    c.RegisterFileTop = cPC + rh / 2 + 6;
+    c.RegisterFileBottom = panelHeight - 18 - 8; // above the write-back row
+    c.RegisterFileWidth = RegisterFileWidth(c.RegisterFileBottom - c.RegisterFileTop);
+    c.xB2 = PCLeft + rw + 8;
+    c.xB15 = c.xB2 + 8;
+    c.xRF = c.xB15 + 10;
+    c.xAM = c.xRF + c.RegisterFileWidth + 14;
+    c.xIE = c.xAM + MuxWidth + 14;
+    c.c0 = c.xIE + rw;
+    return c;
+}
+
+int TPipeDrawing::LeastDataMemoryWidth() const {
+    int box = LeastMemoryBox;
+    for (const std::size_t k : {std::size_t{2}, std::size_t{3}})
+        box = std::max(box, memoryNames_[k]->sizeHint().width() + 4);
+    return box;
+}
+
+int TPipeDrawing::LeastMemWbGap() const {
+    // The data memory's output wire, at the middle of its box, keeps left of MEM/WB.
+    return DataMemoryGap + DataMemoryInset + (LeastDataMemoryWidth() + 1) / 2 + DataPortToMemWb;
+}
+
+std::pair<int, int> TPipeDrawing::StageGaps(int panelWidth, int c0) const {
+    const int rw = reg_[PC]->WidthForDigits(8);
+    // What the two gaps may take together, and the share of the width they take in a wide window.
+    const int room = panelWidth - c0 - 2 * rw - WriteBackMuxGap - MuxWidth - WriteBackWireReach - RightMargin;
+    const int rest = std::max(0, panelWidth - c0 - 2 * rw - 60);
+    const int leastMemWb = LeastMemWbGap();
+    const int exMem = std::max(LeastExMemGap, std::min(rest * 45 / 100, room - leastMemWb));
+    const int memWb = std::max(leastMemWb, std::min(rest * 40 / 100, room - exMem));
+    return {exMem, memWb};
+}
+
+int TPipeDrawing::RequiredDatapathWidth(int panelHeight) const {
+    const int rw = reg_[PC]->WidthForDigits(8);
+    return LeftColumns(panelHeight).c0 + LeastExMemGap + rw + LeastMemWbGap() + rw + WriteBackMuxGap +
+           MuxWidth + WriteBackWireReach + RightMargin;
+}
+
+int TPipeDrawing::LeastWidth() const {
+    const int panelHeight =
+        std::max(height() - ControlUnitHeight(), MinimumDatapathHeight) - FrameTop - FrameSide;
+    return std::max(MinimumDatapathWidth, RequiredDatapathWidth(panelHeight) + 2 * FrameSide);
+}
+
 void TPipeDrawing::Layout() {
-    const int width = std::max(this->width(), MinimumDatapathWidth);
+    int width = std::max(this->width(), MinimumDatapathWidth);
     // The status boxes take further lines where the control unit is too narrow for them on one.
     needs_ = ComputeNeeds();
     const int controlWidth = width - MemoryAreaWidth - 2 * FrameSide;
@@ -315,9 +383,15 @@ void TPipeDrawing::Layout() {
     for (int r = ST1; r <= ST3; ++r)
         reg_[static_cast<std::size_t>(r)]->SetLineCount(lines);
     const int controlHeight = ControlUnitHeight();
-    if (controlHeight != oldHeight) updateGeometry(); // the minimum height follows
-
     const int datapathHeight = std::max(height() - controlHeight, MinimumDatapathHeight);
+    // A lower drawing needs more columns in its register file: the window grows wider before the
+    // stages right of it leave the panel. The minimum height follows the control unit's lines.
+    const int required = LeastWidth();
+    if (controlHeight != oldHeight || required != requiredWidth_) {
+        requiredWidth_ = required;
+        updateGeometry();
+    }
+    width = std::max(width, required);
     datapathFrame_->setGeometry(0, 0, width, datapathHeight);
     controlFrame_->setGeometry(MemoryAreaWidth, datapathHeight, width - MemoryAreaWidth, controlHeight);
     dp_->setGeometry(FrameSide, FrameTop, width - 2 * FrameSide, datapathHeight - FrameTop - FrameSide);
@@ -351,9 +425,10 @@ void TPipeDrawing::PlaceDatapath(TPlaces& at) {
     const int t0 = yTop + at.rh + lh + 8;
     const int span = std::max(60, at.yWB - 14 - t0);
     const auto Y = [&](double f) { return t0 + static_cast<int>(f * span); };
+    const TLeftColumns left = LeftColumns(at.h);
 
     // IF: the incrementer, PC and the PC multiplexer at the left.
-    const int xPC = 40;
+    const int xPC = PCLeft;
     PlaceBox(PC, xPC, cPC, at.rw);
     incrementer_->setGeometry(12, yTop + at.rh + 4, 18, 26);
     plusFour_->adjustSize();
@@ -361,25 +436,21 @@ void TPipeDrawing::PlaceDatapath(TPlaces& at) {
                     incrementer_->y() + incrementer_->height());
     const int pcIn0 = plusFour_->y() + plusFour_->height() + 10;
     mux_[PCMux]->PlaceInputs(12, MuxWidth, pcIn0, pcIn0 + 16);
-    at.xB2 = xPC + at.rw + 8;
-    at.xB15 = at.xB2 + 8;
+    at.xB2 = left.xB2;
+    at.xB15 = left.xB15;
 
     // ID: the register file and the write-through multiplexers.
-    const int xRF = at.xB15 + 10;
-    const int rfTop = cPC + at.rh / 2 + 6;
-    const int rfBottom = at.yWB - 8;
-    regFile_->setGeometry(xRF, rfTop, RegisterFileWidth(rfBottom - rfTop), rfBottom - rfTop);
-    const int xAM = regFile_->x() + regFile_->width() + 14;
+    regFile_->setGeometry(left.xRF, left.RegisterFileTop, left.RegisterFileWidth,
+                          left.RegisterFileBottom - left.RegisterFileTop);
     at.xWr = regFile_->x() + regFile_->width() + 7;
-    mux_[AMux]->PlaceInputs(xAM, MuxWidth, Y(0.36) - 8, Y(0.36) + 8);
-    mux_[BMux]->PlaceInputs(xAM, MuxWidth, Y(0.80) - 8, Y(0.80) + 8);
-    const int xIE = xAM + MuxWidth + 14;
-    PlaceBox(PC1, xIE, cPC, at.rw);
-    PlaceBox(A, xIE, CentreY(mux_[AMux]), at.rw);
-    PlaceBox(B, xIE, CentreY(mux_[BMux]), at.rw);
+    mux_[AMux]->PlaceInputs(left.xAM, MuxWidth, Y(0.36) - 8, Y(0.36) + 8);
+    mux_[BMux]->PlaceInputs(left.xAM, MuxWidth, Y(0.80) - 8, Y(0.80) + 8);
+    PlaceBox(PC1, left.xIE, cPC, at.rw);
+    PlaceBox(A, left.xIE, CentreY(mux_[AMux]), at.rw);
+    PlaceBox(B, left.xIE, CentreY(mux_[BMux]), at.rw);
 
     // EX: operand multiplexers, comparator, ALU, sign extender.
-    at.c0 = xIE + at.rw;
+    at.c0 = left.c0;
     at.xMux = at.c0 + 46;
     mux_[CompMux]->PlaceInputs(at.xMux, MuxWidth, Y(0.0), Y(0.16));
     mux_[S1Mux]->PlaceInputs(at.xMux, MuxWidth, Y(0.28), Y(0.52));
@@ -398,10 +469,10 @@ void TPipeDrawing::PlaceDatapath(TPlaces& at) {
     at.xJ = at.xALU + at.aluW + 10;
 
     // The three stage columns follow the width.
-    const int rest = std::max(0, at.w - at.c0 - 2 * at.rw - 60);
-    at.xEM = at.c0 + std::max(120, rest * 45 / 100);
-    at.xMW = at.xEM + at.rw + std::max(60, rest * 40 / 100);
-    at.xWBM = at.xMW + at.rw + 24;
+    const auto [exMem, memWb] = StageGaps(at.w, at.c0);
+    at.xEM = at.c0 + exMem;
+    at.xMW = at.xEM + at.rw + memWb;
+    at.xWBM = at.xMW + at.rw + WriteBackMuxGap;
     at.xJ13 = at.xEM + at.rw + 6;
 
     PlaceBox(COND, at.xEM, compOut, reg_[COND]->WidthForDigits(1) + 3);
@@ -415,9 +486,9 @@ void TPipeDrawing::PlaceDatapath(TPlaces& at) {
     mux_[WBMux]->PlaceInputs(at.xWBM, MuxWidth, Y(0.74), Y(0.82));
 
     // The data memory area: above the MEM/WB column, right of EX/MEM.
-    at.dmemLeft = at.xEM + at.rw + 14;
+    at.dmemLeft = at.xEM + at.rw + DataMemoryGap;
     at.dmemHeight = CentreY(reg_[MAR]) + 16;
-    at.xM54 = at.xMW - 10;
+    at.xM54 = at.xMW - DataPortToMemWb;
 }
 
 void TPipeDrawing::PlaceControl(TPlaces& at) {
@@ -499,8 +570,11 @@ void TPipeDrawing::PlaceMemories(TPlaces& at) {
                            at.dmemHeight);
     const int smdrY = CentreY(reg_[SMDR]);
     const int marY = CentreY(reg_[MAR]);
-    const int boxWidth = std::clamp(2 * (at.xM54 - at.dmemLeft - 16), 40, 110);
-    dmem_->setGeometry(16, std::max(2, smdrY - 14), boxWidth, marY + 12 - std::max(2, smdrY - 14));
+    const int leastBox = LeastDataMemoryWidth();
+    const int boxWidth = std::clamp(2 * (at.xM54 - at.dmemLeft - DataMemoryInset), leastBox,
+                                    std::max(leastBox, WidestMemoryBox));
+    dmem_->setGeometry(DataMemoryInset, std::max(2, smdrY - 14), boxWidth,
+                       marY + 12 - std::max(2, smdrY - 14));
     at.xM54 = at.dmemLeft + CentreX(dmem_);
     const int dataTop = dmem_->y() + (dmem_->height() - 3 * lineHeight) / 2;
     for (int k = 0; k < 2; ++k)

@@ -4,7 +4,8 @@
 // upper right of the datapath and the two small panels that carry IR1 from the control unit up to the
 // sign extender. Every register, multiplexer and label is the view of its component; every wire knows
 // the component that drives it. The layout follows the widget's size; the wires are rebuilt on every
-// resize.
+// resize. The drawing is never narrower than its stage columns need: the lower it is, the more columns
+// of registers the register file takes and the wider its minimum.
 //
 // The instruction boxes are as wide as the longest disassembly of the configured instruction set and
 // the status boxes as their longest status text under the functionality table; where the window is
@@ -17,6 +18,7 @@
 #include <QWidget>
 
 #include <array>
+#include <utility>
 
 class QGroupBox;
 
@@ -116,12 +118,33 @@ private:
     void AddWires(const TPlaces& at);
     void PlaceBox(TRegIndex r, int x, int centreY, int width);
     int RegisterFileWidth(int height) const;
+    // The columns from PC to ID/EX in a datapath panel of this height: the register file between
+    // them needs more columns of registers, and so more width, the lower the panel is.
+    struct TLeftColumns {
+        int RegisterFileTop = 0, RegisterFileBottom = 0, RegisterFileWidth = 0;
+        int xB2 = 0, xB15 = 0; // the PC and RES1 risers into the PC multiplexer
+        int xRF = 0, xAM = 0, xIE = 0, c0 = 0;
+    };
+    TLeftColumns LeftColumns(int panelHeight) const;
+    // The gap from the ID/EX column to EX/MEM and from EX/MEM to MEM/WB in a datapath panel of this
+    // width; the least gaps leave room for the comparator's text and for the data memory's name.
+    std::pair<int, int> StageGaps(int panelWidth, int c0) const;
+    // The data memory's box at its narrowest, as wide as its name, and the gap from EX/MEM to MEM/WB
+    // that leaves room for it.
+    int LeastDataMemoryWidth() const;
+    int LeastMemWbGap() const;
+    // The least width of the datapath panel of this height that holds every column up to the
+    // write-back multiplexer's inputs; the drawing is never laid out narrower.
+    int RequiredDatapathWidth(int panelHeight) const;
+    // The drawing's least width at its height and with its control unit's lines.
+    int LeastWidth() const;
 
     TPipeDatapath* d_ = nullptr;
     TProgram* program_ = nullptr;
     const TPipeCode* code_ = nullptr;
     TTextNeeds needs_;
     bool checkPending_ = false;
+    int requiredWidth_ = 0; // the drawing's least width at its height, as last laid out
     QGroupBox* datapathFrame_ = nullptr;
     QGroupBox* controlFrame_ = nullptr;
     TLineBox* dp_ = nullptr;
