@@ -143,7 +143,7 @@ std::vector<TValue> Visible(TMachine& m) {
                                                               &d.BEnable})
         s.push_back(c->Value());
     // The data the programs store: bytes 0 to 63 (the tests' set) and 0x200 to 0x2FF (the bundled one).
-    for (const auto [first, last] : {std::pair{0, 16}, std::pair{0x200 / 4, 0x300 / 4}})
+    for (const auto& [first, last] : {std::pair{0, 16}, std::pair{0x200 / 4, 0x300 / 4}})
         for (int i = first; i < last; ++i)
             s.push_back(sim.DataMemory().Word(i));
     return s;
