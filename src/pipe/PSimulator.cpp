@@ -524,7 +524,7 @@ void TPSimulator::UpdateDisplay() {
 
 void TPSimulator::Step() {
     // Both values of the ending cycle are already computed: a register read and a cache hit.
-    if (!operand_word::IsNull(d_.ST3Operand.Value()) && d_.WBStall.Value() != 0) ++retired_;
+    if (!operand_word::IsNull(d_.ST3Operand.StoredValue()) && d_.WBStall.Value() != 0) ++retired_;
     TSimulator::Step();
     if (scheduled_)
         d_.PropagateBlock();

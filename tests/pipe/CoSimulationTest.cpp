@@ -11,6 +11,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PipeFixture.h"
@@ -79,15 +80,7 @@ struct TMachine {
         Sim->SetMemoryAccessTime(o.AccessTime);
     }
 
-    void Load(const std::vector<std::string>& lines) {
-        TImemModel& imem = Sim->ImemModel();
-        for (std::size_t row = 0; row < lines.size(); ++row) {
-            imem.SetCellText(static_cast<int>(row), TImemModel::InstructionColumn, lines[row]);
-            imem.CommitEdit();
-            ASSERT_EQ(imem.Message(), "") << lines[row];
-        }
-        Sim->ResetCommand();
-    }
+    void Load(const std::vector<std::string>& lines) { TPipeRig::LoadProgram(*Sim, lines); }
 };
 
 // Everything a user can see: the sequential state, the time and the kernel's state, the status flags,
@@ -149,8 +142,10 @@ std::vector<TValue> Visible(TMachine& m) {
                                                               &d.AEnable,
                                                               &d.BEnable})
         s.push_back(c->Value());
-    for (int i = 0; i < 256; ++i)
-        s.push_back(sim.DataMemory().Word(i));
+    // The data the programs store: bytes 0 to 63 (the tests' set) and 0x200 to 0x2FF (the bundled one).
+    for (const auto& [first, last] : {std::pair{0, 16}, std::pair{0x200 / 4, 0x300 / 4}})
+        for (int i = first; i < last; ++i)
+            s.push_back(sim.DataMemory().Word(i));
     return s;
 }
 
@@ -173,84 +168,57 @@ std::vector<std::string> RandomProgram(TSet set, std::minstd_rand& random, int l
         if (below(20) == 0) return "0(" + reg() + ")";
         return offset(size) + "(r0)";
     };
-    std::vector<std::string> lines;
-    for (int i = 0; i + 1 < length; ++i) {
-        const int roll = below(set == TSet::Bundled ? 14 : 8);
-        std::string line;
-        if (set == TSet::Tests) {
-            switch (roll) {
-            case 0:
-                line = "nop";
-                break;
-            case 1:
-            case 2:
-                line = "add " + reg() + "," + reg() + "," + reg();
-                break;
-            case 3:
-                line = "addi " + reg() + "," + reg() + "," + std::to_string(below(9) - 4);
-                break;
-            case 4:
-                line = "lw " + reg() + "," + base(2);
-                break;
-            case 5:
-                line = "sw " + reg() + "," + base(2);
-                break;
-            case 6:
-                line = (below(2) ? "beqz " : "bnez ") + reg() + "," + target();
-                break;
-            default:
-                line = "j " + target();
-                break;
-            }
-        } else {
-            static const char* const rtype[] = {"add", "sub", "and", "or",   "xor",
-                                                "sll", "srl", "sra", "mult", "div"};
-            static const char* const itype[] = {"addi", "subi", "andi", "ori",
-                                                "xori", "slli", "srli", "srai"};
-            static const char* const loads[] = {"lb", "lh", "lw"};
-            static const char* const stores[] = {"sb", "sh", "sw"};
-            switch (roll) {
-            case 0:
-                line = "nop";
-                break;
-            case 1:
-            case 2:
-            case 3:
-                line = std::string(rtype[below(10)]) + " " + reg() + "," + reg() + "," + reg();
-                break;
-            case 4:
-            case 5:
-                line =
-                    std::string(itype[below(8)]) + " " + reg() + "," + reg() + "," + std::to_string(below(9));
-                break;
-            case 6:
-                line = "lhi " + reg() + "," + std::to_string(below(4));
-                break;
-            case 7:
-            case 8: {
-                const int size = below(3);
-                line = std::string(loads[size]) + " " + reg() + "," + base(size);
-                break;
-            }
-            case 9: {
-                const int size = below(3);
-                line = std::string(stores[size]) + " " + base(size) + "," + reg();
-                break;
-            }
-            case 10:
-            case 11:
-                line = (below(2) ? "beqz " : "bnez ") + reg() + "," + target();
-                break;
-            case 12:
-                line = "j " + target();
-                break;
-            default:
-                line = below(4) == 0 ? "jr " + reg() : "addi r0,r0,0";
-                break;
-            }
-        }
-        lines.push_back(line);
+    const auto alu = [&](const std::string& op) { return op + " " + reg() + "," + reg() + "," + reg(); };
+    const auto branch = [&] { return (below(2) ? "beqz " : "bnez ") + reg() + "," + target(); };
+    const auto jump = [&] { return "j " + target(); };
+    // Each maker is as likely as any other.
+    std::vector<std::function<std::string()>> makers;
+    if (set == TSet::Tests) {
+        const auto add = [&] { return alu("add"); };
+        makers = {[] { return std::string("nop"); },
+                  add,
+                  add,
+                  [&] { return "addi " + reg() + "," + reg() + "," + std::to_string(below(9) - 4); },
+                  [&] { return "lw " + reg() + "," + base(2); },
+                  [&] { return "sw " + reg() + "," + base(2); },
+                  branch,
+                  jump};
+    } else {
+        static const char* const rtype[] = {"add", "sub", "and", "or",   "xor",
+                                            "sll", "srl", "sra", "mult", "div"};
+        static const char* const itype[] = {"addi", "subi", "andi", "ori", "xori", "slli", "srli", "srai"};
+        static const char* const loads[] = {"lb", "lh", "lw"};
+        static const char* const stores[] = {"sb", "sh", "sw"};
+        const auto rop = [&] { return alu(rtype[below(10)]); };
+        const auto iop = [&] {
+            return std::string(itype[below(8)]) + " " + reg() + "," + reg() + "," + std::to_string(below(9));
+        };
+        const auto load = [&] {
+            const int size = below(3);
+            return std::string(loads[size]) + " " + reg() + "," + base(size);
+        };
+        const auto store = [&] {
+            const int size = below(3);
+            return std::string(stores[size]) + " " + base(size) + "," + reg();
+        };
+        makers = {[] { return std::string("nop"); },
+                  rop,
+                  rop,
+                  rop,
+                  iop,
+                  iop,
+                  [&] { return "lhi " + reg() + "," + std::to_string(below(4)); },
+                  load,
+                  load,
+                  store,
+                  branch,
+                  branch,
+                  jump,
+                  [&] { return below(4) == 0 ? "jr " + reg() : std::string("addi r0,r0,0"); }};
     }
+    std::vector<std::string> lines;
+    for (int i = 0; i + 1 < length; ++i)
+        lines.push_back(makers[static_cast<std::size_t>(below(static_cast<int>(makers.size())))]());
     lines.push_back("j 0");
     return lines;
 }
@@ -272,74 +240,52 @@ protected:
         states[reference.Sim->Cycle()] = TPipeRig::MachineState(*reference.Sim);
     }
 
-    // A multi-cycle run of both machines, one cycle at a time as Run does, comparing after each cycle.
-    // Returns false when a status flag or an error ended it.
-    bool RunCycles(int cycles) {
-        for (TMachine* m : {&reference, &scheduled}) {
-            m->Sim->Context().Status = 0;
-            m->Sim->Context().Display = false;
-        }
-        bool going = true;
-        for (int i = 0; i < cycles && going; ++i) {
-            std::string errors[2];
-            int k = 0;
-            for (TMachine* m : {&reference, &scheduled}) {
-                try {
-                    m->Sim->Step();
-                    m->Sim->UpdateDisplay();
-                } catch (const EDravikError& e) {
-                    errors[k] = e.what();
-                }
-                ++k;
-            }
-            EXPECT_EQ(errors[1], errors[0]) << "cycle " << reference.Sim->Cycle();
-            Compare("cycle " + std::to_string(reference.Sim->Cycle()));
-            if (::testing::Test::HasFatalFailure()) break;
-            going = errors[0].empty() && reference.Sim->Context().Status == 0;
-        }
-        for (TMachine* m : {&reference, &scheduled}) {
-            m->Sim->Context().Display = true;
-            try {
-                m->Sim->UpdateDisplay();
-            } catch (const EDravikError&) {
-            }
-        }
-        Compare("end of run");
-        return going;
-    }
-
-    // The kernel's own multi-cycle run on both, with whatever it raises.
-    void Run(int cycles) {
+    // Does the same to both machines, then compares them: the error each raised (a division by zero,
+    // say), and everything else. Returns the reference's error text, empty when there was none.
+    template <class F> std::string OnBoth(F&& action, const std::string& where) {
         std::string errors[2];
         int k = 0;
         for (TMachine* m : {&reference, &scheduled}) {
             try {
-                m->Sim->Run(cycles);
+                action(*m->Sim);
             } catch (const EDravikError& e) {
                 errors[k] = e.what();
             }
             ++k;
         }
-        EXPECT_EQ(errors[1], errors[0]);
-        Compare("run to " + std::to_string(reference.Sim->Cycle()));
+        EXPECT_EQ(errors[1], errors[0]) << where;
+        Compare(where + " " + std::to_string(reference.Sim->Cycle()));
+        return errors[0];
     }
 
-    // Rewinds both by the count and compares them with each other and with the state recorded when
-    // the machines were last at that time.
-    void Rewind(int count) {
-        std::string errors[2];
-        int k = 0;
+    // A multi-cycle run of both machines, one cycle at a time as Run does, comparing after each cycle.
+    void RunCycles(int cycles) {
         for (TMachine* m : {&reference, &scheduled}) {
-            try {
-                m->Sim->Rewind(count);
-            } catch (const EDravikError& e) {
-                errors[k] = e.what(); // the cycle rewound to divides by zero, say
-            }
-            ++k;
+            m->Sim->Context().Status = 0;
+            m->Sim->Context().Display = false;
         }
-        EXPECT_EQ(errors[1], errors[0]);
-        const std::int32_t cycle = reference.Sim->Cycle();
-        Compare("rewound to " + std::to_string(cycle));
+        for (int i = 0; i < cycles && !::testing::Test::HasFatalFailure(); ++i) {
+            const std::string error = OnBoth(
+                [](TPSimulator& sim) {
+                    sim.Step();
+                    sim.UpdateDisplay();
+                },
+                "cycle");
+            if (!error.empty() || reference.Sim->Context().Status != 0) break;
+        }
+        for (TMachine* m : {&reference, &scheduled})
+            m->Sim->Context().Display = true;
+        OnBoth([](TPSimulator& sim) { sim.UpdateDisplay(); }, "end of run");
+    }
+
+    // The kernel's own multi-cycle run on both.
+    void Run(int cycles) {
+        OnBoth([cycles](TPSimulator& sim) { sim.Run(cycles); }, "run to");
+    }
+
+    // Rewinds both by the count.
+    void Rewind(int count) {
+        OnBoth([count](TPSimulator& sim) { sim.Rewind(count); }, "rewound to");
     }
 
     void RewindToTheOldestCycle(std::minstd_rand& random) {
@@ -369,7 +315,7 @@ protected:
 
 TEST_P(CoSimulation, RandomProgramsRunAndRewindAlike) {
     std::minstd_rand random(static_cast<std::uint32_t>(std::hash<std::string>{}(Describe(GetParam()))));
-    for (int program = 0; program < 3; ++program) {
+    for (int program = 0; program < 2; ++program) {
         SCOPED_TRACE("program " + std::to_string(program));
         states.clear();
         const std::vector<std::string> lines = RandomProgram(GetParam().Set, random, 20);

@@ -82,14 +82,15 @@ public:
     TValue Reg(int index) const { return Sim->Datapath().RegFile.Register(index); }
 
     // Assembles the lines from address 0 on through the instruction memory window, then resets.
-    void Load(const std::vector<std::string>& lines) {
-        TImemModel& imem = Sim->ImemModel();
+    void Load(const std::vector<std::string>& lines) { LoadProgram(*Sim, lines); }
+    static void LoadProgram(TPSimulator& sim, const std::vector<std::string>& lines) {
+        TImemModel& imem = sim.ImemModel();
         for (std::size_t row = 0; row < lines.size(); ++row) {
             imem.SetCellText(static_cast<int>(row), TImemModel::InstructionColumn, lines[row]);
             imem.CommitEdit();
             EXPECT_EQ(imem.Message(), "") << lines[row];
         }
-        Sim->ResetCommand();
+        sim.ResetCommand();
     }
 
     void Clock(int cycles = 1) {
