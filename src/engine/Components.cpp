@@ -25,14 +25,6 @@ TValue Signed(std::uint32_t v) {
     return static_cast<TValue>(v);
 }
 
-// SRA is a division by 2^(b AND 31), rounding toward zero; amounts of 32 and more (signed) give the sign.
-TValue ShiftRightArithmetic(TValue a, TValue b) {
-    if (b >= 32) return a < 0 ? -1 : 0;
-    const TValue divisor = Signed(1u << (Bits(b) & 31u));
-    // For an amount of 31 the divisor is INT_MIN, which divides without overflow.
-    return a / divisor;
-}
-
 } // namespace
 
 std::string_view AluFunctionName(TValue code) {
@@ -45,43 +37,8 @@ std::string_view ComparatorFunctionName(TValue code) {
     return ComparatorFunctionNames[static_cast<std::size_t>(code)];
 }
 
-TValue AluResult(TValue function, TValue a, TValue b) {
-    switch (function) {
-    case AluNop:
-        return -1;
-    case AluAdd:
-        return WrapAdd(a, b);
-    case AluSub:
-        return WrapSub(a, b);
-    case AluRSub:
-        return WrapSub(b, a);
-    case AluAnd:
-        return a & b;
-    case AluOr:
-        return a | b;
-    case AluXor:
-        return a ^ b;
-    case AluSll:
-        return b == 32 ? 0 : Signed(Bits(a) << (Bits(b) & 31u));
-    case AluSrl:
-        return Signed(Bits(a) >> (Bits(b) & 31u));
-    case AluSra:
-        return ShiftRightArithmetic(a, b);
-    case AluS1:
-        return a;
-    case AluS2:
-        return b;
-    case AluS2S1:
-        return Signed((Bits(b) << 16) | (Bits(a) & 0xFFFFu));
-    case AluMul:
-        return WrapMul(a, b);
-    case AluDiv:
-        if (b == 0) throw EDravikError("Division by zero");
-        if (a == INT_MIN && b == -1) throw EDravikError("Integer overflow");
-        return a / b;
-    default:
-        throw EDravikError("Alu function non-existent");
-    }
+void ThrowAluError(const char* text) {
+    throw EDravikError(text);
 }
 
 void TOrGate::ConnectInputs(std::span<TDataSource* const> inputs) {

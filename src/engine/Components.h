@@ -3,6 +3,8 @@
 // comparator, incrementer and sign extender. Each computes its output in GetValue from its inputs and,
 // through the per-cycle cache, at most once per cycle.
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <string_view>
 
 #include "engine/DataSource.h"
@@ -54,9 +56,54 @@ inline constexpr std::array<std::string_view, ComparatorFunctionCount> Comparato
 std::string_view AluFunctionName(TValue code);
 std::string_view ComparatorFunctionName(TValue code);
 
+// Raises the error of an ALU function.
+[[noreturn]] void ThrowAluError(const char* text);
+
 // The result of an ALU function on two operands. Raises "Alu function non-existent", "Division by zero"
-// and "Integer overflow".
-TValue AluResult(TValue function, TValue a, TValue b);
+// and "Integer overflow". Inline: both datapaths compute it in every cycle.
+inline TValue AluResult(TValue function, TValue a, TValue b) {
+    const auto ua = static_cast<std::uint32_t>(a);
+    const auto ub = static_cast<std::uint32_t>(b);
+    switch (function) {
+    case AluNop:
+        return -1;
+    case AluAdd:
+        return WrapAdd(a, b);
+    case AluSub:
+        return WrapSub(a, b);
+    case AluRSub:
+        return WrapSub(b, a);
+    case AluAnd:
+        return a & b;
+    case AluOr:
+        return a | b;
+    case AluXor:
+        return a ^ b;
+    case AluSll:
+        return b == 32 ? 0 : static_cast<TValue>(ua << (ub & 31u));
+    case AluSrl:
+        return static_cast<TValue>(ua >> (ub & 31u));
+    case AluSra:
+        // A division by 2^(b AND 31), rounding toward zero; amounts of 32 and more (signed) give the
+        // sign. For an amount of 31 the divisor is INT_MIN, which divides without overflow.
+        if (b >= 32) return a < 0 ? -1 : 0;
+        return a / static_cast<TValue>(1u << (ub & 31u));
+    case AluS1:
+        return a;
+    case AluS2:
+        return b;
+    case AluS2S1:
+        return static_cast<TValue>((ub << 16) | (ua & 0xFFFFu));
+    case AluMul:
+        return WrapMul(a, b);
+    case AluDiv:
+        if (b == 0) ThrowAluError("Division by zero");
+        if (a == INT_MIN && b == -1) ThrowAluError("Integer overflow");
+        return a / b;
+    default:
+        ThrowAluError("Alu function non-existent");
+    }
+}
 
 // Inputs: A, B. Bitwise OR; both inputs are always read.
 class TOrGate final : public TCombiSource {

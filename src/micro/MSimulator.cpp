@@ -203,6 +203,8 @@ void TMSimulator::CompileRows() {
                     (!row.UsesA || s1Data_.Selects(field[FieldS1])) &&
                     (!row.UsesB || s2Data_.Selects(field[FieldS2]));
         if (!row.Valid) continue;
+        row.Saved =
+            static_cast<std::uint8_t>(SavedAlu | (row.UsesA ? SavedS1 : 0) | (row.UsesB ? SavedS2 : 0));
         if (row.UsesA) row.S1 = s1Data_.Data[static_cast<std::uint32_t>(field[FieldS1])];
         if (row.UsesB) row.S2 = s2Data_.Data[static_cast<std::uint32_t>(field[FieldS2])];
         row.Const = field[FieldConst];
@@ -220,11 +222,10 @@ void TMSimulator::CompileRows() {
             row.Target = destinations_[static_cast<std::uint32_t>(dest)];
     }
     compiledRevision_ = code_.Revision();
-    compiled_ = true;
 }
 
 bool TMSimulator::EvaluateQuietly() {
-    if (!compiled_ || code_.Revision() != compiledRevision_) CompileRows();
+    if (code_.Revision() != compiledRevision_) CompileRows();
     const std::int32_t cycle = Context().Cycle;
     const auto uar = static_cast<std::uint32_t>(uar_.Current());
     const TValue ir = ir_.Word();
@@ -243,8 +244,7 @@ bool TMSimulator::EvaluateQuietly() {
     last_.Alu = alu;
     if (row.UsesA) last_.S1 = a;
     if (row.UsesB) last_.S2 = b;
-    last_.Bus |= static_cast<std::uint8_t>((row.UsesA ? 1 : 0) | (row.UsesB ? 2 : 0));
-    last_.Saved = true;
+    last_.Saved |= row.Saved;
 
     // What the memory port reads through its inputs, held for an access (the port computes them
     // itself in the rare other cycles that ask).
@@ -314,10 +314,10 @@ void TMSimulator::EvaluateThroughCaches() {
     // the cycle. The sources that can be computing when an error is raised (the ALU, the buses, the
     // uAR and MDR multiplexers and the next-address select) therefore take what the quiet cycles last
     // computed for them, as the value of no cycle.
-    if (last_.Saved) {
+    if (last_.Saved != 0) {
         alu_.Hold(last_.Alu, -1);
-        if ((last_.Bus & 1) != 0) s1Bus_.Hold(last_.S1, -1);
-        if ((last_.Bus & 2) != 0) s2Bus_.Hold(last_.S2, -1);
+        if ((last_.Saved & SavedS1) != 0) s1Bus_.Hold(last_.S1, -1);
+        if ((last_.Saved & SavedS2) != 0) s2Bus_.Hold(last_.S2, -1);
         uarSelect_.Hold(last_.Select, -1);
         uarMux_.Hold(last_.Next, -1);
         mdrMux_.Hold(last_.Mdr, -1);
@@ -384,11 +384,12 @@ void TMSimulator::Step() {
     if (quietEdge_) {
         // The same records in the same order, without visiting the registers that keep their value.
         uar_.Propagate();
-        for (int i = 0; i < loadingCount_; ++i) {
-            if (i == irPosition_ && irLoading_) ir_.Propagate();
+        int i = 0;
+        for (; i < irPosition_; ++i)
             loading_[static_cast<std::size_t>(i)]->Propagate();
-        }
-        if (irPosition_ == loadingCount_ && irLoading_) ir_.Propagate();
+        if (irLoading_) ir_.Propagate();
+        for (; i < loadingCount_; ++i)
+            loading_[static_cast<std::size_t>(i)]->Propagate();
         if (regFile_.WritesRegister()) regFile_.Propagate();
         if (MemoryActive()) memory_.Propagate(); // an idle port that starts nothing changes nothing
         return;

@@ -191,6 +191,7 @@ private:
         bool Valid = false; // false: a select names no input (left to the evaluation through the caches)
         bool UsesA = false, UsesB = false;
         bool MDRLoads = false, IRLoads = false;
+        std::uint8_t Saved = 0; // what a quiet cycle of the row keeps aside (TLastValues)
         TValue Function = 0, Const = 0, ExtIR = 0, Mem = 0, JCond = 0, Adr = 0, Regs = 0;
         TDataSource* S1 = nullptr; // the bus inputs the ALU reads
         TDataSource* S2 = nullptr;
@@ -201,13 +202,12 @@ private:
     // Every store row compiled (and the empty row after them), recompiled when the microcode changes.
     void CompileRows();
     std::vector<TQuietRow> quietRows_;
-    std::uint64_t compiledRevision_ = 0;
-    bool compiled_ = false;
+    std::uint64_t compiledRevision_ = 0; // a control store counts from 1
     // What the quiet cycles computed last for the sources that keep their value when their
     // computation fails, given to them before the next evaluation through the caches.
+    enum : std::uint8_t { SavedAlu = 1, SavedS1 = 2, SavedS2 = 4 }; // SavedAlu: all but the buses
     struct TLastValues {
-        bool Saved = false;
-        std::uint8_t Bus = 0; // 1: S1 computed, 2: S2 computed
+        std::uint8_t Saved = 0;
         TValue Alu = 0, S1 = 0, S2 = 0, Select = 0, Next = 0, Mdr = 0;
     };
     TLastValues last_;
