@@ -187,6 +187,16 @@ void TMSimulator::Reset() {
         source->Invalidate();
 }
 
+TMSimulator::TBusKind TMSimulator::BusKind(TDataSource* source) const {
+    if (source == &constField_) return TBusKind::Constant;
+    if (source == &signExtender_) return TBusKind::SignExtended;
+    for (const TReg* reg : {&a_, &b_, &pc_, &mar_, &mdr_})
+        if (source == reg) return TBusKind::Register;
+    for (int i = 0; i < extraCount_; ++i)
+        if (source == extra_[static_cast<std::size_t>(i)].get()) return TBusKind::Register;
+    return TBusKind::Other;
+}
+
 void TMSimulator::CompileRows() {
     quietRows_.resize(TMicroCode::StoreRows + 1);
     for (int r = 0; r <= TMicroCode::StoreRows; ++r) {
@@ -205,8 +215,14 @@ void TMSimulator::CompileRows() {
         if (!row.Valid) continue;
         row.Saved =
             static_cast<std::uint8_t>(SavedAlu | (row.UsesA ? SavedS1 : 0) | (row.UsesB ? SavedS2 : 0));
-        if (row.UsesA) row.S1 = s1Data_.Data[static_cast<std::uint32_t>(field[FieldS1])];
-        if (row.UsesB) row.S2 = s2Data_.Data[static_cast<std::uint32_t>(field[FieldS2])];
+        if (row.UsesA) {
+            row.S1 = s1Data_.Data[static_cast<std::uint32_t>(field[FieldS1])];
+            row.S1Kind = BusKind(row.S1);
+        }
+        if (row.UsesB) {
+            row.S2 = s2Data_.Data[static_cast<std::uint32_t>(field[FieldS2])];
+            row.S2Kind = BusKind(row.S2);
+        }
         row.Const = field[FieldConst];
         row.ExtIR = field[FieldExtIR];
         row.Mem = field[FieldMem];
@@ -233,8 +249,8 @@ bool TMSimulator::EvaluateQuietly() {
     if (!row.Valid) return false;
 
     // The ALU, over the bus inputs it reads.
-    const TValue a = row.UsesA ? BusInput(row.S1, row, ir) : 0;
-    const TValue b = row.UsesB ? BusInput(row.S2, row, ir) : 0;
+    const TValue a = row.UsesA ? BusInput(row.S1Kind, row.S1, row, ir) : 0;
+    const TValue b = row.UsesB ? BusInput(row.S2Kind, row.S2, row, ir) : 0;
     TValue alu;
     try {
         alu = AluResult(row.Function, a, b);

@@ -118,9 +118,11 @@ private:
     // A bus input in a quiet evaluation: the constant and the sign extender computed here from the
     // microinstruction and IR, any other source read.
     struct TQuietRow;
-    TValue BusInput(TDataSource* source, const TQuietRow& row, TValue ir) {
-        if (source == &constField_) return row.Const;
-        if (source == &signExtender_) {
+    enum class TBusKind : std::uint8_t { Register, Constant, SignExtended, Other };
+    TValue BusInput(TBusKind kind, TDataSource* source, const TQuietRow& row, TValue ir) {
+        if (kind == TBusKind::Register) return static_cast<TReg*>(source)->Current();
+        if (kind == TBusKind::Constant) return row.Const;
+        if (kind == TBusKind::SignExtended) {
             const TValue size = row.ExtIR;
             if (size < 8) return ir;
             return TSignExtend::Extend(size, ir,
@@ -179,6 +181,8 @@ private:
 
     // The data inputs of the multiplexers and buses, in select order (as connected).
     TMuxInputs mdrData_, addressData_, s1Data_, s2Data_;
+    // How a quiet cycle reads a bus input.
+    TBusKind BusKind(TDataSource* source) const;
     // The register loaded from the ALU for each Dest code (none for 0 and MDR), and whether it comes
     // after IR in the order of Step (the extra registers).
     struct TDestination {
@@ -192,6 +196,7 @@ private:
         bool UsesA = false, UsesB = false;
         bool MDRLoads = false, IRLoads = false;
         std::uint8_t Saved = 0; // what a quiet cycle of the row keeps aside (TLastValues)
+        TBusKind S1Kind = TBusKind::Other, S2Kind = TBusKind::Other;
         TValue Function = 0, Const = 0, ExtIR = 0, Mem = 0, JCond = 0, Adr = 0, Regs = 0;
         TDataSource* S1 = nullptr; // the bus inputs the ALU reads
         TDataSource* S2 = nullptr;
