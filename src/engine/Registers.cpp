@@ -118,12 +118,6 @@ TValue TRegFile::ReadValue() {
     return Register(readIndex_->Value());
 }
 
-void TRegFile::Evaluate() {
-    RefreshView();
-    writeIndex_ = writeIndexIn_->Value();
-    if (WritesRegister()) writeData_ = writeDataIn_->Value();
-}
-
 void TRegFile::Propagate() {
     if (!WritesRegister()) return;
     auto& reg = registers_[static_cast<std::size_t>(writeIndex_)];

@@ -4,10 +4,15 @@
 
 namespace dravik {
 
-void TIncrementalState::Undo() {
+void TIncrementalState::Undo(int slot) {
     while (end_ != begin_) {
         --end_;
         end_->Source->RestoreState(*end_);
+    }
+    if (block_ != nullptr) {
+        TBlockRecorder* recorder = block_;
+        block_ = nullptr;
+        recorder->RestoreBlock(slot);
     }
 }
 
@@ -39,8 +44,13 @@ void TTrackBuffer::NewCycle() {
     head_slot_->Clear();
 }
 
+void TTrackBuffer::ForgetBlocks(const TBlockRecorder* recorder) {
+    for (TIncrementalState& slot : slots_)
+        if (slot.Block() == recorder) slot.SetBlock(nullptr);
+}
+
 void TTrackBuffer::UndoCycle() {
-    slots_[head_].Undo();
+    slots_[head_].Undo(head_);
     head_ = (head_ + Slots - 1) % Slots;
     head_slot_ = &slots_[head_];
 }

@@ -243,7 +243,7 @@ void TMSimulator::CompileRows() {
 bool TMSimulator::EvaluateQuietly() {
     if (code_.Revision() != compiledRevision_) CompileRows();
     const std::int32_t cycle = Context().Cycle;
-    const auto uar = static_cast<std::uint32_t>(uar_.Current());
+    const auto uar = static_cast<std::uint32_t>(uar_.StoredValue());
     const TValue ir = ir_.Word();
     const TQuietRow& row = quietRows_[uar < TMicroCode::StoreRows ? uar : TMicroCode::StoreRows];
     if (!row.Valid) return false;
@@ -266,8 +266,8 @@ bool TMSimulator::EvaluateQuietly() {
     // itself in the rare other cycles that ask).
     const TValue mem = row.Mem;
     if (mem != 0 || memory_.RemainingCycles() != 0) {
-        memField_.Hold(mem, cycle);
-        addressMux_.Hold(row.Address->Value(), cycle);
+        memField_.StoreScheduled(mem, cycle);
+        addressMux_.StoreScheduled(row.Address->Value(), cycle);
     }
 
     // The next micro address.
@@ -286,7 +286,7 @@ bool TMSimulator::EvaluateQuietly() {
         next = row.Adr;
         break;
     }
-    uar_.EvaluateWith(true, last_.Next = next);
+    uar_.EvaluateFrom(true, last_.Next = next);
 
     // The registers, the register file and the memory. A microinstruction without a register-file
     // operation leaves every port without access.
@@ -301,7 +301,7 @@ bool TMSimulator::EvaluateQuietly() {
     if (TRegReadEnable::Of(readB) != 0) Loads(b_, regFile_.Register(readB));
     const TDestination target = row.Target;
     if (target.Reg == &pc_)
-        pc_.EvaluateWith(true, alu); // propagated by the kernel's step
+        pc_.EvaluateFrom(true, alu); // propagated by the kernel's step
     else if (target.Reg != nullptr && !target.AfterIR)
         Loads(*target.Reg, alu);
     TDataSource* mdrSource = row.MDRSource;
@@ -310,9 +310,9 @@ bool TMSimulator::EvaluateQuietly() {
     if (row.MDRLoads) Loads(mdr_, mdrData);
     irLoading_ = row.IRLoads;
     irPosition_ = loadingCount_;
-    if (irLoading_) ir_.EvaluateWith(true, memory_.Value(), memory_.AccessAddress());
+    if (irLoading_) ir_.EvaluateFrom(true, memory_.Value(), memory_.AccessAddress());
     if (target.AfterIR) Loads(*target.Reg, alu);
-    regFile_.EvaluateWith(write, c_.Current());
+    regFile_.EvaluateFrom(write, c_.StoredValue());
     // An idle port asked for nothing would only note that it starts nothing.
     if (mem != 0 || MemoryActive()) memory_.Evaluate();
     quietEdge_ = true;
@@ -331,12 +331,12 @@ void TMSimulator::EvaluateThroughCaches() {
     // uAR and MDR multiplexers and the next-address select) therefore take what the quiet cycles last
     // computed for them, as the value of no cycle.
     if (last_.Saved != 0) {
-        alu_.Hold(last_.Alu, -1);
-        if ((last_.Saved & SavedS1) != 0) s1Bus_.Hold(last_.S1, -1);
-        if ((last_.Saved & SavedS2) != 0) s2Bus_.Hold(last_.S2, -1);
-        uarSelect_.Hold(last_.Select, -1);
-        uarMux_.Hold(last_.Next, -1);
-        mdrMux_.Hold(last_.Mdr, -1);
+        alu_.StoreScheduled(last_.Alu, -1);
+        if ((last_.Saved & SavedS1) != 0) s1Bus_.StoreScheduled(last_.S1, -1);
+        if ((last_.Saved & SavedS2) != 0) s2Bus_.StoreScheduled(last_.S2, -1);
+        uarSelect_.StoreScheduled(last_.Select, -1);
+        uarMux_.StoreScheduled(last_.Next, -1);
+        mdrMux_.StoreScheduled(last_.Mdr, -1);
         last_ = {};
     }
     // With the display on, every combinational value is computed afresh, so that the views show the

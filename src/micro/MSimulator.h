@@ -120,7 +120,7 @@ private:
     struct TQuietRow;
     enum class TBusKind : std::uint8_t { Register, Constant, SignExtended, Other };
     TValue BusInput(TBusKind kind, TDataSource* source, const TQuietRow& row, TValue ir) {
-        if (kind == TBusKind::Register) return static_cast<TReg*>(source)->Current();
+        if (kind == TBusKind::Register) return static_cast<TReg*>(source)->StoredValue();
         if (kind == TBusKind::Constant) return row.Const;
         if (kind == TBusKind::SignExtended) {
             const TValue size = row.ExtIR;
@@ -134,7 +134,7 @@ private:
     bool MemoryActive() const { return memory_.Starting() || memory_.RemainingCycles() != 0; }
     // A register the quiet evaluation found loading, to be propagated at the coming edge.
     void Loads(TReg& reg, TValue data) {
-        reg.EvaluateWith(true, data);
+        reg.EvaluateFrom(true, data);
         loading_[static_cast<std::size_t>(loadingCount_++)] = &reg;
     }
 
