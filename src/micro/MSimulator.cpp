@@ -162,7 +162,9 @@ TMSimulator::TMSimulator(TProgram& program, const TMicroCode& code, const TMView
     sources_.insert(sources_.end(), combinational_.begin(), combinational_.end());
 }
 
-TMSimulator::~TMSimulator() = default;
+TMSimulator::~TMSimulator() {
+    History().ForgetBlocks(&uarHistory_);
+}
 
 TDataSource* TMSimulator::FindSource(const std::string& name) {
     if (name.empty()) return nullptr;
@@ -398,8 +400,12 @@ void TMSimulator::PrimeControl() {
 void TMSimulator::Step() {
     TArchSimulator::Step(); // the PC first
     if (quietEdge_) {
-        // The same records in the same order, without visiting the registers that keep their value.
-        uar_.Propagate();
+        // The same records in the same order, without visiting the registers that keep their value;
+        // the old uAR goes into a block.
+        if (uar_.NextValue() != uar_.StoredValue()) {
+            if (Context().Recording) uarHistory_.Save(History().RecordBlock(&uarHistory_));
+            uar_.PropagateUnrecorded();
+        }
         int i = 0;
         for (; i < irPosition_; ++i)
             loading_[static_cast<std::size_t>(i)]->Propagate();

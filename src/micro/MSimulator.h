@@ -216,6 +216,25 @@ private:
         TValue Alu = 0, S1 = 0, S2 = 0, Select = 0, Next = 0, Mdr = 0;
     };
     TLastValues last_;
+    // The old uAR of every quiet edge that changed it, as a rewind block per cycle instead of a change
+    // record: uAR changes in nearly every cycle.
+    class TUARHistory final : public TBlockRecorder {
+    public:
+        explicit TUARHistory(TReg& uar) : uar_(&uar) {}
+        void Save(int slot) {
+            TValue* to = &values_[static_cast<std::size_t>(slot)];
+            uar_->SaveState(to);
+        }
+        void RestoreBlock(int slot) override {
+            const TValue* from = &values_[static_cast<std::size_t>(slot)];
+            uar_->LoadState(from);
+        }
+
+    private:
+        TReg* uar_;
+        std::array<TValue, TTrackBuffer::Slots> values_{};
+    };
+    TUARHistory uarHistory_{uar_};
     // The width of the immediate field of each opcode, for the sign extender (the configuration
     // stays fixed for the life of the netlist), and the shift that gives the opcode of a word.
     std::array<int, 256> immediateWidth_{};
