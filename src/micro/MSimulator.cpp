@@ -264,19 +264,17 @@ bool TMSimulator::EvaluateQuietly() {
     if (row.UsesB) last_.S2 = b;
     last_.Saved |= row.Saved;
 
-    // What the memory port reads through its inputs, held for an access (the port computes them
-    // itself in the rare other cycles that ask).
-    const TValue mem = row.Mem;
-    if (mem != 0 || memory_.RemainingCycles() != 0) {
-        memField_.StoreScheduled(mem, cycle);
-        addressMux_.StoreScheduled(row.Address->Value(), cycle);
-    }
+    // What the memory port reads through its inputs: its function, and the address in the cycles of
+    // an access (the only ones that read it).
+    const TValue mem = memField_.StoreScheduled(row.Mem, cycle);
+    if (mem != 0 || memory_.RemainingCycles() != 0)
+        addressMux_.StoreScheduled(row.Address->StoredValue(), cycle); // PC or MAR
 
     // The next micro address.
     const TValue jcond = row.JCond;
     TValue next;
     const TValue select = last_.Select = TuARMuxSelect::Select(
-        jcond, [alu] { return alu; }, [this] { return memory_.Busy() ? 1 : 0; });
+        jcond, [alu] { return alu; }, [this] { return memory_.Busy<TScheduledRead>() ? 1 : 0; });
     switch (select) {
     case SelectIncrement:
         next = WrapAdd(uar, uarIncrementer_.Increment());
@@ -312,11 +310,11 @@ bool TMSimulator::EvaluateQuietly() {
     if (row.MDRLoads) Loads(mdr_, mdrData);
     irLoading_ = row.IRLoads;
     irPosition_ = loadingCount_;
-    if (irLoading_) ir_.EvaluateFrom(true, memory_.Value(), memory_.AccessAddress());
+    if (irLoading_) ir_.EvaluateFrom(true, memory_.Value(), memory_.AccessAddress<TScheduledRead>());
     if (target.AfterIR) Loads(*target.Reg, alu);
     regFile_.EvaluateFrom(write, c_.StoredValue());
     // An idle port asked for nothing would only note that it starts nothing.
-    if (mem != 0 || MemoryActive()) memory_.Evaluate();
+    if (mem != 0 || MemoryActive()) memory_.EvaluateWith<TScheduledRead>();
     quietEdge_ = true;
     return true;
 }

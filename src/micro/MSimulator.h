@@ -120,7 +120,7 @@ private:
     struct TQuietRow;
     enum class TBusKind : std::uint8_t { Register, Constant, SignExtended, Other };
     TValue BusInput(TBusKind kind, TDataSource* source, const TQuietRow& row, TValue ir) {
-        if (kind == TBusKind::Register) return static_cast<TReg*>(source)->StoredValue();
+        if (kind == TBusKind::Register) return source->StoredValue();
         if (kind == TBusKind::Constant) return row.Const;
         if (kind == TBusKind::SignExtended) {
             const TValue size = row.ExtIR;
