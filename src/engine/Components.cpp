@@ -97,17 +97,4 @@ void TSignExtend::ConnectInputs(std::span<TDataSource* const> inputs) {
     word_ = inputs[1];
 }
 
-TValue TSignExtend::Extend(TValue size, TValue word, int width) {
-    if (width <= 0) return 0;
-    auto extended = static_cast<std::uint32_t>(word);
-    if (width < 32) {
-        // Move bit width - 1 to the sign position and shift back arithmetically.
-        const auto unused = static_cast<std::uint32_t>(32 - width);
-        extended = static_cast<std::uint32_t>(static_cast<TValue>(extended << unused) >> unused);
-    }
-    const std::uint32_t mask =
-        size == 32 ? 0xFFFFFFFFu : (1u << (static_cast<std::uint32_t>(size) & 31u)) - 1u;
-    return static_cast<TValue>(extended & mask);
-}
-
 } // namespace dravik

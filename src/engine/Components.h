@@ -174,10 +174,8 @@ public:
         if (display && view_) view_->SetText(std::string(AluFunctionNames[static_cast<std::size_t>(f)]));
         // An operand that takes no part in the result is still read while the display is on, so that the
         // multiplexers and buses feeding it show their state.
-        const bool needA = UsesA(f);
-        const bool needB = UsesB(f);
-        const TValue a = needA || display ? R::Of(a_) : 0;
-        const TValue b = needB || display ? R::Of(b_) : 0;
+        const TValue a = UsesA(f) || display ? R::Of(a_) : 0;
+        const TValue b = UsesB(f) || display ? R::Of(b_) : 0;
         return AluResult(f, a, b);
     }
 
@@ -261,14 +259,25 @@ class TSignExtend final : public TCombiSource {
 public:
     TSignExtend(TSimContext& context, TView* view, std::string name, const TInstructionFormat& format)
         : TCombiSource(context, view, std::move(name)), format_(&format) {}
+    // The output for a size of 8 or more, given the width of the word's immediate field.
+    static TValue Extend(TValue size, TValue word, int width) {
+        if (width <= 0) return 0;
+        auto extended = static_cast<std::uint32_t>(word);
+        if (width < 32) {
+            // Move bit width - 1 to the sign position and shift back arithmetically.
+            const auto unused = static_cast<std::uint32_t>(32 - width);
+            extended = static_cast<std::uint32_t>(static_cast<TValue>(extended << unused) >> unused);
+        }
+        const std::uint32_t mask =
+            size == 32 ? 0xFFFFFFFFu : (1u << (static_cast<std::uint32_t>(size) & 31u)) - 1u;
+        return static_cast<TValue>(extended & mask);
+    }
     template <class R> TValue Compute() {
         const TValue size = R::Of(size_);
         const TValue word = R::Of(word_);
         if (size < 8) return word;
         return Extend(size, word, format_->ImmediateWidth(word));
     }
-    // The output for a size of 8 or more, given the width of the word's immediate field.
-    static TValue Extend(TValue size, TValue word, int width);
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;

@@ -146,19 +146,13 @@ public:
         SetReadMode(TReadMode::Cached);
     }
     void Invalidate() { stamp_ = -1; }
-    // Takes a value its owner computed for the cycle from inputs it already holds, as the cached value
-    // of that cycle, so that later reads in the cycle need not compute it.
-    TValue Hold(TValue value, std::int32_t cycle) {
-        value_ = value;
-        stamp_ = cycle;
-        return value;
-    }
     // The cached value without computing (for tests and views).
     TValue CachedValue() const { return value_; }
     // Stores the value a scheduled pass computed for this cycle, as a cache miss would.
-    void StoreScheduled(TValue value, std::int32_t cycle) {
+    TValue StoreScheduled(TValue value, std::int32_t cycle) {
         value_ = value;
         stamp_ = cycle;
+        return value;
     }
 };
 

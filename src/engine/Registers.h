@@ -25,8 +25,6 @@ public:
     void SetDigits(int digits) { digits_ = digits; }
     int Digits() const { return digits_; }
     TValue NextValue() const { return next_; }
-    // The value, read without the cache test of Value (a register's value is always current).
-    TValue Current() const { return value_; }
 
     // The current value in upper-case hexadecimal, with at least the digit count.
     std::string ValueText() override;
@@ -36,8 +34,8 @@ public:
     void Evaluate() override { EvaluateWith<TCachedRead>(); }
     // The inputs read as R says, the data (the instruction word) as D says.
     template <class R, class D = R> void EvaluateWith();
-    // Evaluate with the input values its datapath computed (the view is left alone).
-    void EvaluateWith(bool loading, TValue data) { next_ = loading ? data : value_; }
+    // Evaluate from the input values its datapath computed (the view is left alone).
+    void EvaluateFrom(bool loading, TValue data) { next_ = loading ? data : value_; }
     void Propagate() override;
     void Reset() override;
     void RestoreState(const TIncrementalChange& change) override;
@@ -79,9 +77,9 @@ public:
     void Evaluate() override { EvaluateWith<TCachedRead>(); }
     // The inputs read as R says, the data (the instruction word) as D says.
     template <class R, class D = R> void EvaluateWith();
-    // Evaluate with the input values its datapath computed (word and address only read while loading;
+    // Evaluate from the input values its datapath computed (word and address only read while loading;
     // the view is left alone).
-    void EvaluateWith(bool loading, TValue word, TValue address) {
+    void EvaluateFrom(bool loading, TValue word, TValue address) {
         nextWord_ = loading ? word : value_;
         nextAddress_ = loading ? address : address_;
     }
@@ -141,8 +139,8 @@ public:
 
     // Whether the evaluated write index names a register that can be written (not register 0).
     bool WritesRegister() const { return writeIndex_ > 0 && writeIndex_ < count_; }
-    // Evaluate with the write index and data its datapath computed (the view is left alone).
-    void EvaluateWith(TValue writeIndex, TValue writeData) {
+    // Evaluate from the write index and data its datapath computed (the view is left alone).
+    void EvaluateFrom(TValue writeIndex, TValue writeData) {
         writeIndex_ = writeIndex;
         if (WritesRegister()) writeData_ = writeData;
     }

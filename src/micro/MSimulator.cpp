@@ -162,7 +162,9 @@ TMSimulator::TMSimulator(TProgram& program, const TMicroCode& code, const TMView
     sources_.insert(sources_.end(), combinational_.begin(), combinational_.end());
 }
 
-TMSimulator::~TMSimulator() = default;
+TMSimulator::~TMSimulator() {
+    History().ForgetBlocks(&uarHistory_);
+}
 
 TDataSource* TMSimulator::FindSource(const std::string& name) {
     if (name.empty()) return nullptr;
@@ -187,6 +189,16 @@ void TMSimulator::Reset() {
         source->Invalidate();
 }
 
+TMSimulator::TBusKind TMSimulator::BusKind(TDataSource* source) const {
+    if (source == &constField_) return TBusKind::Constant;
+    if (source == &signExtender_) return TBusKind::SignExtended;
+    for (const TReg* reg : {&a_, &b_, &pc_, &mar_, &mdr_})
+        if (source == reg) return TBusKind::Register;
+    for (int i = 0; i < extraCount_; ++i)
+        if (source == extra_[static_cast<std::size_t>(i)].get()) return TBusKind::Register;
+    return TBusKind::Other;
+}
+
 void TMSimulator::CompileRows() {
     quietRows_.resize(TMicroCode::StoreRows + 1);
     for (int r = 0; r <= TMicroCode::StoreRows; ++r) {
@@ -203,8 +215,16 @@ void TMSimulator::CompileRows() {
                     (!row.UsesA || s1Data_.Selects(field[FieldS1])) &&
                     (!row.UsesB || s2Data_.Selects(field[FieldS2]));
         if (!row.Valid) continue;
-        if (row.UsesA) row.S1 = s1Data_.Data[static_cast<std::uint32_t>(field[FieldS1])];
-        if (row.UsesB) row.S2 = s2Data_.Data[static_cast<std::uint32_t>(field[FieldS2])];
+        row.Saved =
+            static_cast<std::uint8_t>(SavedAlu | (row.UsesA ? SavedS1 : 0) | (row.UsesB ? SavedS2 : 0));
+        if (row.UsesA) {
+            row.S1 = s1Data_.Data[static_cast<std::uint32_t>(field[FieldS1])];
+            row.S1Kind = BusKind(row.S1);
+        }
+        if (row.UsesB) {
+            row.S2 = s2Data_.Data[static_cast<std::uint32_t>(field[FieldS2])];
+            row.S2Kind = BusKind(row.S2);
+        }
         row.Const = field[FieldConst];
         row.ExtIR = field[FieldExtIR];
         row.Mem = field[FieldMem];
@@ -220,20 +240,19 @@ void TMSimulator::CompileRows() {
             row.Target = destinations_[static_cast<std::uint32_t>(dest)];
     }
     compiledRevision_ = code_.Revision();
-    compiled_ = true;
 }
 
 bool TMSimulator::EvaluateQuietly() {
-    if (!compiled_ || code_.Revision() != compiledRevision_) CompileRows();
+    if (code_.Revision() != compiledRevision_) CompileRows();
     const std::int32_t cycle = Context().Cycle;
-    const auto uar = static_cast<std::uint32_t>(uar_.Current());
+    const auto uar = static_cast<std::uint32_t>(uar_.StoredValue());
     const TValue ir = ir_.Word();
     const TQuietRow& row = quietRows_[uar < TMicroCode::StoreRows ? uar : TMicroCode::StoreRows];
     if (!row.Valid) return false;
 
     // The ALU, over the bus inputs it reads.
-    const TValue a = row.UsesA ? BusInput(row.S1, row, ir) : 0;
-    const TValue b = row.UsesB ? BusInput(row.S2, row, ir) : 0;
+    const TValue a = row.UsesA ? BusInput(row.S1Kind, row.S1, row, ir) : 0;
+    const TValue b = row.UsesB ? BusInput(row.S2Kind, row.S2, row, ir) : 0;
     TValue alu;
     try {
         alu = AluResult(row.Function, a, b);
@@ -243,22 +262,19 @@ bool TMSimulator::EvaluateQuietly() {
     last_.Alu = alu;
     if (row.UsesA) last_.S1 = a;
     if (row.UsesB) last_.S2 = b;
-    last_.Bus |= static_cast<std::uint8_t>((row.UsesA ? 1 : 0) | (row.UsesB ? 2 : 0));
-    last_.Saved = true;
+    last_.Saved |= row.Saved;
 
-    // What the memory port reads through its inputs, held for an access (the port computes them
-    // itself in the rare other cycles that ask).
-    const TValue mem = row.Mem;
-    if (mem != 0 || memory_.RemainingCycles() != 0) {
-        memField_.Hold(mem, cycle);
-        addressMux_.Hold(row.Address->Value(), cycle);
-    }
+    // What the memory port reads through its inputs: its function, and the address in the cycles of
+    // an access (the only ones that read it).
+    const TValue mem = memField_.StoreScheduled(row.Mem, cycle);
+    if (mem != 0 || memory_.RemainingCycles() != 0)
+        addressMux_.StoreScheduled(row.Address->StoredValue(), cycle); // PC or MAR
 
     // The next micro address.
     const TValue jcond = row.JCond;
     TValue next;
     const TValue select = last_.Select = TuARMuxSelect::Select(
-        jcond, [alu] { return alu; }, [this] { return memory_.Busy() ? 1 : 0; });
+        jcond, [alu] { return alu; }, [this] { return memory_.Busy<TScheduledRead>() ? 1 : 0; });
     switch (select) {
     case SelectIncrement:
         next = WrapAdd(uar, uarIncrementer_.Increment());
@@ -270,7 +286,7 @@ bool TMSimulator::EvaluateQuietly() {
         next = row.Adr;
         break;
     }
-    uar_.EvaluateWith(true, last_.Next = next);
+    uar_.EvaluateFrom(true, last_.Next = next);
 
     // The registers, the register file and the memory. A microinstruction without a register-file
     // operation leaves every port without access.
@@ -285,7 +301,7 @@ bool TMSimulator::EvaluateQuietly() {
     if (TRegReadEnable::Of(readB) != 0) Loads(b_, regFile_.Register(readB));
     const TDestination target = row.Target;
     if (target.Reg == &pc_)
-        pc_.EvaluateWith(true, alu); // propagated by the kernel's step
+        pc_.EvaluateFrom(true, alu); // propagated by the kernel's step
     else if (target.Reg != nullptr && !target.AfterIR)
         Loads(*target.Reg, alu);
     TDataSource* mdrSource = row.MDRSource;
@@ -294,11 +310,11 @@ bool TMSimulator::EvaluateQuietly() {
     if (row.MDRLoads) Loads(mdr_, mdrData);
     irLoading_ = row.IRLoads;
     irPosition_ = loadingCount_;
-    if (irLoading_) ir_.EvaluateWith(true, memory_.Value(), memory_.AccessAddress());
+    if (irLoading_) ir_.EvaluateFrom(true, memory_.Value(), memory_.AccessAddress<TScheduledRead>());
     if (target.AfterIR) Loads(*target.Reg, alu);
-    regFile_.EvaluateWith(write, c_.Current());
+    regFile_.EvaluateFrom(write, c_.StoredValue());
     // An idle port asked for nothing would only note that it starts nothing.
-    if (mem != 0 || MemoryActive()) memory_.Evaluate();
+    if (mem != 0 || MemoryActive()) memory_.EvaluateWith<TScheduledRead>();
     quietEdge_ = true;
     return true;
 }
@@ -314,13 +330,13 @@ void TMSimulator::EvaluateThroughCaches() {
     // the cycle. The sources that can be computing when an error is raised (the ALU, the buses, the
     // uAR and MDR multiplexers and the next-address select) therefore take what the quiet cycles last
     // computed for them, as the value of no cycle.
-    if (last_.Saved) {
-        alu_.Hold(last_.Alu, -1);
-        if ((last_.Bus & 1) != 0) s1Bus_.Hold(last_.S1, -1);
-        if ((last_.Bus & 2) != 0) s2Bus_.Hold(last_.S2, -1);
-        uarSelect_.Hold(last_.Select, -1);
-        uarMux_.Hold(last_.Next, -1);
-        mdrMux_.Hold(last_.Mdr, -1);
+    if (last_.Saved != 0) {
+        alu_.StoreScheduled(last_.Alu, -1);
+        if ((last_.Saved & SavedS1) != 0) s1Bus_.StoreScheduled(last_.S1, -1);
+        if ((last_.Saved & SavedS2) != 0) s2Bus_.StoreScheduled(last_.S2, -1);
+        uarSelect_.StoreScheduled(last_.Select, -1);
+        uarMux_.StoreScheduled(last_.Next, -1);
+        mdrMux_.StoreScheduled(last_.Mdr, -1);
         last_ = {};
     }
     // With the display on, every combinational value is computed afresh, so that the views show the
@@ -382,13 +398,18 @@ void TMSimulator::PrimeControl() {
 void TMSimulator::Step() {
     TArchSimulator::Step(); // the PC first
     if (quietEdge_) {
-        // The same records in the same order, without visiting the registers that keep their value.
-        uar_.Propagate();
-        for (int i = 0; i < loadingCount_; ++i) {
-            if (i == irPosition_ && irLoading_) ir_.Propagate();
-            loading_[static_cast<std::size_t>(i)]->Propagate();
+        // The same records in the same order, without visiting the registers that keep their value;
+        // the old uAR goes into a block.
+        if (uar_.NextValue() != uar_.StoredValue()) {
+            if (Context().Recording) uarHistory_.Save(History().RecordBlock(&uarHistory_));
+            uar_.PropagateUnrecorded();
         }
-        if (irPosition_ == loadingCount_ && irLoading_) ir_.Propagate();
+        int i = 0;
+        for (; i < irPosition_; ++i)
+            loading_[static_cast<std::size_t>(i)]->Propagate();
+        if (irLoading_) ir_.Propagate();
+        for (; i < loadingCount_; ++i)
+            loading_[static_cast<std::size_t>(i)]->Propagate();
         if (regFile_.WritesRegister()) regFile_.Propagate();
         if (MemoryActive()) memory_.Propagate(); // an idle port that starts nothing changes nothing
         return;

@@ -118,9 +118,11 @@ private:
     // A bus input in a quiet evaluation: the constant and the sign extender computed here from the
     // microinstruction and IR, any other source read.
     struct TQuietRow;
-    TValue BusInput(TDataSource* source, const TQuietRow& row, TValue ir) {
-        if (source == &constField_) return row.Const;
-        if (source == &signExtender_) {
+    enum class TBusKind : std::uint8_t { Register, Constant, SignExtended, Other };
+    TValue BusInput(TBusKind kind, TDataSource* source, const TQuietRow& row, TValue ir) {
+        if (kind == TBusKind::Register) return source->StoredValue();
+        if (kind == TBusKind::Constant) return row.Const;
+        if (kind == TBusKind::SignExtended) {
             const TValue size = row.ExtIR;
             if (size < 8) return ir;
             return TSignExtend::Extend(size, ir,
@@ -132,7 +134,7 @@ private:
     bool MemoryActive() const { return memory_.Starting() || memory_.RemainingCycles() != 0; }
     // A register the quiet evaluation found loading, to be propagated at the coming edge.
     void Loads(TReg& reg, TValue data) {
-        reg.EvaluateWith(true, data);
+        reg.EvaluateFrom(true, data);
         loading_[static_cast<std::size_t>(loadingCount_++)] = &reg;
     }
 
@@ -179,6 +181,8 @@ private:
 
     // The data inputs of the multiplexers and buses, in select order (as connected).
     TMuxInputs mdrData_, addressData_, s1Data_, s2Data_;
+    // How a quiet cycle reads a bus input.
+    TBusKind BusKind(TDataSource* source) const;
     // The register loaded from the ALU for each Dest code (none for 0 and MDR), and whether it comes
     // after IR in the order of Step (the extra registers).
     struct TDestination {
@@ -191,6 +195,8 @@ private:
         bool Valid = false; // false: a select names no input (left to the evaluation through the caches)
         bool UsesA = false, UsesB = false;
         bool MDRLoads = false, IRLoads = false;
+        std::uint8_t Saved = 0; // what a quiet cycle of the row keeps aside (TLastValues)
+        TBusKind S1Kind = TBusKind::Other, S2Kind = TBusKind::Other;
         TValue Function = 0, Const = 0, ExtIR = 0, Mem = 0, JCond = 0, Adr = 0, Regs = 0;
         TDataSource* S1 = nullptr; // the bus inputs the ALU reads
         TDataSource* S2 = nullptr;
@@ -201,16 +207,34 @@ private:
     // Every store row compiled (and the empty row after them), recompiled when the microcode changes.
     void CompileRows();
     std::vector<TQuietRow> quietRows_;
-    std::uint64_t compiledRevision_ = 0;
-    bool compiled_ = false;
+    std::uint64_t compiledRevision_ = 0; // a control store counts from 1
     // What the quiet cycles computed last for the sources that keep their value when their
     // computation fails, given to them before the next evaluation through the caches.
+    enum : std::uint8_t { SavedAlu = 1, SavedS1 = 2, SavedS2 = 4 }; // SavedAlu: all but the buses
     struct TLastValues {
-        bool Saved = false;
-        std::uint8_t Bus = 0; // 1: S1 computed, 2: S2 computed
+        std::uint8_t Saved = 0;
         TValue Alu = 0, S1 = 0, S2 = 0, Select = 0, Next = 0, Mdr = 0;
     };
     TLastValues last_;
+    // The old uAR of every quiet edge that changed it, as a rewind block per cycle instead of a change
+    // record: uAR changes in nearly every cycle.
+    class TUARHistory final : public TBlockRecorder {
+    public:
+        explicit TUARHistory(TReg& uar) : uar_(&uar) {}
+        void Save(int slot) {
+            TValue* to = &values_[static_cast<std::size_t>(slot)];
+            uar_->SaveState(to);
+        }
+        void RestoreBlock(int slot) override {
+            const TValue* from = &values_[static_cast<std::size_t>(slot)];
+            uar_->LoadState(from);
+        }
+
+    private:
+        TReg* uar_;
+        std::array<TValue, TTrackBuffer::Slots> values_{};
+    };
+    TUARHistory uarHistory_{uar_};
     // The width of the immediate field of each opcode, for the sign extender (the configuration
     // stays fixed for the life of the netlist), and the shift that gives the opcode of a word.
     std::array<int, 256> immediateWidth_{};

@@ -30,7 +30,7 @@ public:
     TuCode(TSimContext& context, TView* view, std::string name, const TMicroCode& code, int fieldIndex)
         : TCombiSource(context, view, std::move(name)), code_(&code), field_(fieldIndex) {}
     int FieldIndex() const { return field_; }
-    TValue Prime(TValue uar, std::int32_t cycle) { return Hold(Of(uar), cycle); }
+    TValue Prime(TValue uar, std::int32_t cycle) { return StoreScheduled(Of(uar), cycle); }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
@@ -50,7 +50,7 @@ public:
     TResultBusEnable(TSimContext& context, TView* view, std::string name, TValue destCode)
         : TCombiSource(context, view, std::move(name)), destCode_(destCode) {}
     TValue DestCode() const { return destCode_; }
-    TValue Prime(TValue dest, std::int32_t cycle) { return Hold(Of(dest), cycle); }
+    TValue Prime(TValue dest, std::int32_t cycle) { return StoreScheduled(Of(dest), cycle); }
     TValue Of(TValue dest) const { return dest == destCode_ ? 1 : 0; }
 
 protected:
@@ -66,7 +66,7 @@ private:
 class TRegReadEnable final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
-    TValue Prime(TValue number, std::int32_t cycle) { return Hold(Of(number), cycle); }
+    TValue Prime(TValue number, std::int32_t cycle) { return StoreScheduled(Of(number), cycle); }
     static TValue Of(TValue number) { return number >= 0 ? 1 : 0; }
 
 protected:
@@ -93,7 +93,7 @@ class TMDREnable final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
     TValue Prime(TValue dest, TValue mem, TValue mdest, std::int32_t cycle) {
-        return Hold(Of(dest, mem, mdest), cycle);
+        return StoreScheduled(Of(dest, mem, mdest), cycle);
     }
     static TValue Of(TValue dest, TValue mem, TValue mdest) {
         return dest == ucode::DestMDR || (ucode::IsRead(mem) && mdest == ucode::MDestMDR) ? 1 : 0;
@@ -113,7 +113,9 @@ private:
 class TIREnable final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
-    TValue Prime(TValue mem, TValue mdest, std::int32_t cycle) { return Hold(Of(mem, mdest), cycle); }
+    TValue Prime(TValue mem, TValue mdest, std::int32_t cycle) {
+        return StoreScheduled(Of(mem, mdest), cycle);
+    }
     static TValue Of(TValue mem, TValue mdest) { return ucode::IsRead(mem) && mdest == 0 ? 1 : 0; }
 
 protected:
@@ -136,7 +138,7 @@ public:
     TRegFileRegister(TSimContext& context, TView* view, std::string name, const TMicroCode& code,
                      const TUnravel& unravel, int port);
     int Port() const { return port_; }
-    TValue Prime(TValue uar, TValue ir, std::int32_t cycle) { return Hold(Of(uar, ir), cycle); }
+    TValue Prime(TValue uar, TValue ir, std::int32_t cycle) { return StoreScheduled(Of(uar, ir), cycle); }
     // The register number from the Regs field of a microinstruction and the IR word.
     TValue OfRegs(TValue regsField, TValue ir) const {
         const auto slot = static_cast<std::uint32_t>(regsField) >> shift_;
@@ -187,7 +189,7 @@ class TJumpTable final : public TCombiSource {
 public:
     TJumpTable(TSimContext& context, TView* view, std::string name, const TMicroCode& code)
         : TCombiSource(context, view, std::move(name)), code_(&code) {}
-    TValue Prime(TValue uar, std::int32_t cycle) { return Hold(Of(uar), cycle); }
+    TValue Prime(TValue uar, std::int32_t cycle) { return StoreScheduled(Of(uar), cycle); }
     // The table a JCond field names.
     static TValue TableOf(TValue jcond) { return jcond > JCondMbusy ? jcond - JCondMbusy : 1; }
 
@@ -208,7 +210,7 @@ public:
     TJump(TSimContext& context, TView* view, std::string name, const TMicroCode& code)
         : TCombiSource(context, view, std::move(name)), code_(&code) {}
     TValue Prime(TValue table, TValue ir, std::int32_t cycle) {
-        return Hold(code_->JumpTarget(ir, table), cycle);
+        return StoreScheduled(code_->JumpTarget(ir, table), cycle);
     }
 
 protected:

@@ -213,7 +213,7 @@ public:
         EXPECT_EQ(r.Context().FaultAddress, q.Context().FaultAddress);
         EXPECT_EQ(r.RewindEnabled(), q.RewindEnabled());
         EXPECT_EQ(r.History().OldestCycle(), q.History().OldestCycle());
-        EXPECT_EQ(r.History().HeadSlot().Size(), q.History().HeadSlot().Size());
+        EXPECT_EQ(r.History().HeadSlot().Empty(), q.History().HeadSlot().Empty()); // records or a block
         for (auto reg : {&TMSimulator::UAR, &TMSimulator::A, &TMSimulator::B, &TMSimulator::C,
                          &TMSimulator::PC, &TMSimulator::MAR, &TMSimulator::MDR}) {
             EXPECT_EQ((r.*reg)().Value(), (q.*reg)().Value()) << (r.*reg)().Name();
