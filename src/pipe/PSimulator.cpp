@@ -310,7 +310,8 @@ void TPipeDatapath::CheckSchedule() {
     });
 }
 
-void TPipeDatapath::EvaluateScheduled() {
+// Flattened: every computation of the pass is inlined into it, so the pass is one straight run.
+[[gnu::flatten]] void TPipeDatapath::EvaluateScheduled() {
     const std::int32_t now = PC.Context().Cycle;
     try {
         ForEachScheduled([now](auto& source) {
