@@ -335,7 +335,7 @@ void TPipeDatapath::CheckSchedule() {
     });
 }
 
-void TPipeDatapath::PropagateBlock() {
+[[gnu::flatten]] void TPipeDatapath::PropagateBlock() {
     TSimContext& ctx = PC.Context();
     if (ctx.Recording) {
         const int slot = ctx.History->RecordBlock(this);
