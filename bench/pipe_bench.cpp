@@ -14,9 +14,9 @@
 #include "common/UserInterface.h"
 #include "isa/ImemModel.h"
 #include "isa/Program.h"
+#include "pipe/BundledMachine.h"
 #include "pipe/PSimulator.h"
 #include "pipe/PipeCode.h"
-#include "pipe/PipeProject.h"
 
 namespace {
 
@@ -103,17 +103,10 @@ void BM_PipelineRecordingWithDiagrams(benchmark::State& state) {
 
 // The bundled looping example, opened as the window opens it, rewind recording on.
 void BM_PipelineLoopingExample(benchmark::State& state) {
-    const std::string examples = DRAVIK_SOURCE_DIR "/examples/";
-    TScriptedUserInterface ui;
-    TProgram program(ui);
-    program.LoadConfiguration(examples + "Dravik.dcf");
-    TPipeCode code(program.Configuration(), program.Encoding(), program.FileIO(), ui);
-    TPSimulator sim(program, code);
-    TPipeProject project(sim, code);
-    project.NewProject();
-    project.Open(examples + "sumloop.ppr");
-    project.Reset();
-    if (!ui.Messages.empty()) state.SkipWithError("the example did not load cleanly");
+    test::TBundledPipeMachine machine;
+    machine.Open("sumloop.ppr");
+    if (!machine.UI.Messages.empty()) state.SkipWithError("the example did not load cleanly");
+    TPSimulator& sim = *machine.Sim;
     for (auto _ : state) {
         sim.Run(CyclesPerRun);
         if (sim.Context().Status != 0) state.SkipWithError("the run stopped on a status flag");
