@@ -179,6 +179,20 @@ public:
         EXPECT_EQ(errors[0], errors[1]);
     }
 
+    // Both control stores: the row at uAR takes the fields of another row (its label stays).
+    void CopyRowToUAR(int from) {
+        for (TMachine* m : {&Reference, &Quiet}) {
+            TMicroCode& code = *m->Code;
+            const int to = m->Sim->UAR().Value();
+            if (to < 0 || to >= code.MicroCodeSize() || from >= code.MicroCodeSize()) continue;
+            std::string line = "0000 |" + code.Cell(to, ColLabel);
+            for (int col = ColAlu; col <= ColRegs; ++col)
+                line += " |" + code.Cell(from, col);
+            code.ReadRowLine(to, line);
+            code.Assemble();
+        }
+    }
+
     // Every sequential state, the next states, the kernel's time, flags and history, the memory, the
     // messages shown; with the display on also every source's value and text as a view reads it.
     void Compare(bool displayed) {
@@ -262,6 +276,9 @@ TEST_P(MicroCoSimTest, QuietCyclesGiveTheSameMachine) {
                     sim.Step();
                     sim.UpdateDisplay();
                 });
+                // The microinstruction at uAR edited between two clocks: seen from the cycle after the
+                // next edge on.
+                if (random() % 8 == 0) pair.CopyRowToUAR(static_cast<int>(random() % 32));
                 pair.Compare(false);
                 if (::testing::Test::HasFailure()) return;
             }
