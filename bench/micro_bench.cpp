@@ -1,6 +1,7 @@
 // Cycles per second of the microprogrammed machine running a fetch/decode/execute microprogram over a
 // program that fills the code memory, with the display off (multi-cycle runs), rewind recording on
-// and off, and two memory access times.
+// and off, two memory access times, and the quiet cycles on (as a run does them) or off (every cycle
+// evaluated through the caches, as with the display on).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -57,12 +58,13 @@ private:
     std::unique_ptr<TMSimulator> sim_;
 };
 
-// Args: recording (0 or 1), memory access time.
+// Args: recording (0 or 1), memory access time, quiet cycles (0 or 1).
 void BM_MicroCycles(benchmark::State& state) {
     constexpr std::int32_t CyclesPerRun = 100000;
     TMachine machine(static_cast<std::int32_t>(state.range(1)));
     TMSimulator& sim = machine.Sim();
     if (state.range(0) == 0) sim.ToggleRecording();
+    sim.SetQuietCycles(state.range(2) != 0);
     for (auto _ : state) {
         sim.Run(CyclesPerRun);
         if (sim.Context().Status != 0) state.SkipWithError("status flags set");
@@ -71,11 +73,12 @@ void BM_MicroCycles(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * CyclesPerRun);
 }
 BENCHMARK(BM_MicroCycles)
-    ->ArgNames({"recording", "access"})
-    ->Args({1, 1})
-    ->Args({0, 1})
-    ->Args({1, 3})
-    ->Args({0, 3})
+    ->ArgNames({"recording", "access", "quiet"})
+    ->Args({1, 1, 1})
+    ->Args({0, 1, 1})
+    ->Args({1, 3, 1})
+    ->Args({0, 3, 1})
+    ->Args({1, 1, 0})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

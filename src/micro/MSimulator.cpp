@@ -176,6 +176,7 @@ TDataSource* TMSimulator::FindSource(const std::string& name) {
 void TMSimulator::Reset() {
     TArchSimulator::Reset();
     quietEdge_ = false;
+    quietNext_ = false;
     for (TSeqSource* reg : {&uar_, &a_, &b_, &c_, &pc_, &mar_, &mdr_})
         reg->Reset();
     ir_.Reset();
@@ -294,8 +295,8 @@ bool TMSimulator::EvaluateQuietly() {
     const TValue readA = regs == 0 ? -1 : regA_.OfRegs(regs, ir);
     const TValue readB = regs == 0 ? -1 : regB_.OfRegs(regs, ir);
     const TValue write = regs == 0 ? -1 : regW_.OfRegs(regs, ir);
-    // Only the registers that load are evaluated: at this point every register's next state is its
-    // value (the edge has just taken every next state that differed).
+    // Only the registers that load are evaluated: every register's next state is its value (the edge
+    // has just taken every next state that differed).
     loadingCount_ = 0;
     if (TRegReadEnable::Of(readA) != 0) Loads(a_, regFile_.Register(readA));
     if (TRegReadEnable::Of(readB) != 0) Loads(b_, regFile_.Register(readB));
@@ -320,7 +321,12 @@ bool TMSimulator::EvaluateQuietly() {
 }
 
 void TMSimulator::UpdateDisplay() {
-    if (!Context().Display && quietCycles_ && EvaluateQuietly()) return;
+    // A quiet evaluation needs an edge just taken: then every register's next state is its value.
+    if (quietNext_ && !Context().Display && EvaluateQuietly()) {
+        quietNext_ = false;
+        return;
+    }
+    quietNext_ = false;
     EvaluateThroughCaches();
 }
 
@@ -397,6 +403,7 @@ void TMSimulator::PrimeControl() {
 
 void TMSimulator::Step() {
     TArchSimulator::Step(); // the PC first
+    quietNext_ = quietCycles_;
     if (quietEdge_) {
         // The same records in the same order, without visiting the registers that keep their value;
         // the old uAR goes into a block.
@@ -437,6 +444,7 @@ void TMSimulator::Run(std::int32_t count) {
 }
 
 void TMSimulator::Rewind(std::int32_t count) {
+    quietNext_ = false; // the registers take their old values without an edge
     TArchSimulator::Rewind(count);
     NotifyEditor();
 }

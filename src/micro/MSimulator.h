@@ -55,7 +55,6 @@ public:
                 Data[Count++] = input;
         }
         bool Selects(TValue select) const { return static_cast<std::uint32_t>(select) < Count; }
-        TValue Value(TValue select) const { return Data[static_cast<std::uint32_t>(select)]->Value(); }
     };
 
     // Builds the netlist from the configuration of the program (applied) over the control store; the
@@ -69,7 +68,10 @@ public:
     // Whether the cycles of a multi-cycle run (display off) are evaluated quietly, from the
     // microinstruction straight into the next states (on by default), or through the caches of every
     // source as a cycle with the display on is; both give the same machine.
-    void SetQuietCycles(bool on) { quietCycles_ = on; }
+    void SetQuietCycles(bool on) {
+        quietCycles_ = on;
+        quietNext_ = false;
+    }
     bool QuietCycles() const { return quietCycles_; }
 
     void Reset() override;
@@ -115,9 +117,9 @@ private:
     // Every source evaluated through the caches, reading its inputs as they ask (the views follow
     // while the display is on).
     [[gnu::noinline]] void EvaluateThroughCaches();
-    // A bus input in a quiet evaluation: the constant and the sign extender computed here from the
-    // microinstruction and IR, any other source read.
     struct TQuietRow;
+    // How a quiet cycle reads a bus input: a register's value as it is, the microcode constant and the
+    // sign extension computed here from the microinstruction and IR, any other source through Value.
     enum class TBusKind : std::uint8_t { Register, Constant, SignExtended, Other };
     TValue BusInput(TBusKind kind, TDataSource* source, const TQuietRow& row, TValue ir) {
         if (kind == TBusKind::Register) return source->StoredValue();
@@ -146,6 +148,7 @@ private:
     // keep their value, so their Propagate would change and record nothing), in the order of Step, and
     // whether IR loads (it comes before the registers from irPosition_ on).
     bool quietEdge_ = false;
+    bool quietNext_ = false; // quiet cycles on, an edge taken and no evaluation since
     bool irLoading_ = false;
     int irPosition_ = 0;
     int loadingCount_ = 0;
@@ -181,7 +184,6 @@ private:
 
     // The data inputs of the multiplexers and buses, in select order (as connected).
     TMuxInputs mdrData_, addressData_, s1Data_, s2Data_;
-    // How a quiet cycle reads a bus input.
     TBusKind BusKind(TDataSource* source) const;
     // The register loaded from the ALU for each Dest code (none for 0 and MDR), and whether it comes
     // after IR in the order of Step (the extra registers).

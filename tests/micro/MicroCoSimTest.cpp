@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "MicroFixture.h"
 #include "common/Errors.h"
 #include "common/UserInterface.h"
 #include "isa/ImemModel.h"
 #include "isa/Program.h"
-#include "micro/FetchExecute.h"
 #include "micro/MSimulator.h"
 #include "micro/MicroCode.h"
 
@@ -54,50 +54,29 @@ void PrintTo(const TCase& c, std::ostream* os) {
     *os << c.Name;
 }
 
-// One machine; both of a pair are built from the same random numbers.
-class TMachine {
+// One machine, built for a control; both of a pair are built from the same random numbers.
+class TMachine : public TMicroMachine {
 public:
-    TScriptedUserInterface UI;
-    TProgram Program{UI};
-    std::optional<TMicroCode> Code;
-    std::unique_ptr<TMSimulator> Sim;
-
     void Build(TControl control, unsigned seed) {
         if (control != TControl::Tests) {
             EXPECT_FALSE(Program.LoadConfiguration(ExamplesDir + "/Dravik.dcf"));
         } else {
-            DefineTestInstructions(Program.Configuration());
-            Program.Configuration().SetWA(true);
-            Program.Configuration().SetAluDivAndMult(true);
-            Program.Configuration().SetExtraRegister(0, "X0");
-            Program.Configuration().SetExtraRegister(1, "X1");
-            Program.Apply();
+            Config().SetAluDivAndMult(true);
+            Config().SetExtraRegister(0, "X0");
+            Config().SetExtraRegister(1, "X1");
         }
-        Code.emplace(Program.Configuration(), Program.Encoding(), Program.Unravel(), Program.FileIO(), UI);
+        TMicroMachine::Build();
         if (control == TControl::Bundled)
             EXPECT_FALSE(Code->LoadFromFile(ExamplesDir + "/Dravik.mco"));
         else if (control == TControl::Tests)
             FetchExecute();
         else if (control == TControl::Divide)
-            Rows(DivideMicrocode);
+            Microcode(DivideMicrocode);
         else
             RandomMicrocode(seed);
-        Sim = std::make_unique<TMSimulator>(Program, *Code);
     }
 
 private:
-    void Rows(const std::vector<std::string>& rows) {
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            EXPECT_FALSE(Code->ReadRowLine(static_cast<int>(i), rows[i])) << rows[i];
-        EXPECT_FALSE(Code->Assemble());
-    }
-    void FetchExecute() {
-        Rows(FetchExecuteMicrocode);
-        for (const TTestInstruction& instruction : TestInstructions)
-            Code->SetJumpCell(instruction.Opcode, 1, instruction.Target);
-        EXPECT_FALSE(Code->Assemble());
-    }
-
     // Rows labelled L0 to L31 whose every field is a random entry of its value list (the constant a
     // random number, the address a random label), and random jump-table entries.
     void RandomMicrocode(unsigned seed) {
@@ -200,6 +179,20 @@ public:
         EXPECT_EQ(errors[0], errors[1]);
     }
 
+    // Both control stores: the row at uAR takes the fields of another row (its label stays).
+    void CopyRowToUAR(int from) {
+        for (TMachine* m : {&Reference, &Quiet}) {
+            TMicroCode& code = *m->Code;
+            const int to = m->Sim->UAR().Value();
+            if (to < 0 || to >= code.MicroCodeSize() || from >= code.MicroCodeSize()) continue;
+            std::string line = "0000 |" + code.Cell(to, ColLabel);
+            for (int col = ColAlu; col <= ColRegs; ++col)
+                line += " |" + code.Cell(from, col);
+            code.ReadRowLine(to, line);
+            code.Assemble();
+        }
+    }
+
     // Every sequential state, the next states, the kernel's time, flags and history, the memory, the
     // messages shown; with the display on also every source's value and text as a view reads it.
     void Compare(bool displayed) {
@@ -283,6 +276,9 @@ TEST_P(MicroCoSimTest, QuietCyclesGiveTheSameMachine) {
                     sim.Step();
                     sim.UpdateDisplay();
                 });
+                // The microinstruction at uAR edited between two clocks: seen from the cycle after the
+                // next edge on.
+                if (random() % 8 == 0) pair.CopyRowToUAR(static_cast<int>(random() % 32));
                 pair.Compare(false);
                 if (::testing::Test::HasFailure()) return;
             }
