@@ -1,7 +1,8 @@
 // Cycles per second of the pipelined machine on an endless loop of ALU, load, store and jump
 // instructions with forwarding, no delay slot and the new project's data access time of 3 cycles: a
-// multi-cycle run with the display off, once with rewind recording on and once off; and the cost of
-// the progress check of long runs.
+// multi-cycle run with the display off, once with rewind recording on and once off; the bundled
+// looping example (examples/sumloop.ppr: forwarding, data access time 1) as tools/bench.sh counts it;
+// and the cost of the progress check of long runs.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "isa/Program.h"
 #include "pipe/PSimulator.h"
 #include "pipe/PipeCode.h"
+#include "pipe/PipeProject.h"
 
 namespace {
 
@@ -99,9 +101,31 @@ void BM_PipelineRecordingWithDiagrams(benchmark::State& state) {
     RunCycles(state, true, true);
 }
 
+// The bundled looping example, opened as the window opens it, rewind recording on.
+void BM_PipelineLoopingExample(benchmark::State& state) {
+    const std::string examples = DRAVIK_SOURCE_DIR "/examples/";
+    TScriptedUserInterface ui;
+    TProgram program(ui);
+    program.LoadConfiguration(examples + "Dravik.dcf");
+    TPipeCode code(program.Configuration(), program.Encoding(), program.FileIO(), ui);
+    TPSimulator sim(program, code);
+    TPipeProject project(sim, code);
+    project.NewProject();
+    project.Open(examples + "sumloop.ppr");
+    project.Reset();
+    if (!ui.Messages.empty()) state.SkipWithError("the example did not load cleanly");
+    for (auto _ : state) {
+        sim.Run(CyclesPerRun);
+        if (sim.Context().Status != 0) state.SkipWithError("the run stopped on a status flag");
+    }
+    state.SetItemsProcessed(state.iterations() * CyclesPerRun);
+    state.SetLabel("items are clock cycles");
+}
+
 BENCHMARK(BM_PipelineRecording)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PipelineNotRecording)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PipelineRecordingWithDiagrams)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PipelineLoopingExample)->Unit(benchmark::kMillisecond);
 
 // The progress check of long runs: a 10,000,000-cycle run without a kernel listener, and with one that
 // reads the monotonic clock at every progress report, as the architecture windows do.

@@ -21,17 +21,6 @@ void RequireInputs(std::span<TDataSource* const> inputs, std::size_t count) {
 std::uint32_t Bits(TValue v) {
     return static_cast<std::uint32_t>(v);
 }
-TValue Signed(std::uint32_t v) {
-    return static_cast<TValue>(v);
-}
-
-// SRA is a division by 2^(b AND 31), rounding toward zero; amounts of 32 and more (signed) give the sign.
-TValue ShiftRightArithmetic(TValue a, TValue b) {
-    if (b >= 32) return a < 0 ? -1 : 0;
-    const TValue divisor = Signed(1u << (Bits(b) & 31u));
-    // For an amount of 31 the divisor is INT_MIN, which divides without overflow.
-    return a / divisor;
-}
 
 } // namespace
 
@@ -45,54 +34,30 @@ std::string_view ComparatorFunctionName(TValue code) {
     return ComparatorFunctionNames[static_cast<std::size_t>(code)];
 }
 
-TValue AluResult(TValue function, TValue a, TValue b) {
-    switch (function) {
-    case AluNop:
-        return -1;
-    case AluAdd:
-        return WrapAdd(a, b);
-    case AluSub:
-        return WrapSub(a, b);
-    case AluRSub:
-        return WrapSub(b, a);
-    case AluAnd:
-        return a & b;
-    case AluOr:
-        return a | b;
-    case AluXor:
-        return a ^ b;
-    case AluSll:
-        return b == 32 ? 0 : Signed(Bits(a) << (Bits(b) & 31u));
-    case AluSrl:
-        return Signed(Bits(a) >> (Bits(b) & 31u));
-    case AluSra:
-        return ShiftRightArithmetic(a, b);
-    case AluS1:
-        return a;
-    case AluS2:
-        return b;
-    case AluS2S1:
-        return Signed((Bits(b) << 16) | (Bits(a) & 0xFFFFu));
-    case AluMul:
-        return WrapMul(a, b);
-    case AluDiv:
-        if (b == 0) throw EDravikError("Division by zero");
-        if (a == INT_MIN && b == -1) throw EDravikError("Integer overflow");
-        return a / b;
-    default:
-        throw EDravikError("Alu function non-existent");
-    }
+void RaiseAluFunctionNonExistent() {
+    throw EDravikError("Alu function non-existent");
+}
+
+void RaiseDivisionByZero() {
+    throw EDravikError("Division by zero");
+}
+
+void RaiseIntegerOverflow() {
+    throw EDravikError("Integer overflow");
+}
+
+void RaiseSelectOutOfRange() {
+    throw EDravikError("Select input out of range");
+}
+
+void RaiseComparatorFunctionNonExistent() {
+    throw EDravikError("Comparator function non-existant");
 }
 
 void TOrGate::ConnectInputs(std::span<TDataSource* const> inputs) {
     RequireInputs(inputs, 2);
     a_ = inputs[0];
     b_ = inputs[1];
-}
-
-TValue TOrGate::GetValue() {
-    const TValue a = a_->Value();
-    return a | b_->Value();
 }
 
 void TMux::ConnectInputs(std::span<TDataSource* const> inputs) {
@@ -104,34 +69,11 @@ void TMux::ConnectInputs(std::span<TDataSource* const> inputs) {
         data_[static_cast<std::size_t>(i)] = inputs[static_cast<std::size_t>(i) + 1];
 }
 
-TValue TMux::GetValue() {
-    const TValue s = select_->Value();
-    // One unsigned comparison: a negative select is out of range too.
-    if (static_cast<std::uint32_t>(s) >= static_cast<std::uint32_t>(count_))
-        throw EDravikError("Select input out of range");
-    if (Display() && view_) view_->SetIndex(s);
-    return data_[static_cast<std::size_t>(s)]->Value();
-}
-
 void TAlu::ConnectInputs(std::span<TDataSource* const> inputs) {
     RequireInputs(inputs, 3);
     function_ = inputs[0];
     a_ = inputs[1];
     b_ = inputs[2];
-}
-
-TValue TAlu::GetValue() {
-    const TValue f = function_->Value();
-    if (f < 0 || f >= AluFunctionCount) throw EDravikError("Alu function non-existent");
-    const bool display = Display();
-    if (display && view_) view_->SetText(std::string(AluFunctionNames[static_cast<std::size_t>(f)]));
-    // An operand that takes no part in the result is still read while the display is on, so that the
-    // multiplexers and buses feeding it show their state.
-    const bool needA = f != AluNop && f != AluS2;
-    const bool needB = f != AluNop && f != AluS1;
-    const TValue a = needA || display ? a_->Value() : 0;
-    const TValue b = needB || display ? b_->Value() : 0;
-    return AluResult(f, a, b);
 }
 
 void TComparator::ConnectInputs(std::span<TDataSource* const> inputs) {
@@ -144,65 +86,15 @@ std::string TComparator::ValueText() {
     return HexText(Bits(Value()), 1);
 }
 
-TValue TComparator::GetValue() {
-    const TValue f = function_->Value();
-    if (f < 0 || f >= ComparatorFunctionCount) throw EDravikError("Comparator function non-existant");
-    if (Display() && view_) view_->SetText(std::string(ComparatorFunctionNames[static_cast<std::size_t>(f)]));
-    switch (f) {
-    case CmpFalse:
-        if (Display()) x_->Value();
-        return 0;
-    case CmpTrue:
-        return 1;
-    default:
-        break;
-    }
-    const TValue x = x_->Value();
-    switch (f) {
-    case CmpZero:
-        return x == 0;
-    case CmpNonZero:
-        return x != 0;
-    case CmpNegative:
-        return x < 0;
-    case CmpPositive:
-        return x > 0;
-    case CmpNotPositive:
-        return x <= 0;
-    default: // CmpNotNegative
-        return x >= 0;
-    }
-}
-
 void TIncrementor::ConnectInputs(std::span<TDataSource* const> inputs) {
     RequireInputs(inputs, 1);
     x_ = inputs[0];
-}
-
-TValue TIncrementor::GetValue() {
-    return WrapAdd(x_->Value(), increment_);
 }
 
 void TSignExtend::ConnectInputs(std::span<TDataSource* const> inputs) {
     RequireInputs(inputs, 2);
     size_ = inputs[0];
     word_ = inputs[1];
-}
-
-TValue TSignExtend::GetValue() {
-    const TValue size = size_->Value();
-    const TValue word = word_->Value();
-    if (size < 8) return word;
-    const int width = format_->ImmediateWidth(word);
-    if (width <= 0) return 0;
-    TValue extended = word;
-    if (width < 32) {
-        // Move bit width - 1 to the sign position and shift back arithmetically.
-        const auto unused = static_cast<std::uint32_t>(32 - width);
-        extended = Signed(Bits(word) << unused) >> unused;
-    }
-    const std::uint32_t mask = size == 32 ? 0xFFFFFFFFu : (1u << (Bits(size) & 31u)) - 1u;
-    return Signed(Bits(extended) & mask);
 }
 
 } // namespace dravik

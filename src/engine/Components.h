@@ -3,9 +3,14 @@
 // comparator, incrementer and sign extender. Each computes its output in GetValue from its inputs and,
 // through the per-cycle cache, at most once per cycle.
 #include <array>
+#include <climits>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/DataSource.h"
+#include "engine/IsaHooks.h"
+#include "engine/View.h"
 
 namespace dravik {
 
@@ -54,18 +59,76 @@ inline constexpr std::array<std::string_view, ComparatorFunctionCount> Comparato
 std::string_view AluFunctionName(TValue code);
 std::string_view ComparatorFunctionName(TValue code);
 
+// The errors of the combinational components.
+[[noreturn]] void RaiseAluFunctionNonExistent();
+[[noreturn]] void RaiseDivisionByZero();
+[[noreturn]] void RaiseIntegerOverflow();
+[[noreturn]] void RaiseSelectOutOfRange();
+[[noreturn]] void RaiseComparatorFunctionNonExistent();
+
+// SRA is a division by 2^(b AND 31), rounding toward zero; amounts of 32 and more (signed) give the sign.
+inline TValue ShiftRightArithmetic(TValue a, TValue b) {
+    if (b >= 32) return a < 0 ? -1 : 0;
+    const auto divisor = static_cast<TValue>(1u << (static_cast<std::uint32_t>(b) & 31u));
+    // For an amount of 31 the divisor is INT_MIN, which divides without overflow.
+    return a / divisor;
+}
+
 // The result of an ALU function on two operands. Raises "Alu function non-existent", "Division by zero"
 // and "Integer overflow".
-TValue AluResult(TValue function, TValue a, TValue b);
+inline TValue AluResult(TValue function, TValue a, TValue b) {
+    const auto ua = static_cast<std::uint32_t>(a);
+    const auto ub = static_cast<std::uint32_t>(b);
+    switch (function) {
+    case AluNop:
+        return -1;
+    case AluAdd:
+        return WrapAdd(a, b);
+    case AluSub:
+        return WrapSub(a, b);
+    case AluRSub:
+        return WrapSub(b, a);
+    case AluAnd:
+        return a & b;
+    case AluOr:
+        return a | b;
+    case AluXor:
+        return a ^ b;
+    case AluSll:
+        return b == 32 ? 0 : static_cast<TValue>(ua << (ub & 31u));
+    case AluSrl:
+        return static_cast<TValue>(ua >> (ub & 31u));
+    case AluSra:
+        return ShiftRightArithmetic(a, b);
+    case AluS1:
+        return a;
+    case AluS2:
+        return b;
+    case AluS2S1:
+        return static_cast<TValue>((ub << 16) | (ua & 0xFFFFu));
+    case AluMul:
+        return WrapMul(a, b);
+    case AluDiv:
+        if (b == 0) RaiseDivisionByZero();
+        if (a == INT_MIN && b == -1) RaiseIntegerOverflow();
+        return a / b;
+    default:
+        RaiseAluFunctionNonExistent();
+    }
+}
 
 // Inputs: A, B. Bitwise OR; both inputs are always read.
 class TOrGate final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
+    template <class R> TValue Compute() {
+        const TValue a = R::Of(a_);
+        return a | R::Of(b_);
+    }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
-    TValue GetValue() override;
+    TValue GetValue() override { return Compute<TCachedRead>(); }
 
 private:
     TDataSource* a_ = nullptr;
@@ -79,10 +142,17 @@ public:
     static constexpr int MaxDataInputs = 20;
     using TCombiSource::TCombiSource;
     int DataInputCount() const { return count_; }
+    template <class R> TValue Compute() {
+        const TValue s = R::Of(select_);
+        // One unsigned comparison: a negative select is out of range too.
+        if (static_cast<std::uint32_t>(s) >= static_cast<std::uint32_t>(count_)) RaiseSelectOutOfRange();
+        if (!R::Scheduled && Display() && view_) view_->SetIndex(s);
+        return R::Of(data_[static_cast<std::size_t>(s)]);
+    }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
-    TValue GetValue() override;
+    TValue GetValue() override { return Compute<TCachedRead>(); }
 
 private:
     TDataSource* select_ = nullptr;
@@ -94,10 +164,24 @@ private:
 class TAlu final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
+    // Whether the result of a function depends on operand A, on operand B.
+    static bool UsesA(TValue function) { return function != AluNop && function != AluS2; }
+    static bool UsesB(TValue function) { return function != AluNop && function != AluS1; }
+    template <class R> TValue Compute() {
+        const TValue f = R::Of(function_);
+        if (f < 0 || f >= AluFunctionCount) RaiseAluFunctionNonExistent();
+        const bool display = !R::Scheduled && Display();
+        if (display && view_) view_->SetText(std::string(AluFunctionNames[static_cast<std::size_t>(f)]));
+        // An operand that takes no part in the result is still read while the display is on, so that the
+        // multiplexers and buses feeding it show their state.
+        const TValue a = UsesA(f) || display ? R::Of(a_) : 0;
+        const TValue b = UsesB(f) || display ? R::Of(b_) : 0;
+        return AluResult(f, a, b);
+    }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
-    TValue GetValue() override;
+    TValue GetValue() override { return Compute<TCachedRead>(); }
 
 private:
     TDataSource* function_ = nullptr;
@@ -111,10 +195,41 @@ public:
     using TCombiSource::TCombiSource;
     // One hexadecimal digit.
     std::string ValueText() override;
+    template <class R> TValue Compute() {
+        const TValue f = R::Of(function_);
+        if (f < 0 || f >= ComparatorFunctionCount) RaiseComparatorFunctionNonExistent();
+        const bool display = !R::Scheduled && Display();
+        if (display && view_)
+            view_->SetText(std::string(ComparatorFunctionNames[static_cast<std::size_t>(f)]));
+        switch (f) {
+        case CmpFalse:
+            if (display) R::Of(x_);
+            return 0;
+        case CmpTrue:
+            return 1;
+        default:
+            break;
+        }
+        const TValue x = R::Of(x_);
+        switch (f) {
+        case CmpZero:
+            return x == 0;
+        case CmpNonZero:
+            return x != 0;
+        case CmpNegative:
+            return x < 0;
+        case CmpPositive:
+            return x > 0;
+        case CmpNotPositive:
+            return x <= 0;
+        default: // CmpNotNegative
+            return x >= 0;
+        }
+    }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
-    TValue GetValue() override;
+    TValue GetValue() override { return Compute<TCachedRead>(); }
 
 private:
     TDataSource* function_ = nullptr;
@@ -127,10 +242,11 @@ public:
     using TCombiSource::TCombiSource;
     void SetIncrement(TValue increment) { increment_ = increment; }
     TValue Increment() const { return increment_; }
+    template <class R> TValue Compute() { return WrapAdd(R::Of(x_), increment_); }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
-    TValue GetValue() override;
+    TValue GetValue() override { return Compute<TCachedRead>(); }
 
 private:
     TDataSource* x_ = nullptr;
@@ -143,10 +259,29 @@ class TSignExtend final : public TCombiSource {
 public:
     TSignExtend(TSimContext& context, TView* view, std::string name, const TInstructionFormat& format)
         : TCombiSource(context, view, std::move(name)), format_(&format) {}
+    // The output for a size of 8 or more, given the width of the word's immediate field.
+    static TValue Extend(TValue size, TValue word, int width) {
+        if (width <= 0) return 0;
+        auto extended = static_cast<std::uint32_t>(word);
+        if (width < 32) {
+            // Move bit width - 1 to the sign position and shift back arithmetically.
+            const auto unused = static_cast<std::uint32_t>(32 - width);
+            extended = static_cast<std::uint32_t>(static_cast<TValue>(extended << unused) >> unused);
+        }
+        const std::uint32_t mask =
+            size == 32 ? 0xFFFFFFFFu : (1u << (static_cast<std::uint32_t>(size) & 31u)) - 1u;
+        return static_cast<TValue>(extended & mask);
+    }
+    template <class R> TValue Compute() {
+        const TValue size = R::Of(size_);
+        const TValue word = R::Of(word_);
+        if (size < 8) return word;
+        return Extend(size, word, format_->ImmediateWidth(word));
+    }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
-    TValue GetValue() override;
+    TValue GetValue() override { return Compute<TCachedRead>(); }
 
 private:
     const TInstructionFormat* format_;

@@ -10,6 +10,10 @@ void TDataSource::ConnectInputs(std::span<TDataSource* const>) {
     throw EDravikError("TDataSource.Connect called");
 }
 
+void TDataSource::AppendValueInputs(std::vector<const TDataSource*>& out) const {
+    out.insert(out.end(), inputs_.begin(), inputs_.end());
+}
+
 const std::int32_t TDataSource::neverClock_ = TDataSource::NeverClock;
 
 void TDataSource::SetReadMode(TReadMode mode) {

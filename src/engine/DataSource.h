@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/SimContext.h"
 
@@ -46,10 +47,22 @@ public:
     TDataSource& operator=(const TDataSource&) = delete;
 
     // Wires the ordered inputs, once, after every source of the machine exists.
-    void Connect(std::span<TDataSource* const> inputs) { ConnectInputs(inputs); }
-    void Connect(std::initializer_list<TDataSource*> inputs) {
-        ConnectInputs(std::span<TDataSource* const>(inputs.begin(), inputs.size()));
+    void Connect(std::span<TDataSource* const> inputs) {
+        inputs_.assign(inputs.begin(), inputs.end());
+        ConnectInputs(inputs);
     }
+    void Connect(std::initializer_list<TDataSource*> inputs) {
+        Connect(std::span<TDataSource* const>(inputs.begin(), inputs.size()));
+    }
+    // The inputs given to Connect, in order.
+    std::span<TDataSource* const> Inputs() const { return inputs_; }
+    // The sources whose values computing this source's value reads: by default every input.
+    virtual void AppendValueInputs(std::vector<const TDataSource*>& out) const;
+    // Whether the stored value is the current value without any computation (constants, registers).
+    bool HoldsValue() const { return mode_ == TReadMode::Direct; }
+    // The value last stored: the current value of a source that holds its value, else the value of the
+    // last computation. A scheduled pass reads its inputs this way (TScheduledRead).
+    TValue StoredValue() const { return value_; }
 
     // The hot path: one comparison. A direct source compares its stamp with itself, a cached one with
     // the cycle counter; a source whose value is always computed never matches. A cached source sets
@@ -86,6 +99,9 @@ protected:
     TSimContext* ctx_;
     TView* view_;
     std::int32_t stamp_ = NeverStamp;
+    // Between the stamp and the value, so that the compiler stores a scheduled value and its stamp as
+    // two plain stores rather than packing them into one.
+    TReadMode mode_ = TReadMode::Virtual;
     TValue value_ = 0; // direct value, or the cached value of a combinational source
 
 private:
@@ -93,9 +109,22 @@ private:
     static constexpr std::int32_t NeverClock = INT32_MAX;
     static const std::int32_t neverClock_;
 
-    TReadMode mode_ = TReadMode::Virtual;
     const std::int32_t* clock_ = &neverClock_;
     std::string name_;
+    std::vector<TDataSource*> inputs_;
+};
+
+// How a computation reads its inputs. Every read outside a scheduled pass goes through the per-cycle
+// cache (Value), so a source computes only what it needs, when it needs it. A scheduled pass computes
+// the sources of a cycle in an order in which every input is computed before its readers, with the
+// display off: its reads are plain loads of the stored values, and no view is touched.
+struct TCachedRead {
+    static constexpr bool Scheduled = false;
+    static TValue Of(TDataSource* source) { return source->Value(); }
+};
+struct TScheduledRead {
+    static constexpr bool Scheduled = true;
+    static TValue Of(const TDataSource* source) { return source->StoredValue(); }
 };
 
 // A source that answers a fixed value.
@@ -119,6 +148,12 @@ public:
     void Invalidate() { stamp_ = -1; }
     // The cached value without computing (for tests and views).
     TValue CachedValue() const { return value_; }
+    // Stores the value a scheduled pass computed for this cycle, as a cache miss would.
+    TValue StoreScheduled(TValue value, std::int32_t cycle) {
+        value_ = value;
+        stamp_ = cycle;
+        return value;
+    }
 };
 
 // A sequential source: its state changes only at a clock edge (Evaluate, then Propagate) and can be

@@ -15,15 +15,14 @@ namespace {
 // Longest access time whose countdown still fits the rewind record exactly (remaining x 4 + 3).
 constexpr std::int32_t MaxAccessTime = (1 << 29) - 1;
 
-// Rewind record kinds of a port, in bits 0 and 1 of the first value.
+// Rewind record kinds of a port, in bits 0 and 1 of the first value: a start of an access (the held
+// function from bit 2 up, the held address as the second value), the held data before a start (kind
+// 2, the data as the second value), a countdown (the remaining cycles from bit 2 up) and a countdown
+// that completed a write (the old word as the second value). The held access is recorded whole: a
+// rewound access goes on with its own address, function and data.
 constexpr std::uint32_t RecordCountdown = 1;
 constexpr std::uint32_t RecordWrite = 2;
-
-constexpr std::uint8_t AddressingError = StatusNotAligned | StatusOutOfRange;
-
-bool IsWrite(TValue function) {
-    return function >= MemWriteByte;
-}
+constexpr std::uint32_t RecordHeldData = RecordWrite;
 
 TRWMem* PortInput(std::span<TDataSource* const> inputs) {
     auto* port = inputs.empty() ? nullptr : dynamic_cast<TRWMem*>(inputs[0]);
@@ -44,18 +43,6 @@ std::string_view MemFunctionName(TValue code) {
 TMemoryInterface::TMemoryInterface(TSimContext& context, TStatusReporter& reporter, std::uint8_t kind,
                                    std::uint32_t sizeLimit)
     : ctx_(&context), reporter_(&reporter), kind_(kind), sizeLimit_(std::min(sizeLimit, Bytes)) {}
-
-TValue TMemoryInterface::Load(std::uint32_t address, int size) const {
-    const auto word = static_cast<std::uint32_t>(words_[address >> 2]);
-    switch (size) {
-    case SizeByte:
-        return static_cast<TValue>((word >> ((3u - (address & 3u)) * 8u)) & 0xFFu);
-    case SizeHalf:
-        return static_cast<TValue>((word >> ((address & 2u) != 0 ? 0u : 16u)) & 0xFFFFu);
-    default:
-        return static_cast<TValue>(word);
-    }
-}
 
 void TMemoryInterface::Store(std::uint32_t address, TValue value, int size) {
     auto& slot = words_[address >> 2];
@@ -144,48 +131,6 @@ void TRWMem::ConnectInputs(std::span<TDataSource* const> inputs) {
     data_ = inputs[2];
 }
 
-TValue TRWMem::GetValue() {
-    TValue address;
-    int size;
-    const TValue function = function_->Value();
-    if (accessTime_ == 1 && remaining_ == 0 && function >= 1 && function <= 7) {
-        address = address_->Value();
-        size = function & 3;
-    } else if (accessTime_ > 1 && remaining_ == 1 && heldFunction_ < MemWriteByte) {
-        address = heldAddress_;
-        size = heldFunction_ & 3;
-    } else {
-        return -1; // no data this cycle
-    }
-    const auto checked = static_cast<std::uint32_t>(address);
-    ctx_->Status |= memory_->CheckAccess(checked, size);
-    if ((ctx_->Status & AddressingError) != 0) return 0;
-    return memory_->LoadChecked(checked, size); // the access passed the check of Read just now
-}
-
-void TRWMem::Evaluate() {
-    const TValue function = function_->Value();
-    start_ = function != 0 && remaining_ == 0;
-    // An idle port that starts nothing needs neither the address nor the data.
-    if (start_) {
-        nextFunction_ = function;
-        nextAddress_ = address_->Value();
-        nextData_ = data_->Value();
-    } else if (remaining_ > 0) {
-        const TValue address = address_->Value();
-        const TValue data = data_->Value();
-        if (ctx_->StabilityCheck) {
-            if (function != heldFunction_)
-                ctx_->Status |= StatusUnstableFunction;
-            else if (address != heldAddress_)
-                ctx_->Status |= StatusUnstableAddress;
-            else if (IsWrite(heldFunction_) && data != heldData_)
-                ctx_->Status |= StatusUnstableData;
-        }
-    }
-    if (Display() && view_ != nullptr) ShowAccess();
-}
-
 void TRWMem::ShowAccess() {
     std::string text;
     if (start_)
@@ -199,11 +144,9 @@ void TRWMem::ShowAccess() {
 void TRWMem::Propagate() {
     const auto before = static_cast<std::uint32_t>(remaining_);
     if (start_) {
-        // The held access before the edge: its function as (function - 4) AND 7 in bits 1 to 3, its
-        // address from bit 4 up.
-        const std::uint32_t function = (static_cast<std::uint32_t>(heldFunction_) - 4u) & 7u;
-        Record(static_cast<TValue>(function * 2u + static_cast<std::uint32_t>(heldAddress_) * 16u),
-               heldData_);
+        // The held access before the edge.
+        Record(static_cast<TValue>(RecordHeldData), heldData_);
+        Record(static_cast<TValue>(static_cast<std::uint32_t>(heldFunction_) << 2), heldAddress_);
         heldFunction_ = nextFunction_;
         heldAddress_ = nextAddress_;
         heldData_ = nextData_;
@@ -244,10 +187,11 @@ void TRWMem::RestoreState(const TIncrementalChange& change) {
             memory_->SetWord(static_cast<int>(address >> 2), change.Second);
             memory_->WordChanged(address);
         }
-    } else {
-        heldAddress_ = static_cast<TValue>(first >> 4);
-        heldFunction_ = static_cast<TValue>(((first >> 1) & 7u) + 4u);
+    } else if ((first & RecordHeldData) != 0) {
         heldData_ = change.Second;
+    } else {
+        heldFunction_ = change.First >> 2;
+        heldAddress_ = change.Second;
         start_ = true;
     }
 }

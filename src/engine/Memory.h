@@ -116,7 +116,17 @@ public:
 
 private:
     // The lane read and write of an address that passed the check.
-    TValue Load(std::uint32_t address, int size) const;
+    TValue Load(std::uint32_t address, int size) const {
+        const auto word = static_cast<std::uint32_t>(words_[address >> 2]);
+        switch (size) {
+        case SizeByte:
+            return static_cast<TValue>((word >> ((3u - (address & 3u)) * 8u)) & 0xFFu);
+        case SizeHalf:
+            return static_cast<TValue>((word >> ((address & 2u) != 0 ? 0u : 16u)) & 0xFFFFu);
+        default:
+            return static_cast<TValue>(word);
+        }
+    }
     void Store(std::uint32_t address, TValue value, int size);
 
     TSimContext* ctx_;
@@ -146,29 +156,48 @@ public:
     TValue HeldData() const { return heldData_; }
 
     // The busy signal: a multi-cycle access starts at the coming edge, or more than one cycle remains.
-    bool Busy() const {
-        return (accessTime_ > 1 && remaining_ == 0 && function_->Value() != 0) || remaining_ > 1;
+    template <class R = TCachedRead> bool Busy() const {
+        return (accessTime_ > 1 && remaining_ == 0 && R::Of(function_) != 0) || remaining_ > 1;
     }
     // The address of the access: the address input for a single-cycle read requested now, else the
     // held address.
-    TValue AccessAddress() const {
+    template <class R = TCachedRead> TValue AccessAddress() const {
         if (accessTime_ == 1 && remaining_ == 0) {
-            const TValue f = function_->Value();
-            if (f >= 1 && f <= 7) return address_->Value();
+            const TValue f = R::Of(function_);
+            if (f >= 1 && f <= 7) return R::Of(address_);
         }
         return heldAddress_;
     }
+    // The inputs that the busy signal and the access address read.
+    void AppendRequestInputs(std::vector<const TDataSource*>& out) const {
+        out.push_back(function_);
+        out.push_back(address_);
+    }
 
-    void Evaluate() override;
+    void Evaluate() override { EvaluateWith<TCachedRead>(); }
+    template <class R> void EvaluateWith();
     void Propagate() override;
     void Reset() override;
     void RestoreState(const TIncrementalChange& change) override;
 
+    // The read data of the current cycle.
+    template <class R> TValue ReadData();
+    // The read data computed where a scheduled pass reads it, from scheduled inputs, and cached for the
+    // cycle as a read through Value would. A read checks the address, so it is made exactly where and
+    // when the cached evaluation makes it.
+    TValue ScheduledReadData() {
+        stamp_ = ctx_->Cycle;
+        value_ = ReadData<TScheduledRead>();
+        return value_;
+    }
+
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
-    TValue GetValue() override;
+    TValue GetValue() override { return ReadData<TCachedRead>(); }
 
 private:
+    static constexpr std::uint8_t AddressingError = StatusNotAligned | StatusOutOfRange;
+    static bool IsWrite(TValue function) { return function >= MemWriteByte; }
     void ShowAccess();
 
     TDataSource* function_ = nullptr;
@@ -182,14 +211,67 @@ private:
     std::int32_t remaining_ = 0;
 };
 
+template <class R> TValue TRWMem::ReadData() {
+    TValue address;
+    int size;
+    const TValue function = R::Of(function_);
+    if (accessTime_ == 1 && remaining_ == 0 && function >= 1 && function <= 7) {
+        address = R::Of(address_);
+        size = function & 3;
+    } else if (accessTime_ > 1 && remaining_ == 1 && heldFunction_ < MemWriteByte) {
+        address = heldAddress_;
+        size = heldFunction_ & 3;
+    } else {
+        return -1; // no data this cycle
+    }
+    const auto checked = static_cast<std::uint32_t>(address);
+    ctx_->Status |= memory_->CheckAccess(checked, size);
+    if ((ctx_->Status & AddressingError) != 0) return 0;
+    return memory_->LoadChecked(checked, size); // the access passed the check of Read just now
+}
+
+template <class R> void TRWMem::EvaluateWith() {
+    const TValue function = R::Of(function_);
+    start_ = function != 0 && remaining_ == 0;
+    // An idle port that starts nothing needs neither the address nor the data.
+    if (start_) {
+        nextFunction_ = function;
+        nextAddress_ = R::Of(address_);
+        nextData_ = R::Of(data_);
+    } else if (remaining_ > 0) {
+        const TValue address = R::Of(address_);
+        const TValue data = R::Of(data_);
+        if (ctx_->StabilityCheck) {
+            if (function != heldFunction_)
+                ctx_->Status |= StatusUnstableFunction;
+            else if (address != heldAddress_)
+                ctx_->Status |= StatusUnstableAddress;
+            else if (IsWrite(heldFunction_) && data != heldData_)
+                ctx_->Status |= StatusUnstableData;
+        }
+    }
+    if (!R::Scheduled && Display() && view_ != nullptr) ShowAccess();
+}
+
+// Inside a scheduled pass, the reads of a memory port's read data: computed where the reader reads
+// it (TRWMem::ScheduledReadData). The source read must be a TRWMem.
+struct TScheduledPortRead {
+    static constexpr bool Scheduled = true;
+    static TValue Of(TDataSource* port) { return static_cast<TRWMem*>(port)->ScheduledReadData(); }
+};
+
 // The busy signal of a port. Input: the port.
 class TRWMemBusy final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
+    template <class R> TValue Compute() { return port_->Busy<R>() ? 1 : 0; }
+    void AppendValueInputs(std::vector<const TDataSource*>& out) const override {
+        port_->AppendRequestInputs(out);
+    }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
-    TValue GetValue() override { return port_->Busy() ? 1 : 0; }
+    TValue GetValue() override { return Compute<TCachedRead>(); }
 
 private:
     TRWMem* port_ = nullptr;
@@ -199,10 +281,14 @@ private:
 class TRWMemAddress final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
+    template <class R> TValue Compute() { return port_->AccessAddress<R>(); }
+    void AppendValueInputs(std::vector<const TDataSource*>& out) const override {
+        port_->AppendRequestInputs(out);
+    }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
-    TValue GetValue() override { return port_->AccessAddress(); }
+    TValue GetValue() override { return Compute<TCachedRead>(); }
 
 private:
     TRWMem* port_ = nullptr;

@@ -118,14 +118,8 @@ TValue TRegFile::ReadValue() {
     return Register(readIndex_->Value());
 }
 
-void TRegFile::Evaluate() {
-    RefreshView();
-    writeIndex_ = writeIndexIn_->Value();
-    if (writeIndex_ > 0 && writeIndex_ < count_) writeData_ = writeDataIn_->Value();
-}
-
 void TRegFile::Propagate() {
-    if (writeIndex_ <= 0 || writeIndex_ >= count_) return;
+    if (!WritesRegister()) return;
     auto& reg = registers_[static_cast<std::size_t>(writeIndex_)];
     Record(writeIndex_, reg);
     reg = writeData_;

@@ -31,10 +31,22 @@ public:
     // Writes the current value into the register box while the display is on.
     virtual void ShowValue();
 
-    void Evaluate() override;
+    void Evaluate() override { EvaluateWith<TCachedRead>(); }
+    // The inputs read as R says, the data (the instruction word) as D says.
+    template <class R, class D = R> void EvaluateWith();
+    // Evaluate from the input values its datapath computed (the view is left alone).
+    void EvaluateFrom(bool loading, TValue data) { next_ = loading ? data : value_; }
     void Propagate() override;
     void Reset() override;
     void RestoreState(const TIncrementalChange& change) override;
+
+    // The clock edge of a register whose old state the machine saves itself (a rewind block): the
+    // value is taken without a change record. SaveState writes the old state and advances the pointer;
+    // LoadState reads it back the same way.
+    void PropagateUnrecorded() { value_ = next_; }
+    static constexpr int StateWords = 1;
+    void SaveState(TValue*& to) const { *to++ = value_; }
+    void LoadState(const TValue*& from) { value_ = *from++; }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
@@ -62,10 +74,33 @@ public:
     // The disassembly of the held word at the held address.
     std::string ValueText() override;
 
-    void Evaluate() override;
+    void Evaluate() override { EvaluateWith<TCachedRead>(); }
+    // The inputs read as R says, the data (the instruction word) as D says.
+    template <class R, class D = R> void EvaluateWith();
+    // Evaluate from the input values its datapath computed (word and address only read while loading;
+    // the view is left alone).
+    void EvaluateFrom(bool loading, TValue word, TValue address) {
+        nextWord_ = loading ? word : value_;
+        nextAddress_ = loading ? address : address_;
+    }
     void Propagate() override;
     void Reset() override;
     void RestoreState(const TIncrementalChange& change) override;
+
+    // As for TReg: the edge without a change record, and the old state (word, address) saved apart.
+    void PropagateUnrecorded() {
+        value_ = nextWord_;
+        address_ = nextAddress_;
+    }
+    static constexpr int StateWords = 2;
+    void SaveState(TValue*& to) const {
+        *to++ = value_;
+        *to++ = address_;
+    }
+    void LoadState(const TValue*& from) {
+        value_ = *from++;
+        address_ = *from++;
+    }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
@@ -102,10 +137,27 @@ public:
     // Which part of the view the next refresh redraws: a register index, or -1 for everything.
     int RefreshMarker() const { return marker_; }
 
-    void Evaluate() override;
+    // Whether the evaluated write index names a register that can be written (not register 0).
+    bool WritesRegister() const { return writeIndex_ > 0 && writeIndex_ < count_; }
+    // Evaluate from the write index and data its datapath computed (the view is left alone).
+    void EvaluateFrom(TValue writeIndex, TValue writeData) {
+        writeIndex_ = writeIndex;
+        if (WritesRegister()) writeData_ = writeData;
+    }
+    void Evaluate() override { EvaluateWith<TCachedRead>(); }
+    template <class R> void EvaluateWith() {
+        if constexpr (!R::Scheduled) RefreshView();
+        writeIndex_ = R::Of(writeIndexIn_);
+        if (WritesRegister()) writeData_ = R::Of(writeDataIn_);
+    }
     void Propagate() override;
     void Reset() override;
     void RestoreState(const TIncrementalChange& change) override;
+
+    // Read port 1 computed by a scheduled pass: kept as the stored value for the readers of the pass.
+    void ScheduleRead() { value_ = Register(TScheduledRead::Of(readIndex_)); }
+    // Reading port 1 reads the read index; the write inputs are read by Evaluate.
+    void AppendValueInputs(std::vector<const TDataSource*>& out) const override { out.push_back(readIndex_); }
 
     // The text of the view for a view width in characters: entries of 12, 13 or 14 characters (fewer
     // than 10, fewer than 100, more registers) separated by two spaces, as many per line as fit.
@@ -140,6 +192,8 @@ private:
 class TRegIRPC final : public TDataSource {
 public:
     using TDataSource::TDataSource;
+    // The value computed by a scheduled pass, kept as the stored value for its readers.
+    void ScheduleRead() { value_ = ir_->Address(); }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
@@ -153,6 +207,10 @@ private:
 class TRegFileBis final : public TDataSource {
 public:
     using TDataSource::TDataSource;
+    // As for the first port: the value of a scheduled pass. Reading it reads the index (and the
+    // registers, which are state).
+    void ScheduleRead() { value_ = file_->Register(TScheduledRead::Of(readIndex_)); }
+    void AppendValueInputs(std::vector<const TDataSource*>& out) const override { out.push_back(readIndex_); }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
@@ -166,11 +224,11 @@ private:
 // The clock phases of the two registers run for every register in every cycle; they are defined here
 // so that a datapath holding its registers by their final type gets them inlined.
 
-inline void TReg::Evaluate() {
-    const bool loading = enable_->Value() != 0;
-    const TValue data = data_->Value(); // read while holding too, so its sources show their state
+template <class R, class D> void TReg::EvaluateWith() {
+    const bool loading = R::Of(enable_) != 0;
+    const TValue data = D::Of(data_); // read while holding too, so its sources show their state
     next_ = loading ? data : value_;
-    if (Display()) [[unlikely]]
+    if (!R::Scheduled && Display()) [[unlikely]]
         ShowEvaluation(loading);
 }
 
@@ -180,16 +238,16 @@ inline void TReg::Propagate() {
     value_ = next_;
 }
 
-inline void TRegIR::Evaluate() {
-    const bool loading = enable_->Value() != 0;
+template <class R, class D> void TRegIR::EvaluateWith() {
+    const bool loading = R::Of(enable_) != 0;
     if (loading) {
-        nextWord_ = word_->Value();
-        nextAddress_ = addressIn_->Value();
+        nextWord_ = D::Of(word_);
+        nextAddress_ = R::Of(addressIn_);
     } else {
         nextWord_ = value_;
         nextAddress_ = address_;
     }
-    if (Display()) [[unlikely]]
+    if (!R::Scheduled && Display()) [[unlikely]]
         ShowEvaluation(loading);
 }
 

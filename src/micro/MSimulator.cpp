@@ -1,10 +1,21 @@
 #include "micro/MSimulator.h"
 
+#include "common/Errors.h"
 #include "isa/Program.h"
 #include "micro/MicroCode.h"
 #include "micro/MicroEditorModel.h"
 
 namespace dravik {
+
+namespace {
+
+void ConnectMux(TMux& mux, TDataSource* select, const TMSimulator::TMuxInputs& data) {
+    std::vector<TDataSource*> inputs{select};
+    inputs.insert(inputs.end(), data.Data.begin(), data.Data.begin() + data.Count);
+    mux.Connect(inputs);
+}
+
+} // namespace
 
 TMSimulator::TMSimulator(TProgram& program, const TMicroCode& code, const TMViews& views)
     : TArchSimulator(program, TMemoryLayout::Shared), code_(code),
@@ -67,18 +78,18 @@ TMSimulator::TMSimulator(TProgram& program, const TMicroCode& code, const TMView
 
     // Multiplexers, buses, ALU and memory.
     uarMux_.Connect({&uarSelect_, &uarIncrementer_, &jump_, &adrField_});
-    mdrMux_.Connect({&mdestField_, &alu_, &memory_});
-    addressMux_.Connect({&madrField_, &pc_, &mar_});
-    std::vector<TDataSource*> s1{&s1Field_, &minusOne_, &a_,   &constField_,
-                                 &pc_,      &mar_,      &mdr_, &signExtender_};
-    std::vector<TDataSource*> s2{&s2Field_, &minusOne_, &b_,   &constField_,
-                                 &pc_,      &mar_,      &mdr_, &signExtender_};
+    mdrData_.Add({&alu_, &memory_});
+    addressData_.Add({&pc_, &mar_});
+    s1Data_.Add({&minusOne_, &a_, &constField_, &pc_, &mar_, &mdr_, &signExtender_});
+    s2Data_.Add({&minusOne_, &b_, &constField_, &pc_, &mar_, &mdr_, &signExtender_});
     for (int i = 0; i < extraCount_; ++i) {
-        s1.push_back(extra_[static_cast<std::size_t>(i)].get());
-        s2.push_back(extra_[static_cast<std::size_t>(i)].get());
+        s1Data_.Add({extra_[static_cast<std::size_t>(i)].get()});
+        s2Data_.Add({extra_[static_cast<std::size_t>(i)].get()});
     }
-    s1Bus_.Connect(s1);
-    s2Bus_.Connect(s2);
+    ConnectMux(mdrMux_, &mdestField_, mdrData_);
+    ConnectMux(addressMux_, &madrField_, addressData_);
+    ConnectMux(s1Bus_, &s1Field_, s1Data_);
+    ConnectMux(s2Bus_, &s2Field_, s2Data_);
     alu_.Connect({&aluField_, &s1Bus_, &s2Bus_});
     memory_.Connect({&memField_, &addressMux_, &mdr_});
     memory_.SetMemory(InstructionMemory());
@@ -88,6 +99,10 @@ TMSimulator::TMSimulator(TProgram& program, const TMicroCode& code, const TMView
     uarIncrementer_.Connect({&uar_});
     uarIncrementer_.SetIncrement(1);
     signExtender_.Connect({&extIRField_, &ir_});
+    operandWidth_ = program.Unravel().OperandWidth();
+    for (std::uint32_t opcode = 0; opcode < immediateWidth_.size(); ++opcode)
+        immediateWidth_[opcode] =
+            InstructionFormat().ImmediateWidth(static_cast<std::int32_t>(opcode << operandWidth_));
 
     // Control.
     for (TuCode* field : {&destField_, &adrField_, &madrField_, &mdestField_, &aluField_, &s1Field_,
@@ -105,6 +120,15 @@ TMSimulator::TMSimulator(TProgram& program, const TMicroCode& code, const TMView
     destMAR_.Connect({&destField_});
     mdrEnable_.Connect({&destField_, &memField_, &mdestField_});
     irEnable_.Connect({&memField_, &mdestField_});
+
+    // The register each Dest code loads, as the destination enables decode it, in the order of Step.
+    destinations_[static_cast<std::size_t>(destC_.DestCode())] = {&c_, false};
+    destinations_[static_cast<std::size_t>(destPC_.DestCode())] = {&pc_, false};
+    destinations_[static_cast<std::size_t>(destMAR_.DestCode())] = {&mar_, false};
+    for (int i = 0; i < extraCount_; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        destinations_[static_cast<std::size_t>(destExtra_[k]->DestCode())] = {extra_[k].get(), true};
+    }
 
     SetPCRegister(&pc_);
     SetMachineRegisterFile(&regFile_);
@@ -138,7 +162,9 @@ TMSimulator::TMSimulator(TProgram& program, const TMicroCode& code, const TMView
     sources_.insert(sources_.end(), combinational_.begin(), combinational_.end());
 }
 
-TMSimulator::~TMSimulator() = default;
+TMSimulator::~TMSimulator() {
+    History().ForgetBlocks(&uarHistory_);
+}
 
 TDataSource* TMSimulator::FindSource(const std::string& name) {
     if (name.empty()) return nullptr;
@@ -149,6 +175,7 @@ TDataSource* TMSimulator::FindSource(const std::string& name) {
 
 void TMSimulator::Reset() {
     TArchSimulator::Reset();
+    quietEdge_ = false;
     for (TSeqSource* reg : {&uar_, &a_, &b_, &c_, &pc_, &mar_, &mdr_})
         reg->Reset();
     ir_.Reset();
@@ -162,7 +189,156 @@ void TMSimulator::Reset() {
         source->Invalidate();
 }
 
+TMSimulator::TBusKind TMSimulator::BusKind(TDataSource* source) const {
+    if (source == &constField_) return TBusKind::Constant;
+    if (source == &signExtender_) return TBusKind::SignExtended;
+    for (const TReg* reg : {&a_, &b_, &pc_, &mar_, &mdr_})
+        if (source == reg) return TBusKind::Register;
+    for (int i = 0; i < extraCount_; ++i)
+        if (source == extra_[static_cast<std::size_t>(i)].get()) return TBusKind::Register;
+    return TBusKind::Other;
+}
+
+void TMSimulator::CompileRows() {
+    quietRows_.resize(TMicroCode::StoreRows + 1);
+    for (int r = 0; r <= TMicroCode::StoreRows; ++r) {
+        const TMicroCode::TFields& field = code_.DecodedRow(r);
+        TQuietRow& row = quietRows_[static_cast<std::size_t>(r)];
+        row = TQuietRow{};
+        row.Function = field[FieldAlu];
+        const TValue mdest = field[FieldMDest];
+        const TValue madr = field[FieldMAdr];
+        row.UsesA = TAlu::UsesA(row.Function);
+        row.UsesB = TAlu::UsesB(row.Function);
+        row.Valid = static_cast<std::uint32_t>(row.Function) < static_cast<std::uint32_t>(AluFunctionCount) &&
+                    mdrData_.Selects(mdest) && addressData_.Selects(madr) &&
+                    (!row.UsesA || s1Data_.Selects(field[FieldS1])) &&
+                    (!row.UsesB || s2Data_.Selects(field[FieldS2]));
+        if (!row.Valid) continue;
+        row.Saved =
+            static_cast<std::uint8_t>(SavedAlu | (row.UsesA ? SavedS1 : 0) | (row.UsesB ? SavedS2 : 0));
+        if (row.UsesA) {
+            row.S1 = s1Data_.Data[static_cast<std::uint32_t>(field[FieldS1])];
+            row.S1Kind = BusKind(row.S1);
+        }
+        if (row.UsesB) {
+            row.S2 = s2Data_.Data[static_cast<std::uint32_t>(field[FieldS2])];
+            row.S2Kind = BusKind(row.S2);
+        }
+        row.Const = field[FieldConst];
+        row.ExtIR = field[FieldExtIR];
+        row.Mem = field[FieldMem];
+        row.JCond = field[FieldJCond];
+        row.Adr = field[FieldAdr];
+        row.Regs = field[FieldRegs];
+        row.Address = addressData_.Data[static_cast<std::uint32_t>(madr)];
+        row.MDRSource = mdrData_.Data[static_cast<std::uint32_t>(mdest)];
+        const TValue dest = field[FieldDest];
+        row.MDRLoads = TMDREnable::Of(dest, row.Mem, mdest) != 0;
+        row.IRLoads = TIREnable::Of(row.Mem, mdest) != 0;
+        if (static_cast<std::uint32_t>(dest) < destinations_.size())
+            row.Target = destinations_[static_cast<std::uint32_t>(dest)];
+    }
+    compiledRevision_ = code_.Revision();
+}
+
+bool TMSimulator::EvaluateQuietly() {
+    if (code_.Revision() != compiledRevision_) CompileRows();
+    const std::int32_t cycle = Context().Cycle;
+    const auto uar = static_cast<std::uint32_t>(uar_.StoredValue());
+    const TValue ir = ir_.Word();
+    const TQuietRow& row = quietRows_[uar < TMicroCode::StoreRows ? uar : TMicroCode::StoreRows];
+    if (!row.Valid) return false;
+
+    // The ALU, over the bus inputs it reads.
+    const TValue a = row.UsesA ? BusInput(row.S1Kind, row.S1, row, ir) : 0;
+    const TValue b = row.UsesB ? BusInput(row.S2Kind, row.S2, row, ir) : 0;
+    TValue alu;
+    try {
+        alu = AluResult(row.Function, a, b);
+    } catch (const EDravikError&) {
+        return false;
+    }
+    last_.Alu = alu;
+    if (row.UsesA) last_.S1 = a;
+    if (row.UsesB) last_.S2 = b;
+    last_.Saved |= row.Saved;
+
+    // What the memory port reads through its inputs: its function, and the address in the cycles of
+    // an access (the only ones that read it).
+    const TValue mem = memField_.StoreScheduled(row.Mem, cycle);
+    if (mem != 0 || memory_.RemainingCycles() != 0)
+        addressMux_.StoreScheduled(row.Address->StoredValue(), cycle); // PC or MAR
+
+    // The next micro address.
+    const TValue jcond = row.JCond;
+    TValue next;
+    const TValue select = last_.Select = TuARMuxSelect::Select(
+        jcond, [alu] { return alu; }, [this] { return memory_.Busy<TScheduledRead>() ? 1 : 0; });
+    switch (select) {
+    case SelectIncrement:
+        next = WrapAdd(uar, uarIncrementer_.Increment());
+        break;
+    case SelectJumpTable:
+        next = code_.JumpTarget(ir, TJumpTable::TableOf(jcond));
+        break;
+    default:
+        next = row.Adr;
+        break;
+    }
+    uar_.EvaluateFrom(true, last_.Next = next);
+
+    // The registers, the register file and the memory. A microinstruction without a register-file
+    // operation leaves every port without access.
+    const TValue regs = row.Regs;
+    const TValue readA = regs == 0 ? -1 : regA_.OfRegs(regs, ir);
+    const TValue readB = regs == 0 ? -1 : regB_.OfRegs(regs, ir);
+    const TValue write = regs == 0 ? -1 : regW_.OfRegs(regs, ir);
+    // Only the registers that load are evaluated: at this point every register's next state is its
+    // value (the edge has just taken every next state that differed).
+    loadingCount_ = 0;
+    if (TRegReadEnable::Of(readA) != 0) Loads(a_, regFile_.Register(readA));
+    if (TRegReadEnable::Of(readB) != 0) Loads(b_, regFile_.Register(readB));
+    const TDestination target = row.Target;
+    if (target.Reg == &pc_)
+        pc_.EvaluateFrom(true, alu); // propagated by the kernel's step
+    else if (target.Reg != nullptr && !target.AfterIR)
+        Loads(*target.Reg, alu);
+    TDataSource* mdrSource = row.MDRSource;
+    const TValue mdrData = last_.Mdr =
+        mdrSource == &alu_ ? alu : mdrSource->Value(); // read while holding too
+    if (row.MDRLoads) Loads(mdr_, mdrData);
+    irLoading_ = row.IRLoads;
+    irPosition_ = loadingCount_;
+    if (irLoading_) ir_.EvaluateFrom(true, memory_.Value(), memory_.AccessAddress<TScheduledRead>());
+    if (target.AfterIR) Loads(*target.Reg, alu);
+    regFile_.EvaluateFrom(write, c_.StoredValue());
+    // An idle port asked for nothing would only note that it starts nothing.
+    if (mem != 0 || MemoryActive()) memory_.EvaluateWith<TScheduledRead>();
+    quietEdge_ = true;
+    return true;
+}
+
 void TMSimulator::UpdateDisplay() {
+    if (!Context().Display && quietCycles_ && EvaluateQuietly()) return;
+    EvaluateThroughCaches();
+}
+
+void TMSimulator::EvaluateThroughCaches() {
+    quietEdge_ = false;
+    // A source whose computation raises an error keeps the value it last computed, as the result of
+    // the cycle. The sources that can be computing when an error is raised (the ALU, the buses, the
+    // uAR and MDR multiplexers and the next-address select) therefore take what the quiet cycles last
+    // computed for them, as the value of no cycle.
+    if (last_.Saved != 0) {
+        alu_.StoreScheduled(last_.Alu, -1);
+        if ((last_.Saved & SavedS1) != 0) s1Bus_.StoreScheduled(last_.S1, -1);
+        if ((last_.Saved & SavedS2) != 0) s2Bus_.StoreScheduled(last_.S2, -1);
+        uarSelect_.StoreScheduled(last_.Select, -1);
+        uarMux_.StoreScheduled(last_.Next, -1);
+        mdrMux_.StoreScheduled(last_.Mdr, -1);
+        last_ = {};
+    }
     // With the display on, every combinational value is computed afresh, so that the views show the
     // current state even when the values were cached in this cycle with the display off (the end of a
     // multi-cycle run) or in an earlier pass through this cycle (a rewind).
@@ -221,6 +397,23 @@ void TMSimulator::PrimeControl() {
 
 void TMSimulator::Step() {
     TArchSimulator::Step(); // the PC first
+    if (quietEdge_) {
+        // The same records in the same order, without visiting the registers that keep their value;
+        // the old uAR goes into a block.
+        if (uar_.NextValue() != uar_.StoredValue()) {
+            if (Context().Recording) uarHistory_.Save(History().RecordBlock(&uarHistory_));
+            uar_.PropagateUnrecorded();
+        }
+        int i = 0;
+        for (; i < irPosition_; ++i)
+            loading_[static_cast<std::size_t>(i)]->Propagate();
+        if (irLoading_) ir_.Propagate();
+        for (; i < loadingCount_; ++i)
+            loading_[static_cast<std::size_t>(i)]->Propagate();
+        if (regFile_.WritesRegister()) regFile_.Propagate();
+        if (MemoryActive()) memory_.Propagate(); // an idle port that starts nothing changes nothing
+        return;
+    }
     uar_.Propagate();
     a_.Propagate();
     b_.Propagate();

@@ -6,6 +6,7 @@
 // control store is read through TMicroCode on every evaluation and is not part of the simulated state.
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,18 @@ struct TMViews {
 
 class TMSimulator final : public TArchSimulator {
 public:
+    // The data inputs of a multiplexer or bus, in select order.
+    struct TMuxInputs {
+        std::array<TDataSource*, TMux::MaxDataInputs> Data{};
+        std::uint32_t Count = 0;
+        void Add(std::initializer_list<TDataSource*> inputs) {
+            for (TDataSource* input : inputs)
+                Data[Count++] = input;
+        }
+        bool Selects(TValue select) const { return static_cast<std::uint32_t>(select) < Count; }
+        TValue Value(TValue select) const { return Data[static_cast<std::uint32_t>(select)]->Value(); }
+    };
+
     // Builds the netlist from the configuration of the program (applied) over the control store; the
     // memory access time starts at 1 until the project gives its own.
     TMSimulator(TProgram& program, const TMicroCode& code, const TMViews& views = {});
@@ -53,6 +66,11 @@ public:
     // The microcode editor told of the uAR row after every run and rewind (none by default).
     void SetEditor(TMicroEditorModel* editor) { editor_ = editor; }
     void SetMemoryAccessTime(std::int32_t cycles) { memory_.SetAccessTime(cycles); }
+    // Whether the cycles of a multi-cycle run (display off) are evaluated quietly, from the
+    // microinstruction straight into the next states (on by default), or through the caches of every
+    // source as a cycle with the display on is; both give the same machine.
+    void SetQuietCycles(bool on) { quietCycles_ = on; }
+    bool QuietCycles() const { return quietCycles_; }
 
     void Reset() override;
     void UpdateDisplay() override;
@@ -89,10 +107,49 @@ private:
     // The control values that depend only on uAR and IR, computed for the cycle before anything
     // reads them.
     void PrimeControl();
+    // The next state of every sequential source for a cycle with the display off, computed from the
+    // microinstruction at uAR with the control rules of the control sources and the components' own
+    // operations. Returns false, having changed no state, when a component would raise an error (or
+    // meets a select out of range): the evaluation through the caches then raises it as it does.
+    [[gnu::always_inline]] inline bool EvaluateQuietly();
+    // Every source evaluated through the caches, reading its inputs as they ask (the views follow
+    // while the display is on).
+    [[gnu::noinline]] void EvaluateThroughCaches();
+    // A bus input in a quiet evaluation: the constant and the sign extender computed here from the
+    // microinstruction and IR, any other source read.
+    struct TQuietRow;
+    enum class TBusKind : std::uint8_t { Register, Constant, SignExtended, Other };
+    TValue BusInput(TBusKind kind, TDataSource* source, const TQuietRow& row, TValue ir) {
+        if (kind == TBusKind::Register) return source->StoredValue();
+        if (kind == TBusKind::Constant) return row.Const;
+        if (kind == TBusKind::SignExtended) {
+            const TValue size = row.ExtIR;
+            if (size < 8) return ir;
+            return TSignExtend::Extend(size, ir,
+                                       immediateWidth_[static_cast<std::uint32_t>(ir) >> operandWidth_]);
+        }
+        return source->Value();
+    }
+    // Whether the memory port starts or continues an access at the coming edge.
+    bool MemoryActive() const { return memory_.Starting() || memory_.RemainingCycles() != 0; }
+    // A register the quiet evaluation found loading, to be propagated at the coming edge.
+    void Loads(TReg& reg, TValue data) {
+        reg.EvaluateFrom(true, data);
+        loading_[static_cast<std::size_t>(loadingCount_++)] = &reg;
+    }
 
     const TMicroCode& code_;
     TMicroEditorModel* editor_ = nullptr;
     int extraCount_ = 0;
+    bool quietCycles_ = true;
+    // After a quiet evaluation, the registers besides uAR that load at the coming edge (the others
+    // keep their value, so their Propagate would change and record nothing), in the order of Step, and
+    // whether IR loads (it comes before the registers from irPosition_ on).
+    bool quietEdge_ = false;
+    bool irLoading_ = false;
+    int irPosition_ = 0;
+    int loadingCount_ = 0;
+    std::array<TReg*, 4 + TConfiguration::MaxExtraRegisters> loading_{};
 
     TConstant one_;
     TConstant minusOne_;
@@ -121,6 +178,67 @@ private:
     std::array<std::unique_ptr<TResultBusEnable>, TConfiguration::MaxExtraRegisters> destExtra_;
     TMDREnable mdrEnable_;
     TIREnable irEnable_;
+
+    // The data inputs of the multiplexers and buses, in select order (as connected).
+    TMuxInputs mdrData_, addressData_, s1Data_, s2Data_;
+    // How a quiet cycle reads a bus input.
+    TBusKind BusKind(TDataSource* source) const;
+    // The register loaded from the ALU for each Dest code (none for 0 and MDR), and whether it comes
+    // after IR in the order of Step (the extra registers).
+    struct TDestination {
+        TReg* Reg = nullptr;
+        bool AfterIR = false;
+    };
+    std::array<TDestination, 5 + TConfiguration::MaxExtraRegisters> destinations_{};
+    // A microinstruction compiled for the quiet cycles: its decoded fields and what they select.
+    struct TQuietRow {
+        bool Valid = false; // false: a select names no input (left to the evaluation through the caches)
+        bool UsesA = false, UsesB = false;
+        bool MDRLoads = false, IRLoads = false;
+        std::uint8_t Saved = 0; // what a quiet cycle of the row keeps aside (TLastValues)
+        TBusKind S1Kind = TBusKind::Other, S2Kind = TBusKind::Other;
+        TValue Function = 0, Const = 0, ExtIR = 0, Mem = 0, JCond = 0, Adr = 0, Regs = 0;
+        TDataSource* S1 = nullptr; // the bus inputs the ALU reads
+        TDataSource* S2 = nullptr;
+        TDataSource* Address = nullptr;   // the address multiplexer's selected input
+        TDataSource* MDRSource = nullptr; // the MDR multiplexer's selected input
+        TDestination Target{};
+    };
+    // Every store row compiled (and the empty row after them), recompiled when the microcode changes.
+    void CompileRows();
+    std::vector<TQuietRow> quietRows_;
+    std::uint64_t compiledRevision_ = 0; // a control store counts from 1
+    // What the quiet cycles computed last for the sources that keep their value when their
+    // computation fails, given to them before the next evaluation through the caches.
+    enum : std::uint8_t { SavedAlu = 1, SavedS1 = 2, SavedS2 = 4 }; // SavedAlu: all but the buses
+    struct TLastValues {
+        std::uint8_t Saved = 0;
+        TValue Alu = 0, S1 = 0, S2 = 0, Select = 0, Next = 0, Mdr = 0;
+    };
+    TLastValues last_;
+    // The old uAR of every quiet edge that changed it, as a rewind block per cycle instead of a change
+    // record: uAR changes in nearly every cycle.
+    class TUARHistory final : public TBlockRecorder {
+    public:
+        explicit TUARHistory(TReg& uar) : uar_(&uar) {}
+        void Save(int slot) {
+            TValue* to = &values_[static_cast<std::size_t>(slot)];
+            uar_->SaveState(to);
+        }
+        void RestoreBlock(int slot) override {
+            const TValue* from = &values_[static_cast<std::size_t>(slot)];
+            uar_->LoadState(from);
+        }
+
+    private:
+        TReg* uar_;
+        std::array<TValue, TTrackBuffer::Slots> values_{};
+    };
+    TUARHistory uarHistory_{uar_};
+    // The width of the immediate field of each opcode, for the sign extender (the configuration
+    // stays fixed for the life of the netlist), and the shift that gives the opcode of a word.
+    std::array<int, 256> immediateWidth_{};
+    int operandWidth_ = 0;
 
     std::vector<TDataSource*> sources_;
     std::vector<TCombiSource*> combinational_;

@@ -120,6 +120,7 @@ TMicroCode::TMicroCode(const TConfiguration& configuration, const TEncoding& enc
         empty[static_cast<std::size_t>(field)] = Decode(field, 0);
     stored_.assign(StoreRows, TFields{});
     decoded_.assign(StoreRows + 1, empty);
+    ++revision_;
     cells_.assign(static_cast<std::size_t>(microCodeSize_), TCells{});
     jumpCells_.assign(static_cast<std::size_t>(numberOfOpcodes_), {});
 
@@ -204,6 +205,7 @@ void TMicroCode::Store(int row, int field, std::int32_t value) {
     const auto f = static_cast<std::size_t>(field);
     stored_[r][f] = value;
     decoded_[r][f] = Decode(field, value);
+    ++revision_;
 }
 
 std::int32_t TMicroCode::StoredValue(int row, int field) const {
@@ -371,6 +373,7 @@ void TMicroCode::InsertRows(int row, int count) {
         stored_[to] = stored_[from];
         decoded_[to] = decoded_[from];
     }
+    ++revision_;
 }
 
 void TMicroCode::DeleteRows(int first, int last) {
@@ -384,6 +387,7 @@ void TMicroCode::DeleteRows(int first, int last) {
         stored_[to] = stored_[from];
         decoded_[to] = decoded_[from];
     }
+    ++revision_;
     for (int r = microCodeSize_ - count; r < microCodeSize_; ++r)
         ClearRow(r);
 }
@@ -394,6 +398,7 @@ void TMicroCode::ClearRow(int row) {
     cells_[r] = TCells{};
     stored_[r] = TFields{};
     decoded_[r] = decoded_[StoreRows];
+    ++revision_;
 }
 
 bool TMicroCode::RowEmpty(int row) const {

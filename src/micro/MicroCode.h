@@ -87,6 +87,7 @@ public:
     static constexpr int ColumnCount = 14;    // columns of the microcode grid, column 0 included
     static constexpr int JumpTableCount = 4;  // jump tables of the numeric store
     static constexpr int JumpTableSize = 256; // entries of a jump table (one per opcode)
+    using TFields = std::array<std::int32_t, FieldCount>;
 
     TMicroCode(const TConfiguration& configuration, const TEncoding& encoding, const TUnravel& unravel,
                TFileIO& fileIO, TUserInterface& userInterface);
@@ -99,11 +100,18 @@ public:
     // The decoded control value of a field of the microinstruction at row. A row outside the store
     // (negative, or 1024 and up) reads as an empty microinstruction; a field outside 0 to 12 reads 0.
     std::int32_t FieldValue(std::int32_t row, int field) const noexcept {
-        const auto r = static_cast<std::uint32_t>(row);
         const auto f = static_cast<std::uint32_t>(field);
         if (f >= static_cast<std::uint32_t>(FieldCount)) return 0;
-        return decoded_[r < static_cast<std::uint32_t>(StoreRows) ? r : StoreRows][f];
+        return DecodedRow(row)[f];
     }
+    // Every decoded field of the microinstruction at row, with the row rule of FieldValue.
+    const TFields& DecodedRow(std::int32_t row) const noexcept {
+        const auto r = static_cast<std::uint32_t>(row);
+        return decoded_[r < static_cast<std::uint32_t>(StoreRows) ? r : StoreRows];
+    }
+    // Counts the changes of the decoded store: whoever keeps something computed from the decoded
+    // fields knows by it when to compute it again.
+    std::uint64_t Revision() const noexcept { return revision_; }
     // The entry of jump table `table` (1 to 4) for the opcode of the instruction word; 0 for a table
     // number outside 1 to 4.
     std::int32_t JumpTarget(std::int32_t word, std::int32_t table) const noexcept {
@@ -212,7 +220,6 @@ public:
 private:
     friend class TMicroAssembler;
 
-    using TFields = std::array<std::int32_t, FieldCount>;
     using TCells = std::array<std::string, ColumnCount>; // index 0 unused
 
     bool InGrid(int row) const { return row >= 0 && row < microCodeSize_; }
@@ -252,6 +259,7 @@ private:
 
     std::vector<TFields> stored_;  // StoreRows rows
     std::vector<TFields> decoded_; // StoreRows + 1 rows; the last is the empty microinstruction
+    std::uint64_t revision_ = 0;
     std::array<std::array<std::int32_t, JumpTableSize>, JumpTableCount> jumpEntries_{};
     std::vector<TCells> cells_; // MicroCodeSize rows
     std::vector<std::array<std::string, JumpTableCount + 1>>

@@ -55,7 +55,7 @@ TValue TIREnable::GetValue() {
 
 TRegFileRegister::TRegFileRegister(TSimContext& context, TView* view, std::string name,
                                    const TMicroCode& code, const TUnravel& unravel, int port)
-    : TControlSource(context, view, std::move(name)), code_(&code), port_(port),
+    : TCombiSource(context, view, std::move(name)), code_(&code), port_(port),
       shift_(10u * static_cast<std::uint32_t>(port)), mask_(unravel.RegisterMask()) {
     for (int k = 0; k < static_cast<int>(position_.size()); ++k)
         position_[static_cast<std::size_t>(k)] = static_cast<std::int8_t>(unravel.RegisterPosition(k));
@@ -96,38 +96,9 @@ void TuARMuxSelect::ConnectInputs(std::span<TDataSource* const> inputs) {
 }
 
 TValue TuARMuxSelect::GetValue() {
-    const TValue jcond = code_->FieldValue(uar_->Value(), FieldJCond);
-    bool taken;
-    switch (jcond) {
-    case JCondNone:
-        return SelectIncrement;
-    case JCondTrue:
-        return SelectAddress;
-    case JCondEQ:
-        taken = alu_->Value() == 0;
-        break;
-    case JCondNE:
-        taken = alu_->Value() != 0;
-        break;
-    case JCondLT:
-        taken = alu_->Value() < 0;
-        break;
-    case JCondGT:
-        taken = alu_->Value() > 0;
-        break;
-    case JCondLE:
-        taken = alu_->Value() <= 0;
-        break;
-    case JCondGE:
-        taken = alu_->Value() >= 0;
-        break;
-    case JCondMbusy:
-        taken = busy_->Value() != 0;
-        break;
-    default:
-        return SelectJumpTable;
-    }
-    return taken ? SelectAddress : SelectIncrement;
+    return Select(
+        code_->FieldValue(uar_->Value(), FieldJCond), [this] { return alu_->Value(); },
+        [this] { return busy_->Value(); });
 }
 
 } // namespace dravik

@@ -7,7 +7,9 @@
 // All but the next-address logic depend only on uAR and IR, which change only at a clock edge; the
 // simulator therefore fills their caches at the start of each cycle's evaluation from the values it
 // already holds (Prime, in dependency order), so that every later read is a cache hit. Read before
-// that, they compute on demand like any combinational source, with the same rule.
+// that, they compute on demand like any combinational source, with the same rule. Each rule is also
+// public (Of, OfRegs, TableOf, Select), for the simulator's quiet cycles, which compute the control
+// values from the microinstruction without going through the caches.
 //
 // Inputs are wired once with Connect, in the order given with each class; the fixed parameters
 // (field number, destination code, register port) are given to the constructor.
@@ -22,28 +24,13 @@ namespace dravik {
 
 class TUnravel;
 
-// What every control source shares: the value can also be given for the cycle from input values the
-// simulator already holds (each class's Prime, told the cycle counter), and is then held as the cached
-// value of the cycle.
-class TControlSource : public TCombiSource {
-public:
-    using TCombiSource::TCombiSource;
-
-protected:
-    TValue Hold(TValue value, std::int32_t cycle) {
-        value_ = value;
-        stamp_ = cycle;
-        return value;
-    }
-};
-
 // Input: uAR. The decoded value of field FieldIndex of the microinstruction at uAR.
-class TuCode final : public TControlSource {
+class TuCode final : public TCombiSource {
 public:
     TuCode(TSimContext& context, TView* view, std::string name, const TMicroCode& code, int fieldIndex)
-        : TControlSource(context, view, std::move(name)), code_(&code), field_(fieldIndex) {}
+        : TCombiSource(context, view, std::move(name)), code_(&code), field_(fieldIndex) {}
     int FieldIndex() const { return field_; }
-    TValue Prime(TValue uar, std::int32_t cycle) { return Hold(Of(uar), cycle); }
+    TValue Prime(TValue uar, std::int32_t cycle) { return StoreScheduled(Of(uar), cycle); }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
@@ -58,37 +45,35 @@ private:
 };
 
 // Input: the Dest field. 1 when the field names this destination (DestCode), else 0.
-class TResultBusEnable final : public TControlSource {
+class TResultBusEnable final : public TCombiSource {
 public:
     TResultBusEnable(TSimContext& context, TView* view, std::string name, TValue destCode)
-        : TControlSource(context, view, std::move(name)), destCode_(destCode) {}
+        : TCombiSource(context, view, std::move(name)), destCode_(destCode) {}
     TValue DestCode() const { return destCode_; }
-    TValue Prime(TValue dest, std::int32_t cycle) { return Hold(Of(dest), cycle); }
+    TValue Prime(TValue dest, std::int32_t cycle) { return StoreScheduled(Of(dest), cycle); }
+    TValue Of(TValue dest) const { return dest == destCode_ ? 1 : 0; }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
     TValue GetValue() override { return Of(dest_->Value()); }
 
 private:
-    TValue Of(TValue dest) const { return dest == destCode_ ? 1 : 0; }
-
     TValue destCode_;
     TDataSource* dest_ = nullptr;
 };
 
 // Input: a register number. 1 when the number is 0 or more (a register is read), else 0.
-class TRegReadEnable final : public TControlSource {
+class TRegReadEnable final : public TCombiSource {
 public:
-    using TControlSource::TControlSource;
-    TValue Prime(TValue number, std::int32_t cycle) { return Hold(Of(number), cycle); }
+    using TCombiSource::TCombiSource;
+    TValue Prime(TValue number, std::int32_t cycle) { return StoreScheduled(Of(number), cycle); }
+    static TValue Of(TValue number) { return number >= 0 ? 1 : 0; }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
     TValue GetValue() override { return Of(number_->Value()); }
 
 private:
-    static TValue Of(TValue number) { return number >= 0 ? 1 : 0; }
-
     TDataSource* number_ = nullptr;
 };
 
@@ -104,11 +89,14 @@ constexpr bool IsRead(TValue mem) {
 
 // Inputs: Dest field, Mem field, MDest field. MDR loads when it is the destination of the result
 // bus, or when a read is delivered to it.
-class TMDREnable final : public TControlSource {
+class TMDREnable final : public TCombiSource {
 public:
-    using TControlSource::TControlSource;
+    using TCombiSource::TCombiSource;
     TValue Prime(TValue dest, TValue mem, TValue mdest, std::int32_t cycle) {
-        return Hold(Of(dest, mem, mdest), cycle);
+        return StoreScheduled(Of(dest, mem, mdest), cycle);
+    }
+    static TValue Of(TValue dest, TValue mem, TValue mdest) {
+        return dest == ucode::DestMDR || (ucode::IsRead(mem) && mdest == ucode::MDestMDR) ? 1 : 0;
     }
 
 protected:
@@ -116,28 +104,25 @@ protected:
     TValue GetValue() override;
 
 private:
-    static TValue Of(TValue dest, TValue mem, TValue mdest) {
-        return dest == ucode::DestMDR || (ucode::IsRead(mem) && mdest == ucode::MDestMDR) ? 1 : 0;
-    }
-
     TDataSource* dest_ = nullptr;
     TDataSource* mem_ = nullptr;
     TDataSource* mdest_ = nullptr;
 };
 
 // Inputs: Mem field, MDest field. IR loads when a read is delivered to it.
-class TIREnable final : public TControlSource {
+class TIREnable final : public TCombiSource {
 public:
-    using TControlSource::TControlSource;
-    TValue Prime(TValue mem, TValue mdest, std::int32_t cycle) { return Hold(Of(mem, mdest), cycle); }
+    using TCombiSource::TCombiSource;
+    TValue Prime(TValue mem, TValue mdest, std::int32_t cycle) {
+        return StoreScheduled(Of(mem, mdest), cycle);
+    }
+    static TValue Of(TValue mem, TValue mdest) { return ucode::IsRead(mem) && mdest == 0 ? 1 : 0; }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
     TValue GetValue() override;
 
 private:
-    static TValue Of(TValue mem, TValue mdest) { return ucode::IsRead(mem) && mdest == 0 ? 1 : 0; }
-
     TDataSource* mem_ = nullptr;
     TDataSource* mdest_ = nullptr;
 };
@@ -146,22 +131,17 @@ private:
 // the Regs field of the microinstruction at uAR: a formal slot gives the register field of the IR
 // word (register 0 for a formal without a field), an actual slot its own number, an unused slot -1
 // (no access).
-class TRegFileRegister final : public TControlSource {
+class TRegFileRegister final : public TCombiSource {
 public:
     // The register field positions are taken from the field extractor once: the configuration stays
     // fixed for the life of the netlist.
     TRegFileRegister(TSimContext& context, TView* view, std::string name, const TMicroCode& code,
                      const TUnravel& unravel, int port);
     int Port() const { return port_; }
-    TValue Prime(TValue uar, TValue ir, std::int32_t cycle) { return Hold(Of(uar, ir), cycle); }
-
-protected:
-    void ConnectInputs(std::span<TDataSource* const> inputs) override;
-    TValue GetValue() override;
-
-private:
-    TValue Of(TValue uar, TValue ir) const {
-        const auto slot = static_cast<std::uint32_t>(code_->FieldValue(uar, FieldRegs)) >> shift_;
+    TValue Prime(TValue uar, TValue ir, std::int32_t cycle) { return StoreScheduled(Of(uar, ir), cycle); }
+    // The register number from the Regs field of a microinstruction and the IR word.
+    TValue OfRegs(TValue regsField, TValue ir) const {
+        const auto slot = static_cast<std::uint32_t>(regsField) >> shift_;
         switch ((slot >> 8) & 3u) {
         case regs::ModeFormal: {
             const int position = position_[slot & 0xFu];
@@ -174,6 +154,13 @@ private:
             return -1;
         }
     }
+
+protected:
+    void ConnectInputs(std::span<TDataSource* const> inputs) override;
+    TValue GetValue() override;
+
+private:
+    TValue Of(TValue uar, TValue ir) const { return OfRegs(code_->FieldValue(uar, FieldRegs), ir); }
 
     const TMicroCode* code_;
     int port_;
@@ -198,33 +185,32 @@ enum TJCond : TValue {
 };
 
 // Input: uAR. The jump table the JCond field names (1 to 4), or 1 when it names none.
-class TJumpTable final : public TControlSource {
+class TJumpTable final : public TCombiSource {
 public:
     TJumpTable(TSimContext& context, TView* view, std::string name, const TMicroCode& code)
-        : TControlSource(context, view, std::move(name)), code_(&code) {}
-    TValue Prime(TValue uar, std::int32_t cycle) { return Hold(Of(uar), cycle); }
+        : TCombiSource(context, view, std::move(name)), code_(&code) {}
+    TValue Prime(TValue uar, std::int32_t cycle) { return StoreScheduled(Of(uar), cycle); }
+    // The table a JCond field names.
+    static TValue TableOf(TValue jcond) { return jcond > JCondMbusy ? jcond - JCondMbusy : 1; }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
     TValue GetValue() override { return Of(uar_->Value()); }
 
 private:
-    TValue Of(TValue uar) const {
-        const TValue jcond = code_->FieldValue(uar, FieldJCond);
-        return jcond > JCondMbusy ? jcond - JCondMbusy : 1;
-    }
+    TValue Of(TValue uar) const { return TableOf(code_->FieldValue(uar, FieldJCond)); }
 
     const TMicroCode* code_;
     TDataSource* uar_ = nullptr;
 };
 
 // Inputs: jump-table number, IR. The entry of that jump table for the opcode of the IR word.
-class TJump final : public TControlSource {
+class TJump final : public TCombiSource {
 public:
     TJump(TSimContext& context, TView* view, std::string name, const TMicroCode& code)
-        : TControlSource(context, view, std::move(name)), code_(&code) {}
+        : TCombiSource(context, view, std::move(name)), code_(&code) {}
     TValue Prime(TValue table, TValue ir, std::int32_t cycle) {
-        return Hold(code_->JumpTarget(ir, table), cycle);
+        return StoreScheduled(code_->JumpTarget(ir, table), cycle);
     }
 
 protected:
@@ -248,6 +234,43 @@ class TuARMuxSelect final : public TCombiSource {
 public:
     TuARMuxSelect(TSimContext& context, TView* view, std::string name, const TMicroCode& code)
         : TCombiSource(context, view, std::move(name)), code_(&code) {}
+
+    // The select for a JCond field; alu() and busy() give the ALU result and the busy signal, asked
+    // only by the conditions that test them.
+    template <class TAluRead, class TBusyRead>
+    static TValue Select(TValue jcond, TAluRead alu, TBusyRead busy) {
+        bool taken;
+        switch (jcond) {
+        case JCondNone:
+            return SelectIncrement;
+        case JCondTrue:
+            return SelectAddress;
+        case JCondEQ:
+            taken = alu() == 0;
+            break;
+        case JCondNE:
+            taken = alu() != 0;
+            break;
+        case JCondLT:
+            taken = alu() < 0;
+            break;
+        case JCondGT:
+            taken = alu() > 0;
+            break;
+        case JCondLE:
+            taken = alu() <= 0;
+            break;
+        case JCondGE:
+            taken = alu() >= 0;
+            break;
+        case JCondMbusy:
+            taken = busy() != 0;
+            break;
+        default:
+            return SelectJumpTable;
+        }
+        return taken ? SelectAddress : SelectIncrement;
+    }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;

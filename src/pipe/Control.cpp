@@ -60,13 +60,6 @@ void TSTYCombiSource::ConnectInputs(std::span<TDataSource* const> inputs) {
     function_ = inputs[1];
 }
 
-TValue TSTYCombiSource::GetValue() {
-    const TValue y = function_->Value();
-    // The operand word is read for the status text alone.
-    if (Display() && view_ != nullptr) view_->SetText(StatusText(operand_->Value(), y));
-    return y;
-}
-
 void TSTYCombiSource::ShowStatus(TValue operandWord, TValue functionWord) {
     if (Display() && view_ != nullptr) view_->SetText(StatusText(operandWord, functionWord));
 }
@@ -83,41 +76,11 @@ void TDecoderX::ConnectInputs(std::span<TDataSource* const> inputs) {
     cond_ = inputs[2];
 }
 
-TValue TDecoderX::GetValue() {
-    const auto w = static_cast<std::uint32_t>(ir_->Value());
-    const TPipeCode::TRowControl& row = code_.RowControl(unravel_.Opcode(w));
-    // Register field k lies at W - k * register width; formal 0 reads the bits at W all the same.
-    const int width = unravel_.OperandWidth();
-    const int registerWidth = unravel_.RegisterWidth();
-    const std::uint32_t mask = unravel_.RegisterMask() & 0xFFu;
-    // A field that would start outside the word reads as 0: the widened word shifted by 32.
-    const auto field = [&](int k) -> std::uint32_t {
-        const auto position = static_cast<std::uint32_t>(width - k * registerWidth);
-        return static_cast<std::uint32_t>(std::uint64_t{w} >> (position < 32u ? position : 32u)) & mask;
-    };
-
-    std::uint32_t x = field(row.Formal[FormalA]) | field(row.Formal[FormalB]) << 8 |
-                      field(row.Formal[FormalC]) << 16 | row.OperandFlags;
-    function_ = static_cast<TValue>(row.FunctionWord);
-
-    const int slots = options_.DelaySlots;
-    if ((slots == 0 && comparator_->Value() != 0) || (slots < 2 && cond_->Value() != 0) || ctx_->Cycle == 0)
-        x &= ~Valid;
-    return static_cast<TValue>(x);
-}
-
 void TDecoderY::ConnectInputs(std::span<TDataSource* const> inputs) {
     RequireInputCount(inputs, 1);
     decoder_ = dynamic_cast<TDecoderX*>(inputs[0]);
     if (decoder_ == nullptr) throw EDravikError("Invalid type cast");
     operand_ = decoder_;
-}
-
-TValue TDecoderY::GetValue() {
-    const TValue x = decoder_->Value(); // runs the decoder for this cycle if it has not run yet
-    const TValue y = decoder_->FunctionWord();
-    ShowStatus(x, y);
-    return y;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -128,28 +91,14 @@ void TResourceFunc::ConnectInputs(std::span<TDataSource* const> inputs) {
     status_ = RequireStatusView(inputs[0]);
 }
 
-TValue TResourceFunc::GetValue() {
-    if (unit_ == UnitAlu) return status_->AluFunction();
-    if (unit_ == UnitMemory) return status_->IsNull() ? 0 : status_->MemFunction();
-    return status_->CompFunction();
-}
-
 void TCompFunc::ConnectInputs(std::span<TDataSource* const> inputs) {
     RequireInputCount(inputs, 1);
     status_ = RequireStatusView(inputs[0]);
 }
 
-TValue TCompFunc::GetValue() {
-    return status_->IsNull() ? 0 : status_->CompFunction();
-}
-
 void TExtendSize::ConnectInputs(std::span<TDataSource* const> inputs) {
     RequireInputCount(inputs, 1);
     status_ = RequireStatusView(inputs[0]);
-}
-
-TValue TExtendSize::GetValue() {
-    return status_->ExtendSize();
 }
 
 void TActual::ConnectInputs(std::span<TDataSource* const> inputs) {
@@ -160,20 +109,9 @@ void TActual::ConnectInputs(std::span<TDataSource* const> inputs) {
     if (kind_ == Write && enable_ == nullptr) throw EDravikError("Wrong number of inputs on component");
 }
 
-TValue TActual::GetValue() {
-    const TValue x = status_->OperandWord();
-    if (kind_ == ReadA) return RegA(x);
-    if (kind_ == ReadB) return RegB(x);
-    return !IsNull(x) && Has(x, WritesReg) && enable_->Value() != 0 ? RegC(x) : -1;
-}
-
 void TWBMuxSelect::ConnectInputs(std::span<TDataSource* const> inputs) {
     RequireInputCount(inputs, 1);
     status_ = RequireStatusView(inputs[0]);
-}
-
-TValue TWBMuxSelect::GetValue() {
-    return IsLoad(status_->MemFunction()) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -199,17 +137,6 @@ TCompS1S2MuxSelect::TCompS1S2MuxSelect(TSimContext& context, TView* view, std::s
     fromMem_ = forwarded(2);
 }
 
-TValue TCompS1S2MuxSelect::GetValue() {
-    const TValue ex = ex_->OperandWord();
-    if (!IsNull(ex) && !Has(ex, ownFlag_)) return ownSelect_;
-    if (!options_.Forwarding) return index_;
-    const int r = index_ == 1 ? RegA(ex) : RegB(ex);
-    const auto produces = [r](TValue x) { return !IsNull(x) && Has(x, WritesReg) && r == RegC(x); };
-    if (produces(mem_->OperandWord())) return fromMem_; // MEM wins over WB
-    if (produces(wb_->OperandWord())) return fromWb_;
-    return index_;
-}
-
 void TABMuxSelect::ConnectInputs(std::span<TDataSource* const> inputs) {
     RequireInputCount(inputs, 5);
     id_ = RequireStatusView(inputs[0]);
@@ -217,15 +144,6 @@ void TABMuxSelect::ConnectInputs(std::span<TDataSource* const> inputs) {
     exStall_ = inputs[2];
     wb_ = RequireStatusView(inputs[3]);
     wbStall_ = inputs[4];
-}
-
-TValue TABMuxSelect::GetValue() {
-    const TValue wb = wb_->OperandWord();
-    if (IsNull(wb) || !Has(wb, WritesReg)) return 0;
-    if (wbStall_->Value() == 0) return 0;
-    const TValue reader = exStall_->Value() != 0 ? id_->OperandWord() : ex_->OperandWord();
-    const int r = index_ == 0 ? RegA(reader) : RegB(reader);
-    return r == RegC(wb) ? 1 : 0;
 }
 
 } // namespace dravik

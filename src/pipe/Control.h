@@ -11,6 +11,8 @@
 #include <string>
 
 #include "engine/DataSource.h"
+#include "isa/Unravel.h"
+#include "pipe/PipeCode.h"
 #include "pipe/StatusWords.h"
 
 namespace dravik {
@@ -37,8 +39,8 @@ class TSTYCombiSource : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
 
-    TValue OperandWord() { return operand_->Value(); }
-    TValue FunctionWord() { return Value(); }
+    template <class R = TCachedRead> TValue OperandWord() { return R::Of(operand_); }
+    template <class R = TCachedRead> TValue FunctionWord() { return R::Of(this); }
 
     bool IsNull() { return operand_word::IsNull(OperandWord()); }
     int RegA() { return operand_word::RegA(OperandWord()); }
@@ -55,10 +57,16 @@ public:
     int MemFunction() { return function_word::MemFunction(FunctionWord()); }
 
     std::string ValueText() override;
+    template <class R> TValue Compute() {
+        const TValue y = R::Of(function_);
+        // The operand word is read for the status text alone.
+        if (!R::Scheduled && Display() && view_ != nullptr) ShowStatus(R::Of(operand_), y);
+        return y;
+    }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
-    TValue GetValue() override;
+    TValue GetValue() override { return Compute<TCachedRead>(); }
     // Writes the status text of these words into the view while the display is on.
     void ShowStatus(TValue operandWord, TValue functionWord);
 
@@ -79,10 +87,11 @@ public:
 
     // The function word computed together with the current value.
     TValue FunctionWord() const { return function_; }
+    template <class R> TValue Compute();
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
-    TValue GetValue() override;
+    TValue GetValue() override { return Compute<TCachedRead>(); }
 
 private:
     const TPipeCode& code_;
@@ -99,10 +108,16 @@ private:
 class TDecoderY final : public TSTYCombiSource {
 public:
     using TSTYCombiSource::TSTYCombiSource;
+    template <class R> TValue Compute() {
+        const TValue x = R::Of(decoder_); // runs the decoder for this cycle if it has not run yet
+        const TValue y = decoder_->FunctionWord();
+        if constexpr (!R::Scheduled) ShowStatus(x, y);
+        return y;
+    }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
-    TValue GetValue() override;
+    TValue GetValue() override { return Compute<TCachedRead>(); }
 
 private:
     TDecoderX* decoder_ = nullptr;
@@ -115,10 +130,18 @@ public:
     TResourceFunc(TSimContext& context, TView* view, std::string name, int unit)
         : TCombiSource(context, view, std::move(name)), unit_(unit) {}
     int Unit() const { return unit_; }
+    template <class R> TValue Compute() {
+        if (unit_ == UnitAlu) return function_word::AluFunction(status_->FunctionWord<R>());
+        if (unit_ == UnitMemory) {
+            if (operand_word::IsNull(status_->OperandWord<R>())) return 0;
+            return function_word::MemFunction(status_->FunctionWord<R>());
+        }
+        return function_word::CompFunction(status_->FunctionWord<R>());
+    }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
-    TValue GetValue() override;
+    TValue GetValue() override { return Compute<TCachedRead>(); }
 
 private:
     int unit_;
@@ -129,10 +152,14 @@ private:
 class TCompFunc final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
+    template <class R> TValue Compute() {
+        if (operand_word::IsNull(status_->OperandWord<R>())) return 0;
+        return function_word::CompFunction(status_->FunctionWord<R>());
+    }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
-    TValue GetValue() override;
+    TValue GetValue() override { return Compute<TCachedRead>(); }
 
 private:
     TSTYCombiSource* status_ = nullptr;
@@ -142,10 +169,11 @@ private:
 class TExtendSize final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
+    template <class R> TValue Compute() { return function_word::ExtendSize(status_->FunctionWord<R>()); }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
-    TValue GetValue() override;
+    TValue GetValue() override { return Compute<TCachedRead>(); }
 
 private:
     TSTYCombiSource* status_ = nullptr;
@@ -160,10 +188,17 @@ public:
     TActual(TSimContext& context, TView* view, std::string name, int kind)
         : TCombiSource(context, view, std::move(name)), kind_(kind) {}
     int Kind() const { return kind_; }
+    template <class R> TValue Compute() {
+        using namespace operand_word;
+        const TValue x = status_->OperandWord<R>();
+        if (kind_ == ReadA) return RegA(x);
+        if (kind_ == ReadB) return RegB(x);
+        return !IsNull(x) && Has(x, WritesReg) && R::Of(enable_) != 0 ? RegC(x) : -1;
+    }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
-    TValue GetValue() override;
+    TValue GetValue() override { return Compute<TCachedRead>(); }
 
 private:
     int kind_;
@@ -175,10 +210,13 @@ private:
 class TWBMuxSelect final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
+    template <class R> TValue Compute() {
+        return function_word::IsLoad(function_word::MemFunction(status_->FunctionWord<R>())) ? 1 : 0;
+    }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
-    TValue GetValue() override;
+    TValue GetValue() override { return Compute<TCachedRead>(); }
 
 private:
     TSTYCombiSource* status_ = nullptr;
@@ -192,10 +230,11 @@ public:
     TCompS1S2MuxSelect(TSimContext& context, TView* view, std::string name, int index,
                        const TPipeOptions& options);
     int Index() const { return index_; }
+    template <class R> TValue Compute();
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
-    TValue GetValue() override;
+    TValue GetValue() override { return Compute<TCachedRead>(); }
 
 private:
     int index_;
@@ -219,10 +258,11 @@ public:
     TABMuxSelect(TSimContext& context, TView* view, std::string name, int index)
         : TCombiSource(context, view, std::move(name)), index_(index) {}
     int Index() const { return index_; }
+    template <class R> TValue Compute();
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
-    TValue GetValue() override;
+    TValue GetValue() override { return Compute<TCachedRead>(); }
 
 private:
     int index_;
@@ -232,6 +272,52 @@ private:
     TSTYCombiSource* wb_ = nullptr;
     TDataSource* wbStall_ = nullptr;
 };
+
+template <class R> TValue TDecoderX::Compute() {
+    const auto w = static_cast<std::uint32_t>(R::Of(ir_));
+    const TPipeCode::TRowControl& row = code_.RowControl(unravel_.Opcode(w));
+    // Register field k lies at W - k * register width; formal 0 reads the bits at W all the same.
+    const int width = unravel_.OperandWidth();
+    const int registerWidth = unravel_.RegisterWidth();
+    const std::uint32_t mask = unravel_.RegisterMask() & 0xFFu;
+    // A field that would start outside the word reads as 0: the widened word shifted by 32.
+    const auto field = [&](int k) -> std::uint32_t {
+        const auto position = static_cast<std::uint32_t>(width - k * registerWidth);
+        return static_cast<std::uint32_t>(std::uint64_t{w} >> (position < 32u ? position : 32u)) & mask;
+    };
+
+    std::uint32_t x = field(row.Formal[FormalA]) | field(row.Formal[FormalB]) << 8 |
+                      field(row.Formal[FormalC]) << 16 | row.OperandFlags;
+    function_ = static_cast<TValue>(row.FunctionWord);
+
+    const int delaySlots = options_.DelaySlots;
+    if ((delaySlots == 0 && R::Of(comparator_) != 0) || (delaySlots < 2 && R::Of(cond_) != 0) ||
+        ctx_->Cycle == 0)
+        x &= ~operand_word::Valid;
+    return static_cast<TValue>(x);
+}
+
+template <class R> TValue TCompS1S2MuxSelect::Compute() {
+    using namespace operand_word;
+    const TValue ex = ex_->OperandWord<R>();
+    if (!IsNull(ex) && !Has(ex, ownFlag_)) return ownSelect_;
+    if (!options_.Forwarding) return index_;
+    const int r = index_ == 1 ? RegA(ex) : RegB(ex);
+    const auto produces = [r](TValue x) { return !IsNull(x) && Has(x, WritesReg) && r == RegC(x); };
+    if (produces(mem_->OperandWord<R>())) return fromMem_; // MEM wins over WB
+    if (produces(wb_->OperandWord<R>())) return fromWb_;
+    return index_;
+}
+
+template <class R> TValue TABMuxSelect::Compute() {
+    using namespace operand_word;
+    const TValue wb = wb_->OperandWord<R>();
+    if (IsNull(wb) || !Has(wb, WritesReg)) return 0;
+    if (R::Of(wbStall_) == 0) return 0;
+    const TValue reader = R::Of(exStall_) != 0 ? id_->OperandWord<R>() : ex_->OperandWord<R>();
+    const int r = index_ == 0 ? RegA(reader) : RegB(reader);
+    return r == RegC(wb) ? 1 : 0;
+}
 
 // Wiring checks shared by the pipeline's control components: the input count, and inputs that must be
 // status views. Both raise an error naming the fault.

@@ -12,10 +12,16 @@ namespace dravik {
 class TWBStallControl final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
+    template <class R> TValue Compute() {
+        if (operand_word::IsNull(wb_->OperandWord<R>())) return 1;
+        if (R::Of(busy_) != 0 && function_word::IsLoad(function_word::MemFunction(wb_->FunctionWord<R>())))
+            return 0;
+        return 1;
+    }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
-    TValue GetValue() override;
+    TValue GetValue() override { return Compute<TCachedRead>(); }
 
 private:
     TSTYCombiSource* wb_ = nullptr;
@@ -29,10 +35,16 @@ class TMemStallControl final : public TCombiSource {
 public:
     TMemStallControl(TSimContext& context, TView* view, std::string name, const TPipeOptions& options)
         : TCombiSource(context, view, std::move(name)), options_(options) {}
+    template <class R> TValue Compute() {
+        if (options_.OnlyStallWhenNecessary && operand_word::IsNull(mem_->OperandWord<R>())) return 1;
+        if (R::Of(wbStall_) == 0) return 0;
+        if (function_word::MemFunction(mem_->FunctionWord<R>()) != 0 && R::Of(busy_) != 0) return 0;
+        return 1;
+    }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
-    TValue GetValue() override;
+    TValue GetValue() override { return Compute<TCachedRead>(); }
 
 private:
     const TPipeOptions& options_;
@@ -46,10 +58,15 @@ private:
 class TEX2MemStallControl final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
+    template <class R> TValue Compute() {
+        if (R::Of(memStall_) == 0) return 0;
+        if (R::Of(cond_) != 1) return 1;
+        return R::Of(exStall_) != 0 ? 1 : 0;
+    }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
-    TValue GetValue() override;
+    TValue GetValue() override { return Compute<TCachedRead>(); }
 
 private:
     TDataSource* exStall_ = nullptr;
@@ -64,10 +81,11 @@ class TEXStallControl final : public TCombiSource {
 public:
     TEXStallControl(TSimContext& context, TView* view, std::string name, const TPipeOptions& options)
         : TCombiSource(context, view, std::move(name)), options_(options) {}
+    template <class R> TValue Compute();
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
-    TValue GetValue() override;
+    TValue GetValue() override { return Compute<TCachedRead>(); }
 
 private:
     const TPipeOptions& options_;
@@ -83,14 +101,35 @@ private:
 class TNullifier final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
+    template <class R> TValue Compute() { return R::Of(enable_) != 0 ? R::Of(word_) : 0; }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
-    TValue GetValue() override { return enable_->Value() != 0 ? word_->Value() : 0; }
+    TValue GetValue() override { return Compute<TCachedRead>(); }
 
 private:
     TDataSource* word_ = nullptr;
     TDataSource* enable_ = nullptr;
 };
+
+template <class R> TValue TEXStallControl::Compute() {
+    using namespace operand_word;
+    using function_word::IsLoad;
+    const TValue ex = ex_->OperandWord<R>();
+    if (options_.OnlyStallWhenNecessary && IsNull(ex)) return 1;
+    if (R::Of(memStall_) == 0) return 0;
+    const TValue mem = mem_->OperandWord<R>();
+    const TValue wb = wb_->OperandWord<R>();
+    const bool forwarding = options_.Forwarding;
+    // A producer in MEM cannot forward a load's data; one in WB cannot while it is held.
+    const bool memBlocks = !IsNull(mem) && Has(mem, WritesReg) &&
+                           (!forwarding || IsLoad(function_word::MemFunction(mem_->FunctionWord<R>())));
+    const bool wbProduces = !IsNull(wb) && Has(wb, WritesReg);
+    const int rb = RegB(ex);
+    const int ra = RegA(ex);
+    if (memBlocks && (rb == RegC(mem) || ra == RegC(mem))) return 0;
+    if (wbProduces && (rb == RegC(wb) || ra == RegC(wb)) && (!forwarding || R::Of(wbStall_) == 0)) return 0;
+    return 1;
+}
 
 } // namespace dravik

@@ -1,7 +1,9 @@
 #include "pipe/PSimulator.h"
 
 #include <algorithm>
+#include <type_traits>
 
+#include "common/Errors.h"
 #include "isa/Program.h"
 #include "pipe/PipeCode.h"
 
@@ -151,6 +153,208 @@ TPipeDatapath::TPipeDatapath(TArchSimulator& machine, TProgram& program, const T
     DataPort.SetAccessTime(TPSimulator::NewDataAccessTime);
     AlwaysOne.SetValue(1);
     ReadWordConstant.SetValue(MemReadWord);
+
+    CheckSchedule();
+    ForEachBlockRegister([this](auto& r) { blockWords_ += static_cast<std::size_t>(r.StateWords); });
+    blocks_.assign(blockWords_ * TTrackBuffer::Slots, 0);
+}
+
+TPipeDatapath::~TPipeDatapath() {
+    PC.Context().History->ForgetBlocks(this);
+}
+
+template <class F> void TPipeDatapath::ForEachScheduled(F&& f) {
+    f(IRAddress);
+    f(IR1Address);
+    f(IR2Address);
+    f(ST1);
+    f(ST2);
+    f(ST3);
+    f(WBSelect);
+    f(WBMux);
+    f(CompSelect);
+    f(S1Select);
+    f(S2Select);
+    f(CompFunctionSource);
+    f(CompMux);
+    f(Comparator);
+    f(DecoderX);
+    f(Decoder);
+    f(WBStall);
+    f(MemStall);
+    f(EXStall);
+    f(EX2MemStall);
+    f(AReadIndex);
+    f(BReadIndex);
+    f(WriteIndex);
+    f(ASelect);
+    f(BSelect);
+    f(RegFile);
+    f(RegFilePortB);
+    f(AMux);
+    f(BMux);
+    f(ExtendSizeSource);
+    f(SignExtender);
+    f(S1Mux);
+    f(S2Mux);
+    f(AluFunctionSource);
+    f(ALU);
+    f(PCMux);
+    f(PCIncrementer);
+    f(MemFunctionSource);
+    f(DataBusy);
+    f(InstructionAddress);
+    f(ExNullifier);
+    f(MemNullifier);
+    f(AEnable);
+    f(BEnable);
+}
+
+namespace {
+
+// How a next state reads its inputs: every input from the schedule, and for a register loading a
+// memory port's read data, that data computed where it is read (it checks the address).
+template <class D> struct TNextStateReads {
+    static constexpr bool PortData = std::is_same_v<D, TScheduledPortRead>;
+    using Data = D;
+};
+
+} // namespace
+
+template <class F> void TPipeDatapath::ForEachNextState(F&& f) {
+    constexpr TNextStateReads<TScheduledRead> scheduled;
+    constexpr TNextStateReads<TScheduledPortRead> portData;
+    f(PC, scheduled);
+    f(PC1, scheduled);
+    f(A, scheduled);
+    f(B, scheduled);
+    f(COND, scheduled);
+    f(SMDR, scheduled);
+    f(MAR, scheduled);
+    f(RES1, scheduled);
+    f(LMDR, portData);
+    f(RES2, scheduled);
+    f(IR, portData);
+    f(IR1, scheduled);
+    f(IR2, scheduled);
+    f(IR3, scheduled);
+    f(ST1Operand, scheduled);
+    f(ST2Operand, scheduled);
+    f(ST3Operand, scheduled);
+    f(ST1Function, scheduled);
+    f(ST2Function, scheduled);
+    f(ST3Function, scheduled);
+    f(RegFile, scheduled);
+    f(DataPort, scheduled);
+    f(MemoryBusy, scheduled);
+    f(InstructionPort, scheduled);
+    f(IdAddress, scheduled);
+    f(ExAddress, scheduled);
+    f(MemAddress, scheduled);
+    f(WbAddress, scheduled);
+}
+
+template <class F> void TPipeDatapath::ForEachBlockRegister(F&& f) {
+    f(PC1);
+    f(A);
+    f(B);
+    f(COND);
+    f(SMDR);
+    f(MAR);
+    f(RES1);
+    f(LMDR);
+    f(RES2);
+    f(IR);
+    f(IR1);
+    f(IR2);
+    f(IR3);
+    f(ST1Operand);
+    f(ST2Operand);
+    f(ST3Operand);
+    f(ST1Function);
+    f(ST2Function);
+    f(ST3Function);
+    f(IdAddress);
+    f(ExAddress);
+    f(MemAddress);
+    f(WbAddress);
+    f(MemoryBusy);
+}
+
+void TPipeDatapath::CheckSchedule() {
+    std::vector<const TDataSource*> computed;
+    const auto require = [&computed](std::span<const TDataSource* const> inputs) {
+        for (const TDataSource* input : inputs)
+            if (!input->HoldsValue() && std::find(computed.begin(), computed.end(), input) == computed.end())
+                throw EDravikError("Evaluation schedule reads " + input->Name() + " before computing it");
+    };
+    std::vector<const TDataSource*> inputs;
+    ForEachScheduled([&](const TDataSource& source) {
+        inputs.clear();
+        source.AppendValueInputs(inputs);
+        require(inputs);
+        computed.push_back(&source);
+    });
+    ForEachNextState([&](const TDataSource& source, auto reads) {
+        const auto sourceInputs = source.Inputs();
+        for (std::size_t i = 0; i < sourceInputs.size(); ++i) {
+            inputs.assign(1, sourceInputs[i]);
+            if (decltype(reads)::PortData && i == 1) { // the data input: a port whose request is computed
+                const auto* port = dynamic_cast<const TRWMem*>(sourceInputs[i]);
+                if (port == nullptr) throw EDravikError("Evaluation schedule reads a port that is none");
+                inputs.clear();
+                port->AppendRequestInputs(inputs);
+            }
+            require(inputs);
+        }
+    });
+}
+
+void TPipeDatapath::EvaluateScheduled() {
+    const std::int32_t now = PC.Context().Cycle;
+    try {
+        ForEachScheduled([now](auto& source) {
+            if constexpr (std::is_base_of_v<TCombiSource, std::remove_reference_t<decltype(source)>>)
+                source.StoreScheduled(source.template Compute<TScheduledRead>(), now);
+            else
+                source.ScheduleRead();
+        });
+    } catch (const EDravikError&) {
+        // A component raises an error: the cached evaluation raises it again where it always does,
+        // with the state of every other source as it always is at that point.
+        InvalidateCombinational();
+        Evaluate();
+        return;
+    }
+    ForEachNextState([](auto& source, auto reads) {
+        if constexpr (decltype(reads)::PortData)
+            source.template EvaluateWith<TScheduledRead, typename decltype(reads)::Data>();
+        else
+            source.template EvaluateWith<TScheduledRead>();
+    });
+}
+
+void TPipeDatapath::PropagateBlock() {
+    TSimContext& ctx = PC.Context();
+    if (ctx.Recording) {
+        const int slot = ctx.History->RecordBlock(this);
+        TValue* to = blocks_.data() + static_cast<std::size_t>(slot) * blockWords_;
+        ForEachBlockRegister([&to](auto& r) {
+            r.SaveState(to);
+            r.PropagateUnrecorded();
+        });
+    } else {
+        ForEachBlockRegister([](auto& r) { r.PropagateUnrecorded(); });
+    }
+    // In the order of Propagate, so that their change records keep their order.
+    RegFile.Propagate();
+    DataPort.Propagate();
+    InstructionPort.Propagate();
+}
+
+void TPipeDatapath::RestoreBlock(int slot) {
+    const TValue* from = blocks_.data() + static_cast<std::size_t>(slot) * blockWords_;
+    ForEachBlockRegister([&from](auto& r) { r.LoadState(from); });
 }
 
 void TPipeDatapath::Reset() {
@@ -312,14 +516,20 @@ void TPSimulator::UpdateDisplay() {
         if (quietCycle_ == ctx.Cycle) d_.InvalidateCombinational();
         quiet_ = false;
     }
-    d_.Evaluate();
+    if (!ctx.Display && scheduled_)
+        d_.EvaluateScheduled();
+    else
+        d_.Evaluate();
 }
 
 void TPSimulator::Step() {
     // Both values of the ending cycle are already computed: a register read and a cache hit.
-    if (!operand_word::IsNull(d_.ST3Operand.Value()) && d_.WBStall.Value() != 0) ++retired_;
+    if (!operand_word::IsNull(d_.ST3Operand.StoredValue()) && d_.WBStall.Value() != 0) ++retired_;
     TSimulator::Step();
-    d_.Propagate();
+    if (scheduled_)
+        d_.PropagateBlock();
+    else
+        d_.Propagate();
     if (diagrams_) {
         diagrams_->History.SetDeferTrims(!Context().Display);
         diagrams_->History.Record(Cycle(), BuildStageRecords(StageSignals()));

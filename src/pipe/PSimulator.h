@@ -13,10 +13,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/Components.h"
 #include "engine/Memory.h"
 #include "engine/Registers.h"
+#include "engine/TrackBuffer.h"
 #include "isa/ArchSimulator.h"
 #include "pipe/Control.h"
 #include "pipe/Hazards.h"
@@ -64,9 +66,19 @@ struct TPSimulatorViews {
 
 // Every component of the pipelined datapath, declared (and so created) in netlist order and connected
 // by the constructor. Unnamed components have an empty name.
-struct TPipeDatapath {
+//
+// A cycle runs in one of two ways on the same components. Evaluate and Propagate are the cached
+// evaluation: every source computes on demand, views follow while the display is on, and every
+// register that changes adds a change record. With the display off, EvaluateScheduled computes every
+// combinational source the next states read once, in an order checked against the netlist at
+// construction, as plain loads and stores; the registers then read those values, and only the memory
+// ports' read data is still computed on demand (a read may set a status flag). PropagateBlock saves
+// the old state of all registers but the PC as one block per cycle (the register file, the ports and
+// the PC keep their change records).
+struct TPipeDatapath final : TBlockRecorder {
     TPipeDatapath(TArchSimulator& machine, TProgram& program, const TPipeCode& code,
                   const TPipeOptions& options, const TPSimulatorViews& views);
+    ~TPipeDatapath() override;
     TPipeDatapath(const TPipeDatapath&) = delete;
     TPipeDatapath& operator=(const TPipeDatapath&) = delete;
 
@@ -118,6 +130,24 @@ struct TPipeDatapath {
     void Evaluate();
     // Takes every next state (the propagation phase; the PC, which the kernel propagated first, again).
     void Propagate();
+
+    // The same phases through the schedule and the rewind block (display off for the first).
+    void EvaluateScheduled();
+    void PropagateBlock();
+    void RestoreBlock(int slot) override;
+
+private:
+    // The combinational sources the next states read, each after every source it reads.
+    template <class F> void ForEachScheduled(F&& f);
+    // The next-state phase in the order of Evaluate: each register with the way it reads its inputs.
+    template <class F> void ForEachNextState(F&& f);
+    // The registers whose old state the rewind block holds: all but the PC.
+    template <class F> void ForEachBlockRegister(F&& f);
+    // Raises an error when a scheduled source reads a source that is not computed before it.
+    void CheckSchedule();
+
+    std::size_t blockWords_ = 0;
+    std::vector<TValue> blocks_; // one block per slot of the rewind history
 };
 
 class TPSimulator final : public TArchSimulator {
@@ -137,6 +167,11 @@ public:
     void UpdateDisplay() override;
     void Step() override;
     void Run(std::int32_t count) override;
+
+    // Whether cycles with the display off run through the schedule and the rewind block (the default)
+    // or through the cached evaluation and change records alone, which the tests use as the reference.
+    bool ScheduledEvaluation() const { return scheduled_; }
+    void SetScheduledEvaluation(bool on) { scheduled_ = on; }
 
     TPipeDatapath& Datapath() { return d_; }
     const TPipeDatapath& Datapath() const { return d_; }
@@ -200,6 +235,7 @@ private:
     TPipeDatapath d_;
     std::unique_ptr<TDiagrams> diagrams_;
     std::int64_t retired_ = 0;
+    bool scheduled_ = true;
     bool quiet_ = false; // the cycle quietCycle_ was evaluated with the display off
     std::int32_t quietCycle_ = 0;
 };

@@ -3,6 +3,7 @@
 // so the start-up rule loads Dravik.dcf there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -195,6 +196,38 @@ TEST_P(ExamplesTest, TheRunnerClocksAsTheWindowDoes) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, ExamplesTest, ::testing::ValuesIn(Examples),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// The looping example never halts: every pass stores the sum and counts itself, on both machines and
+// with every pipeline setting, without a message; more cycles make more passes.
+TEST(LoopingExampleTest, CountsItsPassesAndNeverStops) {
+    const std::vector<std::vector<std::string>> variants{
+        {"sumloop.ppr"},
+        {"sumloop.ppr", "--forwarding", "off", "--delay-slots", "1", "--access-time", "3"},
+        {"sumloop.ppr", "--delay-slots", "2", "--access-time", "9"},
+        {"sumloop.mpr"}};
+    for (const auto& variant : variants) {
+        std::uint32_t passes = 0;
+        for (const char* cycles : {"3000", "6000"}) {
+            const TResult run = RunExample(variant[0], [&] {
+                std::vector<std::string> options(variant.begin() + 1, variant.end());
+                options.insert(options.end(), {"--cycles", cycles});
+                return options;
+            }());
+            ASSERT_EQ(run.Status, 0) << variant[0];
+            EXPECT_EQ(run.Field("cycle"), cycles) << variant[0];
+            EXPECT_EQ(run.Field("messages"), "[]") << variant[0];
+            const std::vector<std::uint32_t> memory = run.Words("memory");
+            // The sum, stored by every pass; in a delay slot also the running sums.
+            std::vector<std::uint32_t> sums{0};
+            for (std::uint32_t i = 0; i < Word(memory, 0x200); ++i)
+                sums.push_back(sums.back() + Word(memory, 0x204 + 4 * i));
+            EXPECT_EQ(sums.back(), 362u);
+            EXPECT_NE(std::find(sums.begin() + 1, sums.end(), Word(memory, 0x280)), sums.end()) << variant[0];
+            EXPECT_GT(Word(memory, 0x288), passes) << variant[0] << ", " << cycles << " cycles";
+            passes = Word(memory, 0x288);
+        }
+    }
+}
 
 } // namespace
 } // namespace dravik

@@ -373,14 +373,21 @@ TEST_F(Memory, AddressingErrorSuppressesEveryPortUntilTheNextRun) {
     EXPECT_EQ(m.observer.Events, (std::vector<std::string>{"word 00000004", "modified"}));
 }
 
-TEST_F(Memory, RestoreStateDecodesTheThreeRecords) {
+TEST_F(Memory, RestoreStateDecodesTheFourRecords) {
     TRWMem& port = m.first.port;
     m.mem.SetWord(0x41, 0x77777777);
-    port.RestoreState({&port, (MemReadHalf - 4) * 2 + 0x106 * 16, 0x55});
+    port.RestoreState({&port, 2, 0x55});
+    EXPECT_EQ(port.HeldData(), 0x55);
+    EXPECT_FALSE(port.Starting());
+    // The start of an access keeps the held function and the whole held address.
+    port.RestoreState({&port, MemReadHalf * 4, static_cast<TValue>(0xF0000106u)});
     EXPECT_EQ(port.HeldFunction(), MemReadHalf);
-    EXPECT_EQ(port.HeldAddress(), 0x106);
+    EXPECT_EQ(port.HeldAddress(), static_cast<TValue>(0xF0000106u));
     EXPECT_EQ(port.HeldData(), 0x55);
     EXPECT_TRUE(port.Starting());
+    port.RestoreState({&port, MemNone * 4, 0x106});
+    EXPECT_EQ(port.HeldFunction(), MemNone);
+    EXPECT_EQ(port.HeldAddress(), 0x106);
 
     port.RestoreState({&port, 2 * 4 + 1, 0x12345678});
     EXPECT_EQ(port.RemainingCycles(), 2);

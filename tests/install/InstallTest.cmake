@@ -29,6 +29,17 @@ foreach(_file ${_expected})
   endif()
 endforeach()
 
+# shared-mime-info, when installed, accepts the file kinds (it skips a file it cannot parse).
+find_program(_update_mime update-mime-database)
+if(GUI AND _update_mime)
+  execute_process(COMMAND ${_update_mime} ${PREFIX}/share/mime RESULT_VARIABLE _status ERROR_VARIABLE _errors)
+  foreach(_kind configuration code data pipeline-functionality microcode pipelined-project microprogrammed-project)
+    if(NOT _status EQUAL 0 OR NOT EXISTS ${PREFIX}/share/mime/text/x-dravik-${_kind}.xml)
+      message(FATAL_ERROR "update-mime-database did not take text/x-dravik-${_kind}: ${_errors}")
+    endif()
+  endforeach()
+endif()
+
 # The manual pages carry the version.
 file(READ ${PREFIX}/share/man/man1/dravik-cli.1 _page)
 if(NOT _page MATCHES "Dravik ${VERSION}")

@@ -209,55 +209,26 @@ TEST(PSimulatorTest, StatusTextsFollowTheInstructionDownThePipeline) {
     EXPECT_EQ(rig.D().ST3.ValueText(), add);
 }
 
-// Every sequential state the program can change.
-std::vector<TValue> MachineState(TPipeRig& rig) {
-    TPipeDatapath& d = rig.D();
-    std::vector<TValue> s;
-    for (TReg* r :
-         {&d.PC,         &d.PC1,         &d.A,           &d.B,           &d.COND,       &d.SMDR,
-          &d.MAR,        &d.RES1,        &d.LMDR,        &d.RES2,        &d.ST1Operand, &d.ST2Operand,
-          &d.ST3Operand, &d.ST1Function, &d.ST2Function, &d.ST3Function, &d.IdAddress,  &d.ExAddress,
-          &d.MemAddress, &d.WbAddress,   &d.MemoryBusy})
-        s.push_back(r->Value());
-    for (TRegIR* r : {&d.IR, &d.IR1, &d.IR2, &d.IR3}) {
-        s.push_back(r->Word());
-        s.push_back(r->Address());
-    }
-    for (TRWMem* p : {&d.InstructionPort, &d.DataPort}) {
-        s.push_back(p->RemainingCycles());
-        if (p->RemainingCycles() > 0) { // the access under way
-            s.push_back(p->HeldFunction());
-            s.push_back(p->HeldAddress());
-            s.push_back(p->HeldData());
-        }
-    }
-    const auto registers = d.RegFile.Registers();
-    s.insert(s.end(), registers.begin(), registers.end());
-    for (int i = 0; i < 4; ++i)
-        s.push_back(rig.Sim->DataMemory().Word(i));
-    return s;
-}
-
 TEST(PSimulatorTest, RewindRestoresEveryCycle) {
     TPipeRig rig;
     rig.Sim->SetMemoryAccessTime(3);
     rig.Load({"addi r1,r0,3", "sw r1,0(r0)", "lw r2,0(r0)", "addi r1,r1,-1", "bnez r1,12", "add r3,r2,r1"});
-    std::vector<std::vector<TValue>> states{MachineState(rig)};
+    std::vector<std::vector<TValue>> states{rig.State()};
     for (int cycle = 1; cycle <= 30; ++cycle) {
         rig.Clock();
-        states.push_back(MachineState(rig));
+        states.push_back(rig.State());
     }
     ASSERT_NE(states[30], states[0]);
     rig.Sim->Rewind(10);
     EXPECT_EQ(rig.Sim->Cycle(), 20);
-    EXPECT_EQ(MachineState(rig), states[20]);
+    EXPECT_EQ(rig.State(), states[20]);
     for (int cycle = 19; cycle >= 0; --cycle) {
         rig.Sim->Rewind(1);
-        ASSERT_EQ(MachineState(rig), states[static_cast<std::size_t>(cycle)]) << cycle;
+        ASSERT_EQ(rig.State(), states[static_cast<std::size_t>(cycle)]) << cycle;
     }
     EXPECT_THROW(rig.Sim->Rewind(1), EDravikError);
     rig.Sim->Run(30); // the same cycles again
-    EXPECT_EQ(MachineState(rig), states[30]);
+    EXPECT_EQ(rig.State(), states[30]);
     EXPECT_EQ(rig.Reg(3), 3); // the loop ran to its end: r3 = 3 + 0
     EXPECT_TRUE(rig.UI.Messages.empty());
 }
@@ -407,7 +378,7 @@ TEST(PSimulatorTest, AStoppedRunEqualsARunOfTheCyclesDone) {
         rig->Load({"addi r1,r1,1", "sw r1,0(r0)", "lw r2,0(r0)", "add r3,r2,r1", "j 0"});
     }
     test::CheckStoppedRun(*stopped.Sim, *exact.Sim, 100000, done, [&] {
-        EXPECT_EQ(MachineState(stopped), MachineState(exact));
+        EXPECT_EQ(stopped.State(), exact.State());
         EXPECT_EQ(stopped.Sim->RetiredCount(), exact.Sim->RetiredCount());
         EXPECT_EQ(ActivityRows(stopped), ActivityRows(exact));
         EXPECT_FALSE(ActivityRows(stopped).empty());

@@ -82,14 +82,15 @@ public:
     TValue Reg(int index) const { return Sim->Datapath().RegFile.Register(index); }
 
     // Assembles the lines from address 0 on through the instruction memory window, then resets.
-    void Load(const std::vector<std::string>& lines) {
-        TImemModel& imem = Sim->ImemModel();
+    void Load(const std::vector<std::string>& lines) { LoadProgram(*Sim, lines); }
+    static void LoadProgram(TPSimulator& sim, const std::vector<std::string>& lines) {
+        TImemModel& imem = sim.ImemModel();
         for (std::size_t row = 0; row < lines.size(); ++row) {
             imem.SetCellText(static_cast<int>(row), TImemModel::InstructionColumn, lines[row]);
             imem.CommitEdit();
             EXPECT_EQ(imem.Message(), "") << lines[row];
         }
-        Sim->ResetCommand();
+        sim.ResetCommand();
     }
 
     void Clock(int cycles = 1) {
@@ -106,6 +107,38 @@ public:
                 retired.push_back({D().WbAddress.Value(), Sim->Cycle()});
         }
         return retired;
+    }
+
+    std::vector<TValue> State() { return MachineState(*Sim); }
+
+    // Every sequential state the program can change: the registers, the accesses under way, the
+    // register file and the first data words.
+    static std::vector<TValue> MachineState(TPSimulator& sim) {
+        TPipeDatapath& d = sim.Datapath();
+        std::vector<TValue> s;
+        for (TReg* r :
+             {&d.PC,         &d.PC1,         &d.A,           &d.B,           &d.COND,       &d.SMDR,
+              &d.MAR,        &d.RES1,        &d.LMDR,        &d.RES2,        &d.ST1Operand, &d.ST2Operand,
+              &d.ST3Operand, &d.ST1Function, &d.ST2Function, &d.ST3Function, &d.IdAddress,  &d.ExAddress,
+              &d.MemAddress, &d.WbAddress,   &d.MemoryBusy})
+            s.push_back(r->Value());
+        for (TRegIR* r : {&d.IR, &d.IR1, &d.IR2, &d.IR3}) {
+            s.push_back(r->Word());
+            s.push_back(r->Address());
+        }
+        for (TRWMem* p : {&d.InstructionPort, &d.DataPort}) {
+            s.push_back(p->RemainingCycles());
+            if (p->RemainingCycles() > 0) { // the access under way
+                s.push_back(p->HeldFunction());
+                s.push_back(p->HeldAddress());
+                s.push_back(p->HeldData());
+            }
+        }
+        const auto registers = d.RegFile.Registers();
+        s.insert(s.end(), registers.begin(), registers.end());
+        for (int i = 0; i < 4; ++i)
+            s.push_back(sim.DataMemory().Word(i));
+        return s;
     }
 
 private:

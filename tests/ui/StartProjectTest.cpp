@@ -79,6 +79,8 @@ private slots:
         // Closing it shows the welcome window, as after a choice made there.
         pipe->close();
         QVERIFY(app_->MainForm().isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(app_->ArchitectureWindow() == nullptr);
     }
 
     void microprogrammedProjectOpensInItsWindow() {
@@ -119,7 +121,9 @@ private slots:
             item->trigger();
             QCOMPARE(QString::fromStdString(ui_.Dialogs.back().Title), QStringLiteral("Open Example"));
             QCOMPARE(ui_.Dialogs.back().Folder, examples);
+            // The closed window deletes itself; let it go before the next one opens.
             window->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
 };

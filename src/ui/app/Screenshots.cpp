@@ -71,6 +71,8 @@ void Clock(TArchitectureForm& window, int cycles) {
 void CloseWithoutSaving(TArchitectureForm& window, TScriptedUserInterface& userInterface) {
     userInterface.MessageAnswers.push_back(TMsgResult::No);
     window.close();
+    // The window deletes itself once closed: now, before the next one opens.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Settle();
     userInterface.MessageAnswers.clear();
 }

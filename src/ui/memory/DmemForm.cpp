@@ -246,13 +246,14 @@ void TDmemForm::RowsChanged(int first, int last) {
 }
 
 void TDmemForm::LayoutChanged() {
-    // A new size or base gives other column widths: the number of columns follows at once (the new
-    // layout this sets notifies again).
+    // A new size or base gives other column widths: the number of columns follows at once (a new
+    // layout this sets notifies again; the model keeps the count within the memory).
     if (isVisible() && !fitting_) {
+        const int before = model_.ElementColumns();
         const int columns = FittingColumns();
-        if (columns != model_.ElementColumns()) {
+        if (columns != before) {
             model_.SetElementColumns(columns);
-            return;
+            if (model_.ElementColumns() != before) return;
         }
     }
     const bool reset =

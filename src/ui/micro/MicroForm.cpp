@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QStatusBar>
 
 namespace dravik {
 
@@ -59,7 +60,9 @@ TMicroForm::TMicroForm(TProgram& program, TUserInterface& userInterface, QWidget
         project_->NewProject();
         AfterRun();
     });
-    ResizeToScreen(*this, {1100, std::max(600, drawing_->MinimumDrawingHeight() + 40)});
+    // The drawing whole below the menu bar and above the status area (the first-use hint).
+    ResizeToScreen(*this, {1100, std::max(600, drawing_->MinimumDrawingHeight() + 40) +
+                                     statusBar()->sizeHint().height()});
 }
 
 TMicroForm::~TMicroForm() {

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStyle>
 
@@ -121,6 +122,22 @@ private slots:
                     }
                 if (size == 2 && base == 2) QCOMPARE(Cell(0, 1), QStringLiteral("-2147483648"));
             }
+        }
+    }
+
+    void aSmallMemoryKeepsItsColumnsWithinItself() {
+        form_.reset();
+        rig_ = std::make_unique<TToolRig>(32, 64);
+        form_ = std::make_unique<TDmemForm>(Model(), rig_->UI);
+        QVERIFY(ShowActive(*form_));
+        for (int size : {0, 2, 1}) {
+            form_->SizeAction(size)->trigger();
+            form_->resize(form_->screen()->availableGeometry().width(), form_->height());
+            QCoreApplication::processEvents();
+            QVERIFY(Model().ElementColumns() <= 64 / Model().Unit());
+            QCOMPARE(form_->Grid()->model()->columnCount(), Model().ElementColumns() + 1);
+            QCOMPARE(form_->Grid()->model()->rowCount(), Model().RowCount());
+            CheckWholeColumns();
         }
     }
 

@@ -24,9 +24,10 @@ public:
     std::unique_ptr<TPSimulator> Sim;
 
     // The number of registers bounds the register-file breakpoints.
-    explicit TToolRig(int registers = 32) {
+    explicit TToolRig(int registers = 32, std::int32_t dataMemorySize = 1024) {
         TConfiguration& c = Program.Configuration();
         c.SetNumberOfRegisters(registers);
+        c.SetDataMemorySize(dataMemorySize);
         c.SetBlindRegisterFileReading(false);
         Define(OpNop, "nop", RType, "");
         Define(OpAdd, "add", RType, "r1,r2,r3");
