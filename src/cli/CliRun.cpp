@@ -1,29 +1,20 @@
 #include "cli/CliRun.h"
 
 #include <algorithm>
-#include <array>
-#include <cctype>
-#include <charconv>
 #include <chrono>
-#include <cmath>
 #include <cstddef>
-#include <cstdio>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/CliJson.h"
+#include "cli/CliMachine.h"
 #include "cli/CliSignals.h"
 #include "common/Conversions.h"
 #include "common/FileIO.h"
 #include "common/UserInterface.h"
-#include "engine/Registers.h"
 #include "isa/ArchSimulator.h"
-#include "isa/Breakpoints.h"
-#include "isa/Configuration.h"
-#include "isa/Program.h"
-#include "isa/ProjectBase.h"
-
-#include "cli/CliJson.h"
-#include "cli/CliMachine.h"
 #include "pipe/PipeDiagrams.h"
 
 namespace dravik::cli {

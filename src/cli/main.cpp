@@ -34,11 +34,19 @@ void PrintUsage(std::ostream& out) {
     out << "\n  dravik-cli --version\n";
 }
 
+// "asm, disasm, run, session": the names of the commands, for the hint when none is given.
+std::string CommandNames() {
+    std::string names;
+    for (const TCommand& command : Commands)
+        names += (names.empty() ? "" : ", ") + std::string(command.Name);
+    return names;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr << "dravik-cli: missing command (asm, disasm, run); try dravik-cli --help\n";
+        std::cerr << "dravik-cli: missing command (" << CommandNames() << "); try dravik-cli --help\n";
         return ExitUsage;
     }
     const std::string name = argv[1];

@@ -1,4 +1,4 @@
-// The asm and disasm subcommands, run as the built executable.
+// The asm and disasm subcommands, run as the built executable, and the runner without a command.
 #include "cli/CliRunner.h"
 #include "common/TempDir.h"
 
@@ -164,6 +164,16 @@ TEST_F(CliAsmTest, UsageErrorsAndUnreadableFilesExitWithTwo) {
         ASSERT_FALSE(run.Err.empty()) << shown;
         EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << shown; // one line
     }
+}
+
+TEST_F(CliAsmTest, WithoutACommandTheHintNamesEveryCommand) {
+    const TRun run = Run({});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Err, "dravik-cli: missing command (asm, disasm, run, session); try dravik-cli --help\n");
+    const TRun help = Run({"--help"});
+    EXPECT_EQ(help.Status, 0);
+    for (const char* command : {"asm", "disasm", "run", "session", "--version"})
+        EXPECT_NE(help.Out.find(std::string("\n  dravik-cli ") + command), std::string::npos) << command;
 }
 
 } // namespace
