@@ -27,6 +27,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 
 #include <cstddef>
@@ -111,6 +113,9 @@ private slots:
     void microprogrammedWindowAndItsTools() {
         TMicroForm window(app_->Program(), ui_);
         CheckOnScreen(window);
+        // The whole drawing in view: the result bus at its right edge is not scrolled out of sight.
+        QCOMPARE(window.ScrollArea()->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(window.ScrollArea()->verticalScrollBar()->maximum(), 0);
         CheckOnScreen(*window.MicrocodeForm());
         CheckOnScreen(*window.ImemForm());
         CheckOnScreen(*window.DmemForm());

@@ -179,8 +179,12 @@ TLineBox* TMicroDrawing::Area(TArea area) const {
     return nullptr;
 }
 
+int TMicroDrawing::MinimumDrawingWidth(int drawingHeight) const {
+    return LeftColumnWidth + RequiredDatapathWidth(drawingHeight);
+}
+
 QSize TMicroDrawing::minimumSizeHint() const {
-    return {LeftColumnWidth + RequiredDatapathWidth(height()), MinimumDrawingHeight()};
+    return {MinimumDrawingWidth(height()), MinimumDrawingHeight()};
 }
 
 QSize TMicroDrawing::sizeHint() const {

@@ -46,6 +46,9 @@ public:
     void SetSimulator(TMSimulator* simulator);
     // The height below which the window scrolls: 340 + 32 per extra register, at least 392.
     int MinimumDrawingHeight() const;
+    // The width below which the window scrolls sideways at a drawing height: a taller register file
+    // needs fewer columns.
+    int MinimumDrawingWidth(int drawingHeight) const;
 
     enum class TArea { Control, MemoryStrip, Datapath };
     TLineBox* Area(TArea area) const;

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 
 namespace dravik {
@@ -61,8 +62,21 @@ TMicroForm::TMicroForm(TProgram& program, TUserInterface& userInterface, QWidget
         AfterRun();
     });
     // The drawing whole below the menu bar and above the status area (the first-use hint).
-    ResizeToScreen(*this, {1100, std::max(600, drawing_->MinimumDrawingHeight() + 40) +
-                                     statusBar()->sizeHint().height()});
+    QSize wanted(1100,
+                 std::max(600, drawing_->MinimumDrawingHeight() + 40) + statusBar()->sizeHint().height());
+    // On a screen too narrow for the drawing beside the panel, a taller drawing, whose register file
+    // needs fewer columns: the lowest that fits the width even below a sideways scroll bar, or as tall
+    // as the screen allows.
+    const QSize fitted = FitToScreen(*this, wanted);
+    const int aside = panel_->width() + row->spacing();
+    const int around = menuBar()->sizeHint().height() + statusBar()->sizeHint().height() +
+                       scroll_->horizontalScrollBar()->sizeHint().height();
+    const int tallest = FitToScreen(*this, {wanted.width(), QWIDGETSIZE_MAX}).height();
+    int height = fitted.height();
+    while (height < tallest && drawing_->MinimumDrawingWidth(height - around) + aside > fitted.width())
+        ++height;
+    wanted.setHeight(std::max(wanted.height(), height));
+    ResizeToScreen(*this, wanted);
 }
 
 TMicroForm::~TMicroForm() {
