@@ -1,6 +1,7 @@
 // Cycles per second of the pipelined machine on an endless loop of ALU, load, store and jump
 // instructions with forwarding, no delay slot and the new project's data access time of 3 cycles: a
-// multi-cycle run with the display off, once with rewind recording on and once off.
+// multi-cycle run with the display off, once with rewind recording on and once off. And the bundled
+// looping example (examples/sumloop.ppr: forwarding, data access time 1) as tools/bench.sh counts it.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "common/UserInterface.h"
 #include "isa/ImemModel.h"
 #include "isa/Program.h"
+#include "pipe/BundledMachine.h"
 #include "pipe/PSimulator.h"
 #include "pipe/PipeCode.h"
 
@@ -95,9 +97,24 @@ void BM_PipelineRecordingWithDiagrams(benchmark::State& state) {
     RunCycles(state, true, true);
 }
 
+// The bundled looping example, opened as the window opens it, rewind recording on.
+void BM_PipelineLoopingExample(benchmark::State& state) {
+    test::TBundledPipeMachine machine;
+    machine.Open("sumloop.ppr");
+    if (!machine.UI.Messages.empty()) state.SkipWithError("the example did not load cleanly");
+    TPSimulator& sim = *machine.Sim;
+    for (auto _ : state) {
+        sim.Run(CyclesPerRun);
+        if (sim.Context().Status != 0) state.SkipWithError("the run stopped on a status flag");
+    }
+    state.SetItemsProcessed(state.iterations() * CyclesPerRun);
+    state.SetLabel("items are clock cycles");
+}
+
 BENCHMARK(BM_PipelineRecording)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PipelineNotRecording)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PipelineRecordingWithDiagrams)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PipelineLoopingExample)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -15,15 +15,6 @@ namespace {
 // Longest access time whose countdown still fits the rewind record exactly (remaining x 4 + 3).
 constexpr std::int32_t MaxAccessTime = (1 << 29) - 1;
 
-// Rewind record kinds of a port, in bits 0 and 1 of the first value: a start of an access (the held
-// function from bit 2 up, the held address as the second value), the held data before a start (kind
-// 2, the data as the second value), a countdown (the remaining cycles from bit 2 up) and a countdown
-// that completed a write (the old word as the second value). The held access is recorded whole: a
-// rewound access goes on with its own address, function and data.
-constexpr std::uint32_t RecordCountdown = 1;
-constexpr std::uint32_t RecordWrite = 2;
-constexpr std::uint32_t RecordHeldData = RecordWrite;
-
 TRWMem* PortInput(std::span<TDataSource* const> inputs) {
     auto* port = inputs.empty() ? nullptr : dynamic_cast<TRWMem*>(inputs[0]);
     if (port == nullptr) throw EDravikError("Invalid class typecast");
@@ -141,36 +132,14 @@ void TRWMem::ShowAccess() {
     view_->SetText(text);
 }
 
-void TRWMem::Propagate() {
-    const auto before = static_cast<std::uint32_t>(remaining_);
-    if (start_) {
-        // The held access before the edge.
-        Record(static_cast<TValue>(RecordHeldData), heldData_);
-        Record(static_cast<TValue>(static_cast<std::uint32_t>(heldFunction_) << 2), heldAddress_);
-        heldFunction_ = nextFunction_;
-        heldAddress_ = nextAddress_;
-        heldData_ = nextData_;
-        remaining_ = accessTime_;
-        start_ = false;
-    }
-    if (remaining_ == 1) {
-        const auto address = static_cast<std::uint32_t>(heldAddress_);
-        ctx_->Status |= memory_->CheckAccess(address, heldFunction_ & 3);
-        if ((ctx_->Status & AddressingError) == 0 && IsWrite(heldFunction_)) {
-            const int index = static_cast<int>(address >> 2);
-            Record(static_cast<TValue>(before * 4u + (RecordCountdown | RecordWrite)), memory_->Word(index));
-            remaining_ = 0;
-            memory_->Write(address, heldData_, heldFunction_ & 3);
-            memory_->WordChanged(address & ~3u);
-            memory_->ContentsModified();
-        }
-    }
-    if (remaining_ > 0) {
-        // A countdown that ends where it began (a single-cycle access) restores nothing: not recorded.
-        if (static_cast<std::uint32_t>(remaining_ - 1) != before)
-            Record(static_cast<TValue>(before * 4u + RecordCountdown));
-        --remaining_;
-    }
+void TRWMem::CompleteWrite(std::uint32_t before) {
+    const auto address = static_cast<std::uint32_t>(heldAddress_);
+    Record(static_cast<TValue>(before * 4u + (RecordCountdown | RecordWrite)),
+           memory_->Word(static_cast<int>(address >> 2)));
+    remaining_ = 0;
+    memory_->Write(address, heldData_, heldFunction_ & 3);
+    memory_->WordChanged(address & ~3u);
+    memory_->ContentsModified();
 }
 
 void TRWMem::Reset() {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/DataSource.h"
+#include "engine/TrackBuffer.h"
 
 namespace dravik {
 
@@ -196,7 +197,17 @@ protected:
     TValue GetValue() override { return ReadData<TCachedRead>(); }
 
 private:
+    // Rewind record kinds of a port, in bits 0 and 1 of the first value: a start of an access (the held
+    // function from bit 2 up, the held address as the second value), the held data before a start (kind
+    // 2, the data as the second value), a countdown (the remaining cycles from bit 2 up) and a countdown
+    // that completed a write (the old word as the second value). The held access is recorded whole: a
+    // rewound access goes on with its own address, function and data.
+    static constexpr std::uint32_t RecordCountdown = 1;
+    static constexpr std::uint32_t RecordWrite = 2;
+    static constexpr std::uint32_t RecordHeldData = RecordWrite;
     static constexpr std::uint8_t AddressingError = StatusNotAligned | StatusOutOfRange;
+    // The edge that ends a write: the old word recorded, the word written, the windows told.
+    void CompleteWrite(std::uint32_t before);
     static bool IsWrite(TValue function) { return function >= MemWriteByte; }
     void ShowAccess();
 
@@ -251,6 +262,30 @@ template <class R> void TRWMem::EvaluateWith() {
         }
     }
     if (!R::Scheduled && Display() && view_ != nullptr) ShowAccess();
+}
+
+inline void TRWMem::Propagate() {
+    const auto before = static_cast<std::uint32_t>(remaining_);
+    if (start_) {
+        // The held access before the edge.
+        Record(static_cast<TValue>(RecordHeldData), heldData_);
+        Record(static_cast<TValue>(static_cast<std::uint32_t>(heldFunction_) << 2), heldAddress_);
+        heldFunction_ = nextFunction_;
+        heldAddress_ = nextAddress_;
+        heldData_ = nextData_;
+        remaining_ = accessTime_;
+        start_ = false;
+    }
+    if (remaining_ == 1) {
+        ctx_->Status |= memory_->CheckAccess(static_cast<std::uint32_t>(heldAddress_), heldFunction_ & 3);
+        if ((ctx_->Status & AddressingError) == 0 && IsWrite(heldFunction_)) CompleteWrite(before);
+    }
+    if (remaining_ > 0) {
+        // A countdown that ends where it began (a single-cycle access) restores nothing: not recorded.
+        if (static_cast<std::uint32_t>(remaining_ - 1) != before)
+            Record(static_cast<TValue>(before * 4u + RecordCountdown));
+        --remaining_;
+    }
 }
 
 // Inside a scheduled pass, the reads of a memory port's read data: computed where the reader reads

@@ -118,14 +118,6 @@ TValue TRegFile::ReadValue() {
     return Register(readIndex_->Value());
 }
 
-void TRegFile::Propagate() {
-    if (!WritesRegister()) return;
-    auto& reg = registers_[static_cast<std::size_t>(writeIndex_)];
-    Record(writeIndex_, reg);
-    reg = writeData_;
-    SetMarker(writeIndex_);
-}
-
 void TRegFile::Reset() {
     registers_[0] = 0;
     for (int i = 1; i < count_; ++i)

@@ -251,6 +251,14 @@ template <class R, class D> void TRegIR::EvaluateWith() {
         ShowEvaluation(loading);
 }
 
+inline void TRegFile::Propagate() {
+    if (!WritesRegister()) return;
+    auto& reg = registers_[static_cast<std::size_t>(writeIndex_)];
+    Record(writeIndex_, reg);
+    reg = writeData_;
+    SetMarker(writeIndex_);
+}
+
 inline void TRegIR::Propagate() {
     // The address is taken even when the word is the same, so that an identical word fetched from
     // another address follows its own address.

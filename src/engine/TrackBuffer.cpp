@@ -34,16 +34,6 @@ void TTrackBuffer::Clear(std::int32_t cycle) {
     head_slot_ = &slots_[0];
 }
 
-void TTrackBuffer::NewCycle() {
-    head_ = (head_ + 1) & (Slots - 1); // Slots is a power of two and head_ is never negative
-    if (head_ == tail_) {
-        tail_ = (tail_ + 1) & (Slots - 1);
-        oldest_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(oldest_) + 1u);
-    }
-    head_slot_ = &slots_[head_];
-    head_slot_->Clear();
-}
-
 void TTrackBuffer::ForgetBlocks(const TBlockRecorder* recorder) {
     for (TIncrementalState& slot : slots_)
         if (slot.Block() == recorder) slot.SetBlock(nullptr);

@@ -61,7 +61,15 @@ public:
     // The oldest reachable cycle becomes cycle.
     void Clear(std::int32_t cycle);
     // Opens the slot of a new cycle (called right after the cycle counter was incremented).
-    void NewCycle();
+    void NewCycle() {
+        head_ = (head_ + 1) & (Slots - 1); // Slots is a power of two and head_ is never negative
+        if (head_ == tail_) {
+            tail_ = (tail_ + 1) & (Slots - 1);
+            oldest_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(oldest_) + 1u);
+        }
+        head_slot_ = &slots_[static_cast<std::size_t>(head_)];
+        head_slot_->Clear();
+    }
     void AddChange(TSeqSource* source, TValue first, TValue second) {
         head_slot_->AddChange({source, first, second});
     }

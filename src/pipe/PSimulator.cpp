@@ -310,7 +310,8 @@ void TPipeDatapath::CheckSchedule() {
     });
 }
 
-void TPipeDatapath::EvaluateScheduled() {
+// Flattened: every computation of the pass is inlined into it, so the pass is one straight run.
+[[gnu::flatten]] void TPipeDatapath::EvaluateScheduled() {
     const std::int32_t now = PC.Context().Cycle;
     try {
         ForEachScheduled([now](auto& source) {
@@ -334,7 +335,7 @@ void TPipeDatapath::EvaluateScheduled() {
     });
 }
 
-void TPipeDatapath::PropagateBlock() {
+[[gnu::flatten]] void TPipeDatapath::PropagateBlock() {
     TSimContext& ctx = PC.Context();
     if (ctx.Recording) {
         const int slot = ctx.History->RecordBlock(this);
@@ -524,7 +525,7 @@ void TPSimulator::UpdateDisplay() {
 
 void TPSimulator::Step() {
     // Both values of the ending cycle are already computed: a register read and a cache hit.
-    if (!operand_word::IsNull(d_.ST3Operand.Value()) && d_.WBStall.Value() != 0) ++retired_;
+    if (!operand_word::IsNull(d_.ST3Operand.StoredValue()) && d_.WBStall.Value() != 0) ++retired_;
     TSimulator::Step();
     if (scheduled_)
         d_.PropagateBlock();

@@ -13,6 +13,7 @@
 #include "common/UserInterface.h"
 #include "engine/Registers.h"
 #include "isa/Program.h"
+#include "pipe/BundledMachine.h"
 #include "pipe/PSimulator.h"
 #include "pipe/PipeCode.h"
 #include "pipe/PipeProject.h"
@@ -165,15 +166,9 @@ TEST_P(ExamplesTest, TheRunnerClocksAsTheWindowDoes) {
     const TResult run = RunExample(std::string(example.Name) + ".ppr", {"--cycles", "700"});
     ASSERT_EQ(run.Status, 0);
 
-    TScriptedUserInterface ui;
-    TProgram program(ui);
-    program.LoadConfiguration(ExamplesDir + "/Dravik.dcf");
-    TPipeCode code(program.Configuration(), program.Encoding(), program.FileIO(), ui);
-    TPSimulator sim(program, code);
-    TPipeProject project(sim, code);
-    project.NewProject();
-    project.Open(ExamplesDir + "/" + example.Name + ".ppr");
-    project.Reset();
+    test::TBundledPipeMachine machine;
+    machine.Open(std::string(example.Name) + ".ppr");
+    TPSimulator& sim = *machine.Sim;
     sim.Settings().MultipleCycles = true;
     sim.SetCycleCount(700);
     sim.ClockCommand();

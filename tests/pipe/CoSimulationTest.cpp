@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "BundledMachine.h"
 #include "PipeFixture.h"
 #include "common/Errors.h"
 #include "common/TempDir.h"
@@ -22,22 +23,6 @@ using namespace dravik;
 using namespace dravik::test;
 
 namespace {
-
-// A machine of the bundled instruction set: examples/Dravik.dcf and examples/Dravik.pfu.
-struct TBundledRig {
-    TScriptedUserInterface UI;
-    TProgram Program{UI};
-    std::unique_ptr<TPipeCode> Code;
-    std::unique_ptr<TPSimulator> Sim;
-
-    explicit TBundledRig(bool onlyStallWhenNecessary) {
-        EXPECT_FALSE(Program.LoadConfiguration(DRAVIK_SOURCE_DIR "/examples/Dravik.dcf"));
-        Program.Configuration().SetOnlyStallWhenNecessary(onlyStallWhenNecessary);
-        Code = std::make_unique<TPipeCode>(Program.Configuration(), Program.Encoding(), Program.FileIO(), UI);
-        Code->LoadFunctionality(DRAVIK_SOURCE_DIR "/examples/Dravik.pfu");
-        Sim = std::make_unique<TPSimulator>(Program, *Code);
-    }
-};
 
 enum class TSet { Tests, Bundled };
 
@@ -64,7 +49,9 @@ struct TMachine {
 
     TMachine(const TOptions& o, bool scheduled) {
         if (o.Set == TSet::Bundled) {
-            auto rig = std::make_shared<TBundledRig>(o.OnlyStallWhenNecessary);
+            auto rig = std::make_shared<TBundledPipeMachine>(o.OnlyStallWhenNecessary);
+            rig->LoadFunctionality();
+            EXPECT_TRUE(rig->UI.Messages.empty());
             UI = &rig->UI;
             Sim = rig->Sim.get();
             Owner = rig;
