@@ -252,7 +252,7 @@ template <class R, class D> void TRegIR::EvaluateWith() {
 }
 
 inline void TRegFile::Propagate() {
-    if (writeIndex_ <= 0 || writeIndex_ >= count_) return;
+    if (!WritesRegister()) return;
     auto& reg = registers_[static_cast<std::size_t>(writeIndex_)];
     Record(writeIndex_, reg);
     reg = writeData_;

@@ -7,9 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -19,7 +16,9 @@
 
 #include "MicroFixture.h"
 #include "common/Errors.h"
+#include "common/TempDir.h"
 #include "common/UserInterface.h"
+#include "engine/EngineTestSupport.h"
 #include "isa/ImemModel.h"
 #include "isa/Program.h"
 #include "micro/MSimulator.h"
@@ -166,17 +165,8 @@ public:
 
     // Both machines do the same; an error must be the same error.
     template <class TAction> void Both(TAction action) {
-        std::string errors[2];
-        int i = 0;
-        for (TMachine* m : {&Reference, &Quiet}) {
-            try {
-                action(*m->Sim);
-            } catch (const EDravikError& e) {
-                errors[i] = e.what();
-            }
-            ++i;
-        }
-        EXPECT_EQ(errors[0], errors[1]);
+        const std::string expected = ErrorOf([&] { action(*Reference.Sim); });
+        EXPECT_EQ(ErrorOf([&] { action(*Quiet.Sim); }), expected);
     }
 
     // Both control stores: the row at uAR takes the fields of another row (its label stays).
@@ -244,22 +234,15 @@ public:
     }
 };
 
-std::string FileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class MicroCoSimTest : public ::testing::TestWithParam<TCase> {};
 
 TEST_P(MicroCoSimTest, QuietCyclesGiveTheSameMachine) {
     const TCase& c = GetParam();
     TPair pair(c);
     std::mt19937 random(c.Seed * 7u + 1u);
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("dravik-cosim-" + std::string(c.Name));
-    std::filesystem::create_directories(folder);
-    pair.Reference.Sim->Trace().Choose((folder / "reference.tra").string());
-    pair.Quiet.Sim->Trace().Choose((folder / "quiet.tra").string());
+    const TTempDir folder;
+    pair.Reference.Sim->Trace().Choose(folder.File("reference.tra"));
+    pair.Quiet.Sim->Trace().Choose(folder.File("quiet.tra"));
 
     pair.Both([](TMSimulator& sim) { sim.ResetCommand(); });
     pair.Compare(true);
@@ -327,9 +310,8 @@ TEST_P(MicroCoSimTest, QuietCyclesGiveTheSameMachine) {
         pair.Compare(true);
         if (::testing::Test::HasFailure()) return;
     }
-    EXPECT_EQ(FileText(folder / "reference.tra"), FileText(folder / "quiet.tra"));
-    EXPECT_FALSE(FileText(folder / "quiet.tra").empty());
-    std::filesystem::remove_all(folder);
+    EXPECT_EQ(TTempDir::Read(folder.File("reference.tra")), TTempDir::Read(folder.File("quiet.tra")));
+    EXPECT_FALSE(TTempDir::Read(folder.File("quiet.tra")).empty());
 }
 
 const TCase Cases[] = {
