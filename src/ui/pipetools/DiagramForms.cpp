@@ -18,6 +18,8 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace dravik {
 
 namespace {
@@ -174,10 +176,14 @@ TActivityForm::TActivityForm(TActivityDiagram& diagram, TPipeHistory& history, T
     QTableView* grid = Grid();
     grid->setModel(table_);
     grid->setItemDelegate(new TActivityCellDelegate(grid));
-    grid->setColumnWidth(0, 56);
+    // The time column holds the cycle counter's widest value, ten digits, whole.
+    int time = 56;
+    for (const QChar digit : QStringLiteral("0123456789"))
+        time = std::max(time, tool::CellWidthFor(*grid, QString(10, digit), TActivityTableModel::TimeFont()));
+    grid->setColumnWidth(0, time);
     for (int column = 1; column < table_->columnCount(); ++column)
         grid->setColumnWidth(column, 130);
-    resize(56 + 5 * 130 + 30, 400);
+    resize(time + 5 * 130 + 30, 400);
     Listen();
 }
 
