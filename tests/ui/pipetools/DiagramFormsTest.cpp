@@ -160,6 +160,23 @@ private slots:
                  Colour(ColourLime));
     }
 
+    void usageRowsShowWholeInstructions() {
+        // Instructions with wide operands get a usage row each, shown whole.
+        Load({"addi R31,R30,0x7FFF", "sw R31,0x7FFC(R30)", "lw R29,0x7FF8(R31)", "sub R31,R30,R29"});
+        rig_->Sim->ResetCommand();
+        Clock(6);
+        QTableView& usage = *usage_->Grid();
+        QVERIFY(usage.model()->rowCount() >= 4);
+        for (int row = 0; row < usage.model()->rowCount(); ++row) {
+            const QString text = usage.model()->data(usage.model()->index(row, 0)).toString();
+            QVERIFY2(NeededWidth(usage, usage.font(), text) <= usage.columnWidth(0), qPrintable(text));
+        }
+        // A width the user chose stays as the rows come in.
+        usage.setColumnWidth(0, 120);
+        Clock(3);
+        QCOMPARE(usage.columnWidth(0), 120);
+    }
+
     void activityTimeColumnHoldsTheWidestCycle() {
         // The cycle counter's widest value, ten digits, in the time column's font.
         QTableView& activity = *activity_->Grid();
