@@ -209,6 +209,7 @@ void TImemForm::ShowSelection() {
 
 void TImemForm::RowsChanged(int first, int last) {
     table_->RowsChanged(first, last);
+    FitLabelColumn(first, last);
 }
 
 void TImemForm::CellTextChanged(int row, int column) {
@@ -219,6 +220,22 @@ void TImemForm::AllChanged() {
     const bool rows = table_->rowCount() != model_.RowCount();
     table_->AllChanged();
     if (rows) ShowSelection();
+    FitLabelColumn(0, table_->rowCount() - 1);
+}
+
+void TImemForm::FitLabelColumn(int first, int last) {
+    // The label column grows to show every label whole, and the window with it, so that the
+    // instructions keep their room.
+    const int column = TImemModel::LabelColumn;
+    int widest = grid_->columnWidth(column);
+    for (int row = std::max(first, 0); row <= last && row < table_->rowCount(); ++row) {
+        const QString label = table_->data(table_->index(row, column)).toString();
+        if (!label.isEmpty()) widest = std::max(widest, tool::CellWidthFor(*grid_, label));
+    }
+    const int grow = widest - grid_->columnWidth(column);
+    if (grow <= 0) return;
+    grid_->setColumnWidth(column, widest);
+    ResizeToScreen(*this, {width() + grow, height()});
 }
 
 void TImemForm::StatusChanged() {

@@ -79,6 +79,8 @@ private:
     void Run(const std::function<void()>& command);
     bool Key(QKeyEvent* event);
     void ViewSelectionChanged();
+    // Widens the label column (and the window) to the widest label of the rows.
+    void FitLabelColumn(int first, int last);
     void ShowSelection();
     void SetCodeRange();
     void HideForm();

@@ -94,10 +94,14 @@ TToolGrid* NewMemoryGrid(QWidget* window, const QString& name, QAbstractItemMode
 }
 
 int CellWidthFor(const QTableView& grid, const QString& text) {
+    return CellWidthFor(grid, text, grid.font());
+}
+
+int CellWidthFor(const QTableView& grid, const QString& text, const QFont& font) {
     // The item views draw a cell's text inside the focus-frame margin and one pixel more on each side,
     // and elide it when its exact width does not fit; the grid line takes the cell's last pixel.
     const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
-    const auto width = static_cast<int>(std::ceil(QFontMetricsF(grid.font()).horizontalAdvance(text)));
+    const auto width = static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
     return width + 2 * margin + (grid.showGrid() ? 1 : 0);
 }
 

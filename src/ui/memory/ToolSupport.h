@@ -72,6 +72,8 @@ TToolGrid* NewMemoryGrid(QWidget* window, const QString& name, QAbstractItemMode
 // The pixels a column of the grid needs to show a text whole: the text in the grid's font, the view's
 // cell margins on both sides and its grid line.
 int CellWidthFor(const QTableView& grid, const QString& text);
+// The same in another font (a model's font for the cells).
+int CellWidthFor(const QTableView& grid, const QString& text, const QFont& font);
 // The same for the widest text of a number of characters that the memory grids write: digits, the
 // hexadecimal letters, a blank, a minus sign or a colon.
 int CellWidthForCharacters(const QTableView& grid, int characters);

@@ -18,6 +18,8 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace dravik {
 
 namespace {
@@ -174,10 +176,14 @@ TActivityForm::TActivityForm(TActivityDiagram& diagram, TPipeHistory& history, T
     QTableView* grid = Grid();
     grid->setModel(table_);
     grid->setItemDelegate(new TActivityCellDelegate(grid));
-    grid->setColumnWidth(0, 56);
+    // The time column holds the cycle counter's widest value, ten digits, whole.
+    int time = 56;
+    for (const QChar digit : QStringLiteral("0123456789"))
+        time = std::max(time, tool::CellWidthFor(*grid, QString(10, digit), TActivityTableModel::TimeFont()));
+    grid->setColumnWidth(0, time);
     for (int column = 1; column < table_->columnCount(); ++column)
         grid->setColumnWidth(column, 130);
-    resize(56 + 5 * 130 + 30, 400);
+    resize(time + 5 * 130 + 30, 400);
     Listen();
 }
 
@@ -212,6 +218,8 @@ TUsageForm::TUsageForm(TUsageDiagram& diagram, TPipeHistory& history, TUserInter
     grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grid->setColumnWidth(0, TUsageDiagram::InstructionColumnWidth);
+    fittedWidth_ = TUsageDiagram::InstructionColumnWidth;
+    FitInstructionColumn();
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { FirstVisibleRowChanged(); });
     resize(TUsageDiagram::InstructionColumnWidth + 20 * TUsageDiagram::CycleWidth + 30, 400);
@@ -221,11 +229,24 @@ TUsageForm::TUsageForm(TUsageDiagram& diagram, TPipeHistory& history, TUserInter
 void TUsageForm::HistoryCleared(const TPipeHistory&) {
     table_->Cleared();
     table_->OriginChanged();
+    measuredRows_ = 0;
 }
 
 void TUsageForm::HistoryUpdated(const TPipeHistory&) {
     table_->Updated();
+    FitInstructionColumn();
     ScrollToNewest();
+}
+
+void TUsageForm::FitInstructionColumn() {
+    // The column grows to show every row's instruction whole; a width the user chose stays.
+    QTableView* grid = Grid();
+    const bool fitted = grid->columnWidth(0) == fittedWidth_;
+    for (; measuredRows_ < diagram_.RowCount(); ++measuredRows_)
+        fittedWidth_ =
+            std::max(fittedWidth_,
+                     tool::CellWidthFor(*grid, QString::fromStdString(diagram_.Row(measuredRows_).Text)));
+    if (fitted) grid->setColumnWidth(0, fittedWidth_);
 }
 
 std::string TUsageForm::Csv() const {

@@ -109,9 +109,13 @@ private:
     void HistoryUpdated(const TPipeHistory& history) override;
     // The first visible row decides the origin of the time lines.
     void FirstVisibleRowChanged();
+    void FitInstructionColumn();
 
     TUsageDiagram& diagram_;
     TUsageTableModel* table_ = nullptr;
+    // The instruction column's width as fitted to the rows measured so far.
+    int fittedWidth_ = 0;
+    int measuredRows_ = 0;
 };
 
 } // namespace dravik

@@ -57,7 +57,7 @@ QVariant TActivityTableModel::data(const QModelIndex& index, int role) const {
         case Qt::TextAlignmentRole:
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         case Qt::FontRole:
-            return PointFont(10, false);
+            return TimeFont();
         default:
             return {};
         }
@@ -77,6 +77,10 @@ QVariant TActivityTableModel::data(const QModelIndex& index, int role) const {
     default:
         return {};
     }
+}
+
+QFont TActivityTableModel::TimeFont() {
+    return PointFont(10, false);
 }
 
 Qt::ItemFlags TActivityTableModel::flags(const QModelIndex& index) const {

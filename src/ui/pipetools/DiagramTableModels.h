@@ -23,6 +23,8 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // The font of the time column.
+    static QFont TimeFont();
 
     // Follows the diagram: the rows it added, or everything after it was cleared.
     void Cleared();

@@ -103,8 +103,33 @@ TPipeCodeForm::TPipeCodeForm(TPipeCode& code, TUserInterface& userInterface, QWi
             [this] { ViewSelectionChanged(); });
     connect(grid_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { ViewSelectionChanged(); });
+    // A click on the current cell while its list is closed selects it again, which opens the list.
+    connect(grid_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (!code_.DropdownMode() || code_.ListOpen() || index.row() != code_.CurrentOpcode() ||
+            TPipeCodeTableModel::TableColumn(index.column()) != code_.CurrentColumn())
+            return;
+        Run([this, index] {
+            code_.SelectCell(index.row(), TPipeCodeTableModel::TableColumn(index.column()));
+        });
+    });
     ResizeToScreen(*this, {720, 420});
+    OpenOnFirstCell();
     Refresh();
+}
+
+void TPipeCodeForm::OpenOnFirstCell() {
+    // The first cell the user may edit is current before the grid first takes the focus (which would
+    // make a cell current and open its value list over the table); the list opens when the user
+    // selects a cell.
+    for (int column = 0; column < table_->columnCount(); ++column)
+        if (code_.SelectCell(0, TPipeCodeTableModel::TableColumn(column))) {
+            code_.CloseList();
+            syncing_ = true;
+            grid_->selectionModel()->setCurrentIndex(table_->index(0, column),
+                                                     QItemSelectionModel::ClearAndSelect);
+            syncing_ = false;
+            return;
+        }
 }
 
 void TPipeCodeForm::BuildMenus() {

@@ -74,6 +74,7 @@ private:
     void Run(const std::function<void()>& command);
     bool Key(QKeyEvent* event);
     void ViewSelectionChanged();
+    void OpenOnFirstCell();
     void ShowList();
     void PlaceList();
     void Choose(QListWidgetItem* item);

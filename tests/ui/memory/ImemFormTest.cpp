@@ -14,6 +14,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,6 +22,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 using namespace dravik;
 using namespace dravik::test;
@@ -142,6 +144,32 @@ private slots:
         QVERIFY(elided->ShownText().endsWith(QStringLiteral("ter")));
         QCOMPARE(field->toolTip(), field->text());
         QCOMPARE(field->text(), QString::fromLatin1(TImemModel::NumericLabelText));
+    }
+
+    void longLabelsAreShownWhole() {
+        // A label longer than the column's ten characters widens the column, and the window with it,
+        // so the instruction that names it keeps its room.
+        const int instructionRoom = form_->Grid()->columnWidth(TImemModel::InstructionColumn);
+        Enter(3, TImemModel::LabelColumn, QStringLiteral("copyloopstartagain"));
+        Enter(7, TImemModel::InstructionColumn, QStringLiteral("bnez R2,copyloopstartagain"));
+        QCoreApplication::processEvents();
+        QTableView& grid = *form_->Grid();
+        QCOMPARE(Cell(3, TImemModel::LabelColumn), QStringLiteral("copyloopstartagain"));
+        for (const auto& [row, column] :
+             {std::pair{3, int{TImemModel::LabelColumn}}, std::pair{7, int{TImemModel::InstructionColumn}}})
+            QVERIFY2(tool::CellWidthFor(grid, Cell(row, column)) <= grid.columnWidth(column),
+                     qPrintable(Cell(row, column)));
+        QVERIFY(grid.columnWidth(TImemModel::InstructionColumn) >= instructionRoom);
+        // The same for labels read from a file.
+        Model().NewCode();
+        QFile file(folder_->filePath(QStringLiteral("long.cod")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Code Memory Content]\r\n0000: 00000000 | averyveryverylonglabel | nop\r\n");
+        file.close();
+        Model().LoadCode(file.fileName().toStdString());
+        QCOMPARE(Cell(0, TImemModel::LabelColumn), QStringLiteral("averyveryverylonglabel"));
+        QVERIFY(tool::CellWidthFor(grid, Cell(0, TImemModel::LabelColumn)) <=
+                grid.columnWidth(TImemModel::LabelColumn));
     }
 
     void dragSelectsRows() {

@@ -15,7 +15,10 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableView>
+
+#include <cmath>
 
 #include <memory>
 #include <string>
@@ -48,6 +51,13 @@ private:
         const QImage image = grid.viewport()->grab().toImage();
         const QRect cell = grid.visualRect(grid.model()->index(row, column));
         return image.pixelColor(cell.right() - 3, cell.center().y());
+    }
+
+    // The pixels a cell needs to show its text whole: the text in the font, the item view's margins
+    // on both sides and the grid line.
+    static int NeededWidth(const QTableView& grid, const QFont& font, const QString& text) {
+        const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+        return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 2 * margin + 1;
     }
 
     std::unique_ptr<TToolRig> rig_;
@@ -148,6 +158,33 @@ private slots:
         QCOMPARE(image.pixelColor(cell.left() + 2, cell.top() + 3), Colour(ColourYellow));
         QCOMPARE(image.pixelColor(cell.left() + TUsageDiagram::CycleWidth + 2, cell.top() + 3),
                  Colour(ColourLime));
+    }
+
+    void usageRowsShowWholeInstructions() {
+        // Instructions with wide operands get a usage row each, shown whole.
+        Load({"addi R31,R30,0x7FFF", "sw R31,0x7FFC(R30)", "lw R29,0x7FF8(R31)", "sub R31,R30,R29"});
+        rig_->Sim->ResetCommand();
+        Clock(6);
+        QTableView& usage = *usage_->Grid();
+        QVERIFY(usage.model()->rowCount() >= 4);
+        for (int row = 0; row < usage.model()->rowCount(); ++row) {
+            const QString text = usage.model()->data(usage.model()->index(row, 0)).toString();
+            QVERIFY2(NeededWidth(usage, usage.font(), text) <= usage.columnWidth(0), qPrintable(text));
+        }
+        // A width the user chose stays as the rows come in.
+        usage.setColumnWidth(0, 120);
+        Clock(3);
+        QCOMPARE(usage.columnWidth(0), 120);
+    }
+
+    void activityTimeColumnHoldsTheWidestCycle() {
+        // The cycle counter's widest value, ten digits, in the time column's font.
+        QTableView& activity = *activity_->Grid();
+        const QFont font = activity.model()->data(activity.model()->index(0, 0), Qt::FontRole).value<QFont>();
+        for (const QChar digit : QStringLiteral("0123456789")) {
+            const QString time(10, digit);
+            QVERIFY2(NeededWidth(activity, font, time) <= activity.columnWidth(0), qPrintable(time));
+        }
     }
 
     void windowsOpenScrolledToTheNewestRow() {

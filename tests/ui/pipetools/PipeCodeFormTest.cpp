@@ -81,6 +81,17 @@ private slots:
         QVERIFY(form_->findChild<QLabel*>(QStringLiteral("OpcodeTitle")) != nullptr);
         QCOMPARE(form_->PopupMenu()->actions(),
                  QList<QAction*>({form_->FillAction(), form_->DropdownAction()}));
+        // No value list over the table until the user selects a cell.
+        QVERIFY(!form_->ValueList()->isVisible());
+        form_->hide();
+        QVERIFY(ShowActive(*form_));
+        QVERIFY(!form_->ValueList()->isVisible());
+        // A click on the cell that is current opens its list too.
+        const QModelIndex current = form_->Grid()->currentIndex();
+        QVERIFY(current.isValid());
+        ClickCell(*form_->Grid(), current.row(), current.column());
+        QVERIFY(form_->ValueList()->isVisible());
+        QCOMPARE(form_->Grid()->currentIndex(), current);
     }
 
     void aValueChosenFromTheListIsStored() {
