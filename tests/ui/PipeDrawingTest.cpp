@@ -18,6 +18,8 @@
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolTip>
 
 #include <memory>
@@ -145,6 +147,24 @@ private slots:
         Resize(width - 37, height);
         Resize(width, height);
         CheckControlUnit(QStringLiteral("after resizing"));
+    }
+
+    // A register file of 256 registers takes many columns: the drawing keeps the width it needs and the
+    // window scrolls to the later stages instead of cutting them off.
+    void aWideDrawingScrollsInsteadOfBeingCut() {
+        form_.reset();
+        program_->Configuration().SetNumberOfRegisters(256);
+        program_->Apply();
+        form_ = std::make_unique<TPipeForm>(*program_, ui_);
+        QVERIFY(ShowActive(*form_));
+        Resize(1000, 700);
+        auto* scroll = qobject_cast<QScrollArea*>(Drawing().parentWidget()->parentWidget());
+        QVERIFY(scroll != nullptr);
+        QVERIFY(Drawing().width() >= Drawing().minimumSizeHint().width());
+        QVERIFY(Drawing().width() > scroll->viewport()->width());
+        QVERIFY(scroll->horizontalScrollBar()->maximum() >= Drawing().width() - scroll->viewport()->width());
+        QVERIFY(form_->ClockPanel()->isVisible());
+        CheckControlUnit(QStringLiteral("256 registers"));
     }
 
     void theInstructionBoxesHoldTheLongestInstruction() {

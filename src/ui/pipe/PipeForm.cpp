@@ -14,6 +14,7 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace dravik {
@@ -25,8 +26,14 @@ TPipeForm::TPipeForm(TProgram& program, TUserInterface& userInterface, QWidget* 
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    drawing_ = new TPipeDrawing(central);
-    column->addWidget(drawing_, 1);
+    // The drawing scrolls when the window is smaller than it needs (a register file of many
+    // registers takes several columns); the clock panel below it is always in view.
+    auto* scroll = new QScrollArea(central);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    drawing_ = new TPipeDrawing(scroll);
+    scroll->setWidget(drawing_);
+    column->addWidget(scroll, 1);
     SetExportedDrawing(drawing_, "pipelined.png");
     panel_->setParent(central);
     column->addWidget(panel_);
