@@ -279,6 +279,8 @@ template <class F> void TPipeDatapath::ForEachBlockRegister(F&& f) {
     f(MemAddress);
     f(WbAddress);
     f(MemoryBusy);
+    f(DataPort);
+    f(InstructionPort);
 }
 
 void TPipeDatapath::CheckSchedule() {
@@ -336,6 +338,8 @@ void TPipeDatapath::CheckSchedule() {
 }
 
 [[gnu::flatten]] void TPipeDatapath::PropagateBlock() {
+    // First, as in Propagate: a write the data port completes records the old word after it.
+    RegFile.Propagate();
     TSimContext& ctx = PC.Context();
     if (ctx.Recording) {
         const int slot = ctx.History->RecordBlock(this);
@@ -347,10 +351,6 @@ void TPipeDatapath::CheckSchedule() {
     } else {
         ForEachBlockRegister([](auto& r) { r.PropagateUnrecorded(); });
     }
-    // In the order of Propagate, so that their change records keep their order.
-    RegFile.Propagate();
-    DataPort.Propagate();
-    InstructionPort.Propagate();
 }
 
 void TPipeDatapath::RestoreBlock(int slot) {
