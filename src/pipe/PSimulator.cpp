@@ -255,6 +255,7 @@ template <class F> void TPipeDatapath::ForEachNextState(F&& f) {
 }
 
 template <class F> void TPipeDatapath::ForEachBlockRegister(F&& f) {
+    f(PC);
     f(PC1);
     f(A);
     f(B);
@@ -421,7 +422,7 @@ void TPipeDatapath::Evaluate() {
 }
 
 void TPipeDatapath::Propagate() {
-    PC.Propagate(); // the kernel propagated it already: nothing changes
+    PC.Propagate(); // first: the kernel's trace line follows it
     PC1.Propagate();
     A.Propagate();
     B.Propagate();
@@ -527,14 +528,17 @@ void TPSimulator::Step() {
     // Both values of the ending cycle are already computed: a register read and a cache hit.
     if (!operand_word::IsNull(d_.ST3Operand.StoredValue()) && d_.WBStall.Value() != 0) ++retired_;
     TSimulator::Step();
-    if (scheduled_)
-        d_.PropagateBlock();
-    else
-        d_.Propagate();
     if (diagrams_) {
         diagrams_->History.SetDeferTrims(!Context().Display);
         diagrams_->History.Record(Cycle(), BuildStageRecords(StageSignals()));
     }
+}
+
+void TPSimulator::PropagateFirst() {
+    if (scheduled_)
+        d_.PropagateBlock();
+    else
+        d_.Propagate();
 }
 
 void TPSimulator::Run(std::int32_t count) {

@@ -73,8 +73,8 @@ struct TPSimulatorViews {
 // combinational source the next states read once, in an order checked against the netlist at
 // construction, as plain loads and stores; the registers then read those values, and only the memory
 // ports' read data is still computed on demand (a read may set a status flag). PropagateBlock saves
-// the old state of all registers but the PC, and of both memory ports, as one block per cycle (the
-// register file, a completed write and the PC keep their change records).
+// the old state of all registers but the register file, and of both memory ports, as one block per
+// cycle (the register file and a completed write keep their change records).
 struct TPipeDatapath final : TBlockRecorder {
     TPipeDatapath(TArchSimulator& machine, TProgram& program, const TPipeCode& code,
                   const TPipeOptions& options, const TPSimulatorViews& views);
@@ -128,7 +128,7 @@ struct TPipeDatapath final : TBlockRecorder {
     void InvalidateCombinational();
     // Computes every next state (the evaluation phase of a clock cycle).
     void Evaluate();
-    // Takes every next state (the propagation phase; the PC, which the kernel propagated first, again).
+    // Takes every next state (the propagation phase), the PC's first.
     void Propagate();
 
     // The same phases through the schedule and the rewind block (display off for the first).
@@ -141,8 +141,8 @@ private:
     template <class F> void ForEachScheduled(F&& f);
     // The next-state phase in the order of Evaluate: each register with the way it reads its inputs.
     template <class F> void ForEachNextState(F&& f);
-    // The registers whose old state the rewind block holds: all but the PC and the register file, and
-    // the memory ports.
+    // The registers whose old state the rewind block holds: all but the register file, and the memory
+    // ports.
     template <class F> void ForEachBlockRegister(F&& f);
     // Raises an error when a scheduled source reads a source that is not computed before it.
     void CheckSchedule();
@@ -229,6 +229,8 @@ private:
         TUsageDiagram Usage;
     };
 
+    // Every clock edge of the datapath, the PC's first.
+    void PropagateFirst() override;
     // Recomputes the current cycle after a setting changed.
     void Reevaluate();
 
