@@ -314,12 +314,11 @@ void TPipeDatapath::CheckSchedule() {
 }
 
 // Flattened: every computation of the pass is inlined into it, so the pass is one straight run.
-[[gnu::flatten]] void TPipeDatapath::EvaluateScheduled() {
-    const std::int32_t now = PC.Context().Cycle;
+[[gnu::flatten]] bool TPipeDatapath::EvaluateScheduled() {
     try {
-        ForEachScheduled([now](auto& source) {
+        ForEachScheduled([](auto& source) {
             if constexpr (std::is_base_of_v<TCombiSource, std::remove_reference_t<decltype(source)>>)
-                source.StoreScheduled(source.template Compute<TScheduledRead>(), now);
+                source.StoreScheduledValue(source.template Compute<TScheduledRead>());
             else
                 source.ScheduleRead();
         });
@@ -328,7 +327,7 @@ void TPipeDatapath::CheckSchedule() {
         // with the state of every other source as it always is at that point.
         InvalidateCombinational();
         Evaluate();
-        return;
+        return false;
     }
     ForEachNextState([](auto& source, auto reads) {
         if constexpr (decltype(reads)::PortData)
@@ -336,6 +335,7 @@ void TPipeDatapath::CheckSchedule() {
         else
             source.template EvaluateWith<TScheduledRead>();
     });
+    return true;
 }
 
 [[gnu::flatten]] void TPipeDatapath::PropagateBlock() {
@@ -503,6 +503,7 @@ void TPSimulator::Reset() {
     TSimulator::Reset();
     retired_ = 0;
     quiet_ = false;
+    scheduledValues_ = false;
     d_.Reset();
     if (diagrams_) diagrams_->History.Restart(Cycle(), BuildStageRecords(StageSignals()));
 }
@@ -510,23 +511,28 @@ void TPSimulator::Reset() {
 void TPSimulator::UpdateDisplay() {
     // The values of a cycle computed while the display was off (the last cycle of a multi-cycle run)
     // are computed again, so that the views of the combinational components show them too.
+    // The scheduled values leave the cache stamps as they were, so the cache is cleared when the
+    // cached evaluation takes over, wherever the cycle counter went in between.
     const TSimContext& ctx = Context();
+    scheduledValues_ = false;
     if (!ctx.Display) {
-        quietCycle_ = ctx.Cycle;
         quiet_ = true;
     } else if (quiet_) {
-        if (quietCycle_ == ctx.Cycle) d_.InvalidateCombinational();
+        d_.InvalidateCombinational();
         quiet_ = false;
     }
     if (!ctx.Display && scheduled_)
-        d_.EvaluateScheduled();
+        scheduledValues_ = d_.EvaluateScheduled();
     else
         d_.Evaluate();
 }
 
 void TPSimulator::Step() {
-    // Both values of the ending cycle are already computed: a register read and a cache hit.
-    if (!operand_word::IsNull(d_.ST3Operand.StoredValue()) && d_.WBStall.Value() != 0) ++retired_;
+    // Both values of the ending cycle are already computed: a register read, and a stored value of the
+    // schedule or a cache hit.
+    if (!operand_word::IsNull(d_.ST3Operand.StoredValue()) &&
+        (scheduledValues_ ? d_.WBStall.StoredValue() : d_.WBStall.Value()) != 0)
+        ++retired_;
     TSimulator::Step();
     if (diagrams_) {
         diagrams_->History.SetDeferTrims(!Context().Display);
@@ -535,6 +541,7 @@ void TPSimulator::Step() {
 }
 
 void TPSimulator::PropagateFirst() {
+    scheduledValues_ = false; // a new cycle
     if (scheduled_)
         d_.PropagateBlock();
     else

@@ -131,8 +131,11 @@ struct TPipeDatapath final : TBlockRecorder {
     // Takes every next state (the propagation phase), the PC's first.
     void Propagate();
 
-    // The same phases through the schedule and the rewind block (display off for the first).
-    void EvaluateScheduled();
+    // The same phases through the schedule and the rewind block (display off for the first). The
+    // scheduled pass stores the values of the combinational sources without their cache stamps: its
+    // machine reads them as stored values and clears the cache before the cached evaluation takes
+    // over. False when a component error made the cached evaluation compute the cycle instead.
+    bool EvaluateScheduled();
     void PropagateBlock();
     void RestoreBlock(int slot) override;
 
@@ -239,8 +242,8 @@ private:
     std::unique_ptr<TDiagrams> diagrams_;
     std::int64_t retired_ = 0;
     bool scheduled_ = true;
-    bool quiet_ = false; // the cycle quietCycle_ was evaluated with the display off
-    std::int32_t quietCycle_ = 0;
+    bool quiet_ = false;           // the last evaluation ran with the display off
+    bool scheduledValues_ = false; // the current cycle's values are the stored values of the schedule
 };
 
 } // namespace dravik
