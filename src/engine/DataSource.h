@@ -154,6 +154,10 @@ public:
         stamp_ = cycle;
         return value;
     }
+    // Stores the value a scheduled pass computed for this cycle and leaves the stamp alone: a read
+    // through Value computes it again from the same state. The machine that runs such passes reads
+    // their values as stored values, and invalidates the cache before the cycle counter goes back.
+    void StoreScheduledValue(TValue value) { value_ = value; }
 };
 
 // A sequential source: its state changes only at a clock edge (Evaluate, then Propagate) and can be

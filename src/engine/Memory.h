@@ -177,9 +177,29 @@ public:
 
     void Evaluate() override { EvaluateWith<TCachedRead>(); }
     template <class R> void EvaluateWith();
-    void Propagate() override;
+    void Propagate() override { PropagateWith<true>(); }
     void Reset() override;
     void RestoreState(const TIncrementalChange& change) override;
+
+    // As for a register whose machine saves its old state itself (a rewind block): the edge without
+    // the change records of the held access and the countdown, and that state saved and loaded apart.
+    // A completed write still records the old word of the memory.
+    void PropagateUnrecorded() { PropagateWith<false>(); }
+    static constexpr int StateWords = 5;
+    void SaveState(TValue*& to) const {
+        *to++ = heldFunction_;
+        *to++ = heldAddress_;
+        *to++ = heldData_;
+        *to++ = remaining_;
+        *to++ = start_ ? 1 : 0;
+    }
+    void LoadState(const TValue*& from) {
+        heldFunction_ = *from++;
+        heldAddress_ = *from++;
+        heldData_ = *from++;
+        remaining_ = *from++;
+        start_ = *from++ != 0;
+    }
 
     // The read data of the current cycle.
     template <class R> TValue ReadData();
@@ -208,6 +228,8 @@ private:
     static constexpr std::uint8_t AddressingError = StatusNotAligned | StatusOutOfRange;
     // The edge that ends a write: the old word recorded, the word written, the windows told.
     void CompleteWrite(std::uint32_t before);
+    // The clock edge, with or without the change records of the held access and the countdown.
+    template <bool Recorded> void PropagateWith();
     static bool IsWrite(TValue function) { return function >= MemWriteByte; }
     void ShowAccess();
 
@@ -264,12 +286,14 @@ template <class R> void TRWMem::EvaluateWith() {
     if (!R::Scheduled && Display() && view_ != nullptr) ShowAccess();
 }
 
-inline void TRWMem::Propagate() {
+template <bool Recorded> void TRWMem::PropagateWith() {
     const auto before = static_cast<std::uint32_t>(remaining_);
     if (start_) {
         // The held access before the edge.
-        Record(static_cast<TValue>(RecordHeldData), heldData_);
-        Record(static_cast<TValue>(static_cast<std::uint32_t>(heldFunction_) << 2), heldAddress_);
+        if constexpr (Recorded) {
+            Record(static_cast<TValue>(RecordHeldData), heldData_);
+            Record(static_cast<TValue>(static_cast<std::uint32_t>(heldFunction_) << 2), heldAddress_);
+        }
         heldFunction_ = nextFunction_;
         heldAddress_ = nextAddress_;
         heldData_ = nextData_;
@@ -282,7 +306,7 @@ inline void TRWMem::Propagate() {
     }
     if (remaining_ > 0) {
         // A countdown that ends where it began (a single-cycle access) restores nothing: not recorded.
-        if (static_cast<std::uint32_t>(remaining_ - 1) != before)
+        if (Recorded && static_cast<std::uint32_t>(remaining_ - 1) != before)
             Record(static_cast<TValue>(before * 4u + RecordCountdown));
         --remaining_;
     }

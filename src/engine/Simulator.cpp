@@ -78,7 +78,7 @@ void TSimulator::Reset() {
 void TSimulator::Step() {
     ctx_.Cycle = WrapAdd(ctx_.Cycle, 1);
     history_.NewCycle();
-    if (pcRegister_) pcRegister_->Propagate();
+    PropagateFirst();
     if (ctx_.Cycle > highestCycle_) {
         highestCycle_ = ctx_.Cycle;
         if (pcRegister_) {

@@ -104,6 +104,13 @@ protected:
     // Hides the memory windows for a multi-cycle run (true) and restores what was visible (false).
     virtual void HideMemoryWindows(bool /*hide*/) {}
 
+    // The clock edge of the sources whose new state the rest of Step reads, right after the rewind slot
+    // of the new cycle is opened: by default the PC alone, whose new value the trace line follows. An
+    // architecture may take every edge of its datapath here, the PC's included.
+    virtual void PropagateFirst() {
+        if (pcRegister_) pcRegister_->Propagate();
+    }
+
     void SetPCRegister(TSeqSource* pc) { pcRegister_ = pc; }
     void SetRegisterFile(TSeqSource* regFile) { registerFile_ = regFile; }
 

@@ -100,6 +100,11 @@ public:
     // The instruction table, rows 0 to NumberOfOpcodes - 1; an opcode outside gives an empty R row and
     // is ignored by the setters.
     const TInstruction& Instruction(int opcode) const;
+    // The type of Instruction(opcode), inline: the sign extender asks it for every instruction word.
+    int OpcodeType(int opcode) const {
+        return opcode >= 0 && opcode < numberOfOpcodes_ ? table_[static_cast<std::size_t>(opcode)].Type
+                                                        : RType;
+    }
     void SetOpcodeName(int opcode, const std::string& name);           // cut to LeadingName
     void SetOpcodeType(int opcode, int type);                          // 0 to 2, others ignored
     void SetOpcodeRepresentation(int opcode, const std::string& text); // at most 1000 characters kept

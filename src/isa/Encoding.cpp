@@ -22,7 +22,7 @@ int TEncoding::FindOpcode(const std::string& name) const {
 }
 
 int TEncoding::OpcodeType(int opcode) const {
-    return configuration_.Instruction(opcode).Type;
+    return configuration_.OpcodeType(opcode);
 }
 
 const std::string& TEncoding::OpcodeRepresentation(int opcode) const {

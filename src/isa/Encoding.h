@@ -19,6 +19,7 @@ public:
     // finds the highest-numbered opcode without a name.
     int FindOpcode(const std::string& name) const;
     int OpcodeType(int opcode) const; // 0 R, 1 I, 2 J; 0 outside the table
+    const TConfiguration& Configuration() const { return configuration_; }
     const std::string& OpcodeRepresentation(int opcode) const;
 
     // The length of the longest opcode name, as of the last UpdateNameWidth.

@@ -5,10 +5,11 @@
 
 namespace dravik {
 
+class TConfiguration;
 class TEncoding;
 class TUnravel;
 
-class TIsaInstructionFormat : public TInstructionFormat {
+class TIsaInstructionFormat final : public TInstructionFormat {
 public:
     TIsaInstructionFormat(const TEncoding& encoding, const TUnravel& unravel)
         : encoding_(encoding), unravel_(unravel) {}

@@ -27,10 +27,11 @@ void RequireInputCount(std::span<TDataSource* const> inputs, std::size_t count) 
         if (input == nullptr) throw EDravikError("Wrong number of inputs on component");
 }
 
-TSTYCombiSource* RequireStatusView(TDataSource* source) {
+TStatusInput RequireStatusView(TDataSource* source) {
     auto* view = dynamic_cast<TSTYCombiSource*>(source);
     if (view == nullptr) throw EDravikError("Invalid type cast");
-    return view;
+    if (view->OperandSource() == nullptr) throw EDravikError("Wrong number of inputs on component");
+    return TStatusInput(view);
 }
 
 std::string StatusText(TValue x, TValue y) {

@@ -40,6 +40,8 @@ public:
     using TCombiSource::TCombiSource;
 
     template <class R = TCachedRead> TValue OperandWord() { return R::Of(operand_); }
+    // The operand word source (null until connected).
+    TDataSource* OperandSource() const { return operand_; }
     template <class R = TCachedRead> TValue FunctionWord() { return R::Of(this); }
 
     bool IsNull() { return operand_word::IsNull(OperandWord()); }
@@ -74,6 +76,23 @@ protected:
 
 private:
     TDataSource* function_ = nullptr;
+};
+
+// A control component's link to a status view: the view, whose value is the function word, and the
+// view's operand word source, which is read without the detour through the view. The view is
+// connected first (RequireStatusView checks it).
+class TStatusInput {
+public:
+    TStatusInput() = default;
+    explicit TStatusInput(TSTYCombiSource* view) : view_(view), operand_(view->OperandSource()) {}
+    // So that a link reads like the view it stands for.
+    const TStatusInput* operator->() const { return this; }
+    template <class R = TCachedRead> TValue OperandWord() const { return R::Of(operand_); }
+    template <class R = TCachedRead> TValue FunctionWord() const { return R::Of(view_); }
+
+private:
+    TSTYCombiSource* view_ = nullptr;
+    TDataSource* operand_ = nullptr;
 };
 
 // The ID-stage decoder. Inputs: IR, Comparator, COND. Its value is the operand word of the instruction
@@ -145,7 +164,7 @@ protected:
 
 private:
     int unit_;
-    TSTYCombiSource* status_ = nullptr;
+    TStatusInput status_;
 };
 
 // Input: a status view. The comparator function, 0 (false) for a bubble.
@@ -162,7 +181,7 @@ protected:
     TValue GetValue() override { return Compute<TCachedRead>(); }
 
 private:
-    TSTYCombiSource* status_ = nullptr;
+    TStatusInput status_;
 };
 
 // Input: a status view. The extend size, also of a bubble.
@@ -176,7 +195,7 @@ protected:
     TValue GetValue() override { return Compute<TCachedRead>(); }
 
 private:
-    TSTYCombiSource* status_ = nullptr;
+    TStatusInput status_;
 };
 
 // A register file index. Inputs: a status view, an enable (not connected for the read kinds).
@@ -202,7 +221,7 @@ protected:
 
 private:
     int kind_;
-    TSTYCombiSource* status_ = nullptr;
+    TStatusInput status_;
     TDataSource* enable_ = nullptr;
 };
 
@@ -219,7 +238,7 @@ protected:
     TValue GetValue() override { return Compute<TCachedRead>(); }
 
 private:
-    TSTYCombiSource* status_ = nullptr;
+    TStatusInput status_;
 };
 
 // Operand selection and forwarding. Inputs: EX, MEM and WB status views. Index 0: Comparator & SMDR
@@ -245,9 +264,9 @@ private:
     TValue ownSelect_;
     TValue fromWb_;
     TValue fromMem_;
-    TSTYCombiSource* ex_ = nullptr;
-    TSTYCombiSource* mem_ = nullptr;
-    TSTYCombiSource* wb_ = nullptr;
+    TStatusInput ex_;
+    TStatusInput mem_;
+    TStatusInput wb_;
 };
 
 // Explicit write-through into A (index 0) or B (index 1). Inputs: ID view, EX view, EX stall control,
@@ -266,10 +285,10 @@ protected:
 
 private:
     int index_;
-    TSTYCombiSource* id_ = nullptr;
-    TSTYCombiSource* ex_ = nullptr;
+    TStatusInput id_;
+    TStatusInput ex_;
     TDataSource* exStall_ = nullptr;
-    TSTYCombiSource* wb_ = nullptr;
+    TStatusInput wb_;
     TDataSource* wbStall_ = nullptr;
 };
 
@@ -322,6 +341,7 @@ template <class R> TValue TABMuxSelect::Compute() {
 // Wiring checks shared by the pipeline's control components: the input count, and inputs that must be
 // status views. Both raise an error naming the fault.
 void RequireInputCount(std::span<TDataSource* const> inputs, std::size_t count);
-TSTYCombiSource* RequireStatusView(TDataSource* source);
+// The link to an input that must be a connected status view.
+TStatusInput RequireStatusView(TDataSource* source);
 
 } // namespace dravik

@@ -24,7 +24,7 @@ protected:
     TValue GetValue() override { return Compute<TCachedRead>(); }
 
 private:
-    TSTYCombiSource* wb_ = nullptr;
+    TStatusInput wb_;
     TDataSource* busy_ = nullptr;
 };
 
@@ -49,7 +49,7 @@ protected:
 private:
     const TPipeOptions& options_;
     TDataSource* wbStall_ = nullptr;
-    TSTYCombiSource* mem_ = nullptr;
+    TStatusInput mem_;
     TDataSource* busy_ = nullptr;
 };
 
@@ -91,9 +91,9 @@ private:
     const TPipeOptions& options_;
     TDataSource* memStall_ = nullptr;
     TDataSource* wbStall_ = nullptr;
-    TSTYCombiSource* ex_ = nullptr;
-    TSTYCombiSource* mem_ = nullptr;
-    TSTYCombiSource* wb_ = nullptr;
+    TStatusInput ex_;
+    TStatusInput mem_;
+    TStatusInput wb_;
 };
 
 // Inputs: operand word, enable. The operand word while the enable is not 0, else 0: a bubble with no

@@ -255,6 +255,7 @@ template <class F> void TPipeDatapath::ForEachNextState(F&& f) {
 }
 
 template <class F> void TPipeDatapath::ForEachBlockRegister(F&& f) {
+    f(PC);
     f(PC1);
     f(A);
     f(B);
@@ -279,6 +280,8 @@ template <class F> void TPipeDatapath::ForEachBlockRegister(F&& f) {
     f(MemAddress);
     f(WbAddress);
     f(MemoryBusy);
+    f(DataPort);
+    f(InstructionPort);
 }
 
 void TPipeDatapath::CheckSchedule() {
@@ -311,12 +314,11 @@ void TPipeDatapath::CheckSchedule() {
 }
 
 // Flattened: every computation of the pass is inlined into it, so the pass is one straight run.
-[[gnu::flatten]] void TPipeDatapath::EvaluateScheduled() {
-    const std::int32_t now = PC.Context().Cycle;
+[[gnu::flatten]] bool TPipeDatapath::EvaluateScheduled() {
     try {
-        ForEachScheduled([now](auto& source) {
+        ForEachScheduled([](auto& source) {
             if constexpr (std::is_base_of_v<TCombiSource, std::remove_reference_t<decltype(source)>>)
-                source.StoreScheduled(source.template Compute<TScheduledRead>(), now);
+                source.StoreScheduledValue(source.template Compute<TScheduledRead>());
             else
                 source.ScheduleRead();
         });
@@ -325,7 +327,7 @@ void TPipeDatapath::CheckSchedule() {
         // with the state of every other source as it always is at that point.
         InvalidateCombinational();
         Evaluate();
-        return;
+        return false;
     }
     ForEachNextState([](auto& source, auto reads) {
         if constexpr (decltype(reads)::PortData)
@@ -333,9 +335,12 @@ void TPipeDatapath::CheckSchedule() {
         else
             source.template EvaluateWith<TScheduledRead>();
     });
+    return true;
 }
 
 [[gnu::flatten]] void TPipeDatapath::PropagateBlock() {
+    // First, as in Propagate: a write the data port completes records the old word after it.
+    RegFile.Propagate();
     TSimContext& ctx = PC.Context();
     if (ctx.Recording) {
         const int slot = ctx.History->RecordBlock(this);
@@ -347,10 +352,6 @@ void TPipeDatapath::CheckSchedule() {
     } else {
         ForEachBlockRegister([](auto& r) { r.PropagateUnrecorded(); });
     }
-    // In the order of Propagate, so that their change records keep their order.
-    RegFile.Propagate();
-    DataPort.Propagate();
-    InstructionPort.Propagate();
 }
 
 void TPipeDatapath::RestoreBlock(int slot) {
@@ -421,7 +422,7 @@ void TPipeDatapath::Evaluate() {
 }
 
 void TPipeDatapath::Propagate() {
-    PC.Propagate(); // the kernel propagated it already: nothing changes
+    PC.Propagate(); // first: the kernel's trace line follows it
     PC1.Propagate();
     A.Propagate();
     B.Propagate();
@@ -502,6 +503,7 @@ void TPSimulator::Reset() {
     TSimulator::Reset();
     retired_ = 0;
     quiet_ = false;
+    scheduledValues_ = false;
     d_.Reset();
     if (diagrams_) diagrams_->History.Restart(Cycle(), BuildStageRecords(StageSignals()));
 }
@@ -509,32 +511,41 @@ void TPSimulator::Reset() {
 void TPSimulator::UpdateDisplay() {
     // The values of a cycle computed while the display was off (the last cycle of a multi-cycle run)
     // are computed again, so that the views of the combinational components show them too.
+    // The scheduled values leave the cache stamps as they were, so the cache is cleared when the
+    // cached evaluation takes over, wherever the cycle counter went in between.
     const TSimContext& ctx = Context();
+    scheduledValues_ = false;
     if (!ctx.Display) {
-        quietCycle_ = ctx.Cycle;
         quiet_ = true;
     } else if (quiet_) {
-        if (quietCycle_ == ctx.Cycle) d_.InvalidateCombinational();
+        d_.InvalidateCombinational();
         quiet_ = false;
     }
     if (!ctx.Display && scheduled_)
-        d_.EvaluateScheduled();
+        scheduledValues_ = d_.EvaluateScheduled();
     else
         d_.Evaluate();
 }
 
 void TPSimulator::Step() {
-    // Both values of the ending cycle are already computed: a register read and a cache hit.
-    if (!operand_word::IsNull(d_.ST3Operand.StoredValue()) && d_.WBStall.Value() != 0) ++retired_;
+    // Both values of the ending cycle are already computed: a register read, and a stored value of the
+    // schedule or a cache hit.
+    if (!operand_word::IsNull(d_.ST3Operand.StoredValue()) &&
+        (scheduledValues_ ? d_.WBStall.StoredValue() : d_.WBStall.Value()) != 0)
+        ++retired_;
     TSimulator::Step();
-    if (scheduled_)
-        d_.PropagateBlock();
-    else
-        d_.Propagate();
     if (diagrams_) {
         diagrams_->History.SetDeferTrims(!Context().Display);
         diagrams_->History.Record(Cycle(), BuildStageRecords(StageSignals()));
     }
+}
+
+void TPSimulator::PropagateFirst() {
+    scheduledValues_ = false; // a new cycle
+    if (scheduled_)
+        d_.PropagateBlock();
+    else
+        d_.Propagate();
 }
 
 void TPSimulator::Run(std::int32_t count) {

@@ -73,8 +73,8 @@ struct TPSimulatorViews {
 // combinational source the next states read once, in an order checked against the netlist at
 // construction, as plain loads and stores; the registers then read those values, and only the memory
 // ports' read data is still computed on demand (a read may set a status flag). PropagateBlock saves
-// the old state of all registers but the PC as one block per cycle (the register file, the ports and
-// the PC keep their change records).
+// the old state of all registers but the register file, and of both memory ports, as one block per
+// cycle (the register file and a completed write keep their change records).
 struct TPipeDatapath final : TBlockRecorder {
     TPipeDatapath(TArchSimulator& machine, TProgram& program, const TPipeCode& code,
                   const TPipeOptions& options, const TPSimulatorViews& views);
@@ -128,11 +128,14 @@ struct TPipeDatapath final : TBlockRecorder {
     void InvalidateCombinational();
     // Computes every next state (the evaluation phase of a clock cycle).
     void Evaluate();
-    // Takes every next state (the propagation phase; the PC, which the kernel propagated first, again).
+    // Takes every next state (the propagation phase), the PC's first.
     void Propagate();
 
-    // The same phases through the schedule and the rewind block (display off for the first).
-    void EvaluateScheduled();
+    // The same phases through the schedule and the rewind block (display off for the first). The
+    // scheduled pass stores the values of the combinational sources without their cache stamps: its
+    // machine reads them as stored values and clears the cache before the cached evaluation takes
+    // over. False when a component error made the cached evaluation compute the cycle instead.
+    bool EvaluateScheduled();
     void PropagateBlock();
     void RestoreBlock(int slot) override;
 
@@ -141,7 +144,8 @@ private:
     template <class F> void ForEachScheduled(F&& f);
     // The next-state phase in the order of Evaluate: each register with the way it reads its inputs.
     template <class F> void ForEachNextState(F&& f);
-    // The registers whose old state the rewind block holds: all but the PC.
+    // The registers whose old state the rewind block holds: all but the register file, and the memory
+    // ports.
     template <class F> void ForEachBlockRegister(F&& f);
     // Raises an error when a scheduled source reads a source that is not computed before it.
     void CheckSchedule();
@@ -228,6 +232,8 @@ private:
         TUsageDiagram Usage;
     };
 
+    // Every clock edge of the datapath, the PC's first.
+    void PropagateFirst() override;
     // Recomputes the current cycle after a setting changed.
     void Reevaluate();
 
@@ -236,8 +242,8 @@ private:
     std::unique_ptr<TDiagrams> diagrams_;
     std::int64_t retired_ = 0;
     bool scheduled_ = true;
-    bool quiet_ = false; // the cycle quietCycle_ was evaluated with the display off
-    std::int32_t quietCycle_ = 0;
+    bool quiet_ = false;           // the last evaluation ran with the display off
+    bool scheduledValues_ = false; // the current cycle's values are the stored values of the schedule
 };
 
 } // namespace dravik
