@@ -1,6 +1,8 @@
 #pragma once
 // What the runner's tests share: a strict reader of the JSON the runner prints, and a small
 // instruction set for both machines with a program for it.
+#include "common/TempDir.h"
+
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -212,6 +214,20 @@ inline std::string MicroProject(const std::string& microcode, int accessTime) {
     return "[Microprogrammed Architecture Project]\r\nMicrocode=" + microcode +
            "\r\nInstructionMemory=t.cod\r\nDataMemory=t.dat\r\nMemoryAccessTime=" +
            std::to_string(accessTime) + "\r\n";
+}
+
+// The small machine written into the folder: the configuration "t.dcf", whose full name is returned,
+// its functionality, microcode, program and data "t.pfu", "t.mco", "t.cod" and "t.dat", and the
+// projects "p.ppr" (forwarding, no delay slot, access time 1) and "m.mpr" (access time 2) on them.
+inline std::string WriteSmallMachine(const TTempDir& folder) {
+    const std::string configuration = folder.Write("t.dcf", Configuration);
+    folder.Write("t.pfu", Functionality);
+    folder.Write("t.mco", Microcode());
+    folder.Write("t.cod", Program);
+    folder.Write("t.dat", Data);
+    folder.Write("p.ppr", PipeProject("t.cod", true, 0, 1));
+    folder.Write("m.mpr", MicroProject("t.mco", 2));
+    return configuration;
 }
 
 inline const std::vector<std::string> PipelinedRegisters = {

@@ -24,13 +24,9 @@ using TRun = test::TCliRun;
 class CliRunTest : public ::testing::Test {
 protected:
     CliRunTest() {
-        config = folder.Write("t.dcf", Configuration);
-        folder.Write("t.pfu", Functionality);
-        folder.Write("t.mco", Microcode());
-        folder.Write("t.cod", Program);
-        folder.Write("t.dat", Data);
-        pipe = folder.Write("p.ppr", PipeProject("t.cod", true, 0, 1));
-        micro = folder.Write("m.mpr", MicroProject("t.mco", 2));
+        config = WriteSmallMachine(folder);
+        pipe = folder.File("p.ppr");
+        micro = folder.File("m.mpr");
     }
 
     // The runner started in the given folder (the test's folder by default).

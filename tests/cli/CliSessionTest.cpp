@@ -31,14 +31,8 @@ const std::vector<std::string> Projects{"count.ppr", "count.mpr"};
 class CliSessionTest : public ::testing::Test {
 protected:
     CliSessionTest() {
-        config = folder.Write("t.dcf", Configuration);
-        folder.Write("t.pfu", Functionality);
-        folder.Write("t.mco", Microcode());
-        folder.Write("t.cod", Program);
-        folder.Write("t.dat", Data);
+        config = WriteSmallMachine(folder);
         folder.Write("count.cod", CountingProgram);
-        folder.Write("p.ppr", PipeProject("t.cod", true, 0, 1));
-        folder.Write("m.mpr", MicroProject("t.mco", 2));
         folder.Write("count.ppr", PipeProject("count.cod", true, 0, 1));
         folder.Write("count.mpr",
                      "[Microprogrammed Architecture Project]\r\nMicrocode=t.mco\r\n"

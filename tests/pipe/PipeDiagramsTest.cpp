@@ -35,6 +35,14 @@ public:
     bool ReportStatus(std::uint8_t) override { return false; }
 };
 
+// A code memory of bytes on its own simulation context, for the diagrams to disassemble.
+struct TCodeMemory {
+    TTrackBuffer track;
+    TSimContext context{track};
+    TNoReporter reporter;
+    TMemoryInterface code{context, reporter, TMemoryInterface::InstructionMemory, TMemoryInterface::Bytes};
+};
+
 // One cycle written as its five stages IF ID EX MEM WB: a hexadecimal address, "*" after it when the
 // stage is stalled, "." for an empty stage.
 TStageRecords Cycle(const std::string& line) {
@@ -85,10 +93,8 @@ protected:
         return text;
     }
 
-    TTrackBuffer track;
-    TSimContext context{track};
-    TNoReporter reporter;
-    TMemoryInterface code{context, reporter, TMemoryInterface::InstructionMemory, TMemoryInterface::Bytes};
+    TCodeMemory memory;
+    TMemoryInterface& code = memory.code;
     TStubDisassembler disassembler;
     TPipeHistory history;
     TActivityDiagram activity{history, code, disassembler};
@@ -320,14 +326,11 @@ public:
 };
 
 TEST(PipeDiagramsCsv, QuotesEveryFieldThatNeedsIt) {
-    TTrackBuffer track;
-    TSimContext context{track};
-    TNoReporter reporter;
-    TMemoryInterface code{context, reporter, TMemoryInterface::InstructionMemory, TMemoryInterface::Bytes};
-    code.SetWord(1, 1);
+    TCodeMemory memory;
+    memory.code.SetWord(1, 1);
     TQuotingDisassembler disassembler;
     TPipeHistory history;
-    TActivityDiagram activity{history, code, disassembler};
+    TActivityDiagram activity{history, memory.code, disassembler};
     history.AddListener(&activity);
     history.Restart(0, Cycle("4 0 . . ."));
     EXPECT_EQ(ActivityCsv(activity), "Time,IF,ID,EX,MEM,WB\r\n"
@@ -336,13 +339,10 @@ TEST(PipeDiagramsCsv, QuotesEveryFieldThatNeedsIt) {
 }
 
 TEST(PipeDiagramsCsv, EmptyUsageDiagramHasOnlyItsTitle) {
-    TTrackBuffer track;
-    TSimContext context{track};
-    TNoReporter reporter;
-    TMemoryInterface code{context, reporter, TMemoryInterface::InstructionMemory, TMemoryInterface::Bytes};
+    TCodeMemory memory;
     TStubDisassembler disassembler;
     TPipeHistory history;
-    TUsageDiagram usage{history, code, disassembler};
+    TUsageDiagram usage{history, memory.code, disassembler};
     EXPECT_EQ(UsageCsv(usage), "Instruction\r\n");
 }
 

@@ -19,19 +19,11 @@
 using namespace dravik;
 using namespace dravik::test;
 
-class MicroDrawingTest : public QObject {
+class MicroDrawingTest : public QObject, TFormFixture<TMicroForm> {
     Q_OBJECT
 
 private:
-    TScriptedUserInterface ui_;
-    std::unique_ptr<TProgram> program_;
-    std::unique_ptr<TMicroForm> form_;
-
-    void Open() {
-        program_->Apply();
-        form_ = std::make_unique<TMicroForm>(*program_, ui_);
-        QVERIFY(ShowActive(*form_));
-    }
+    void Open() { QVERIFY(OpenForm()); }
     void Check(const QString& where) {
         for (const auto area : {TMicroDrawing::TArea::Control, TMicroDrawing::TArea::MemoryStrip,
                                 TMicroDrawing::TArea::Datapath}) {
@@ -45,14 +37,10 @@ private:
 
 private slots:
     void init() {
-        ui_ = TScriptedUserInterface();
-        program_ = std::make_unique<TProgram>(ui_);
+        NewProgram();
         QVERIFY(!program_->LoadConfiguration(DRAVIK_SOURCE_DIR "/examples/Dravik.dcf")); // not corrupt
     }
-    void cleanup() {
-        form_.reset();
-        program_.reset();
-    }
+    void cleanup() { CloseAll(); }
 
     void drawingHoldsItsTextsAtEveryWidth() {
         Open();

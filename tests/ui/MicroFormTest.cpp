@@ -32,19 +32,11 @@
 using namespace dravik;
 using namespace dravik::test;
 
-class MicroFormTest : public QObject {
+class MicroFormTest : public QObject, TFormFixture<TMicroForm> {
     Q_OBJECT
 
 private:
-    TScriptedUserInterface ui_;
-    std::unique_ptr<TProgram> program_;
-    std::unique_ptr<TMicroForm> form_;
-
-    void Open() {
-        program_->Apply();
-        form_ = std::make_unique<TMicroForm>(*program_, ui_);
-        QVERIFY(ShowActive(*form_));
-    }
+    void Open() { QVERIFY(OpenForm()); }
     TClockPanel& Panel() { return *form_->ClockPanel(); }
     void Clock() { QTest::mouseClick(Panel().ClockButton(), Qt::LeftButton); }
     void Key(Qt::Key key) { QTest::keyClick(form_.get(), key, Qt::ControlModifier); }
@@ -59,14 +51,8 @@ private:
     }
 
 private slots:
-    void init() {
-        ui_ = TScriptedUserInterface();
-        program_ = std::make_unique<TProgram>(ui_);
-    }
-    void cleanup() {
-        form_.reset();
-        program_.reset();
-    }
+    void init() { NewProgram(); }
+    void cleanup() { CloseAll(); }
 
     void opensWithANewProject() {
         Open();

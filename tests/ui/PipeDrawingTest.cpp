@@ -28,14 +28,10 @@
 using namespace dravik;
 using namespace dravik::test;
 
-class PipeDrawingTest : public QObject {
+class PipeDrawingTest : public QObject, TFormFixture<TPipeForm> {
     Q_OBJECT
 
 private:
-    TScriptedUserInterface ui_;
-    std::unique_ptr<TProgram> program_;
-    std::unique_ptr<TPipeForm> form_;
-
     TPipeDrawing& Drawing() { return *form_->Drawing(); }
     TLineBox& Control() { return *Drawing().Area(TPipeDrawing::TArea::Control); }
     void Clock() {
@@ -107,17 +103,11 @@ private:
 
 private slots:
     void init() {
-        ui_ = TScriptedUserInterface();
-        program_ = std::make_unique<TProgram>(ui_);
+        NewProgram();
         QVERIFY(!program_->LoadConfiguration(DRAVIK_SOURCE_DIR "/examples/Dravik.dcf")); // not corrupt
-        program_->Apply();
-        form_ = std::make_unique<TPipeForm>(*program_, ui_);
-        QVERIFY(ShowActive(*form_));
+        QVERIFY(OpenForm());
     }
-    void cleanup() {
-        form_.reset();
-        program_.reset();
-    }
+    void cleanup() { CloseAll(); }
 
     void controlUnitHoldsItsTextsAtEveryWidth_data() {
         QTest::addColumn<int>("width");
@@ -154,9 +144,7 @@ private slots:
     void aWideDrawingScrollsInsteadOfBeingCut() {
         form_.reset();
         program_->Configuration().SetNumberOfRegisters(256);
-        program_->Apply();
-        form_ = std::make_unique<TPipeForm>(*program_, ui_);
-        QVERIFY(ShowActive(*form_));
+        QVERIFY(OpenForm());
         Resize(1000, 700);
         auto* scroll = qobject_cast<QScrollArea*>(Drawing().parentWidget()->parentWidget());
         QVERIFY(scroll != nullptr);

@@ -32,14 +32,10 @@
 using namespace dravik;
 using namespace dravik::test;
 
-class PipeFormTest : public QObject {
+class PipeFormTest : public QObject, TFormFixture<TPipeForm> {
     Q_OBJECT
 
 private:
-    TScriptedUserInterface ui_;
-    std::unique_ptr<TProgram> program_;
-    std::unique_ptr<TPipeForm> form_;
-
     TClockPanel& Panel() { return *form_->ClockPanel(); }
     void Clock() { QTest::mouseClick(Panel().ClockButton(), Qt::LeftButton); }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
@@ -66,15 +62,10 @@ private:
 
 private slots:
     void init() {
-        ui_ = TScriptedUserInterface();
-        program_ = std::make_unique<TProgram>(ui_);
-        form_ = std::make_unique<TPipeForm>(*program_, ui_);
-        QVERIFY(ShowActive(*form_));
+        NewProgram();
+        QVERIFY(OpenForm());
     }
-    void cleanup() {
-        form_.reset();
-        program_.reset();
-    }
+    void cleanup() { CloseAll(); }
 
     void firstUseHintUntilSomethingIsLoadedOrEdited() {
         const QString hint =

@@ -1,8 +1,11 @@
 #pragma once
-// Helpers of the GUI tests: showing a window as the active one, typing into whatever has the keyboard
-// focus, clicking grid cells and reading their texts, and configuration files in a temporary folder.
+// Helpers of the GUI tests: showing a window as the active one, the program and an architecture window
+// on it, typing into whatever has the keyboard focus, clicking grid cells and reading their texts,
+// and configuration files in a temporary folder.
 #include "common/FileIO.h"
+#include "common/UserInterface.h"
 #include "isa/Configuration.h"
+#include "isa/Program.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -12,6 +15,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
 namespace dravik::test {
@@ -22,6 +26,33 @@ inline bool ShowActive(QWidget& window) {
     window.activateWindow();
     return QTest::qWaitForWindowActive(&window);
 }
+
+// What the tests of one architecture window share: the scripted user interface, the program and the
+// window of type TForm on it. A test class derives from QObject first and from this.
+template <typename TForm> class TFormFixture {
+protected:
+    // A fresh user interface and a program with the default configuration; no window.
+    void NewProgram() {
+        ui_ = TScriptedUserInterface();
+        program_ = std::make_unique<TProgram>(ui_);
+    }
+    // Applies the program's configuration, opens the window on the program and shows it as the active
+    // window; false when it did not become active.
+    bool OpenForm() {
+        program_->Apply();
+        form_ = std::make_unique<TForm>(*program_, ui_);
+        return ShowActive(*form_);
+    }
+    // The window closed before the program it works on.
+    void CloseAll() {
+        form_.reset();
+        program_.reset();
+    }
+
+    TScriptedUserInterface ui_;
+    std::unique_ptr<TProgram> program_;
+    std::unique_ptr<TForm> form_;
+};
 
 // Types the text key by key into the widget that has the keyboard focus at each key.
 inline void TypeText(const QString& text) {
