@@ -4,7 +4,7 @@
 //
 //   clock [N]               the Clock command, one cycle or N (1 to 100000000)
 //   rewind [N]              the Rewind command, one cycle or N
-//   time T                  the Time field: run forward or rewind to cycle T (0 to 99999999)
+//   time T                  the Time field: run forward or rewind to cycle T (0 to 2147483647)
 //   reset                   the Reset button
 //   break NAME=VALUE        a breakpoint in the next free slot of its kind (as --break)
 //   break clear             every breakpoint off
@@ -29,6 +29,7 @@
 #include <exception>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -49,7 +50,7 @@ namespace {
 constexpr std::size_t MaxLineLength = 4096;
 // The longest part of a bad word quoted back in an error.
 constexpr std::size_t MaxQuoted = 40;
-constexpr std::int32_t MaxTime = 99999999; // the Time field's eight digits
+constexpr std::int32_t MaxTime = std::numeric_limits<std::int32_t>::max(); // the Time field's range
 
 // A word of the input as it is quoted in an error: shortened. Bytes from 0x80 up are escaped by the
 // JSON writer.

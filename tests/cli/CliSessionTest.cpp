@@ -194,7 +194,7 @@ TEST_F(CliSessionTest, MalformedLinesAreAnsweredWithAnErrorAndTheSessionGoesOn) 
         "rewind -1",
         "time",
         "time -1",
-        "time 100000000",
+        "time 2147483648",
         "reset now",
         "break",
         "break R1",
