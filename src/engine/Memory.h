@@ -228,8 +228,9 @@ private:
     static constexpr std::uint8_t AddressingError = StatusNotAligned | StatusOutOfRange;
     // The edge that ends a write: the old word recorded, the word written, the windows told.
     void CompleteWrite(std::uint32_t before);
-    // The clock edge, with or without the change records of the held access and the countdown.
-    template <bool Recorded> void PropagateWith();
+    // The clock edge, with or without the change records of the held access and the countdown; inlined
+    // into both, as the single edge was.
+    template <bool Recorded> [[gnu::always_inline]] inline void PropagateWith();
     static bool IsWrite(TValue function) { return function >= MemWriteByte; }
     void ShowAccess();
 

@@ -78,7 +78,10 @@ void TSimulator::Reset() {
 void TSimulator::Step() {
     ctx_.Cycle = WrapAdd(ctx_.Cycle, 1);
     history_.NewCycle();
-    PropagateFirst();
+    if (edgesFirst_)
+        PropagateFirst();
+    else if (pcRegister_)
+        pcRegister_->Propagate();
     if (ctx_.Cycle > highestCycle_) {
         highestCycle_ = ctx_.Cycle;
         if (pcRegister_) {

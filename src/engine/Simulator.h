@@ -104,12 +104,11 @@ protected:
     // Hides the memory windows for a multi-cycle run (true) and restores what was visible (false).
     virtual void HideMemoryWindows(bool /*hide*/) {}
 
-    // The clock edge of the sources whose new state the rest of Step reads, right after the rewind slot
-    // of the new cycle is opened: by default the PC alone, whose new value the trace line follows. An
-    // architecture may take every edge of its datapath here, the PC's included.
-    virtual void PropagateFirst() {
-        if (pcRegister_) pcRegister_->Propagate();
-    }
+    // Step takes the PC's clock edge right after the rewind slot of the new cycle is opened, before the
+    // trace line follows the PC. An architecture that takes every edge of its datapath there, the PC's
+    // included, says so once (TakeEdgesFirst) and does it in PropagateFirst.
+    void TakeEdgesFirst() { edgesFirst_ = true; }
+    virtual void PropagateFirst() {}
 
     void SetPCRegister(TSeqSource* pc) { pcRegister_ = pc; }
     void SetRegisterFile(TSeqSource* regFile) { registerFile_ = regFile; }
@@ -132,6 +131,7 @@ private:
     std::int32_t highestCycle_ = 0;
     std::int32_t progressInterval_ = DefaultProgressInterval;
     bool rewindEnabled_ = false;
+    bool edgesFirst_ = false;
 };
 
 } // namespace dravik

@@ -470,6 +470,7 @@ TPSimulator::TPSimulator(TProgram& program, const TPipeCode& code, const TPSimul
       options_{0, true, program.Configuration().OnlyStallWhenNecessary()},
       d_(*this, program, code, options_, views) {
     SetPCRegister(&d_.PC);
+    TakeEdgesFirst();
     SetMachineRegisterFile(&d_.RegFile);
     TDataSource* const choices[] = {&d_.PC,   &d_.PC1, &d_.COND, &d_.A,  &d_.B,   &d_.RES1, &d_.RES2,
                                     &d_.SMDR, &d_.MAR, &d_.LMDR, &d_.IR, &d_.IR1, &d_.IR2,  &d_.IR3};
