@@ -84,17 +84,6 @@ void PrintText(const TRunResult& r, std::ostream& out) {
         << '\n';
 }
 
-// The activity diagram as comma-separated values, written to a temporary file and renamed over the
-// file. Raises EInOutError naming the file.
-void WriteDiagram(const TActivityDiagram& diagram, const std::string& fileName) {
-    const std::string text = ActivityCsv(diagram);
-    TFileIO io;
-    io.SetFileName(fileName);
-    io.OpenWrite();
-    io.WriteLine(text.substr(0, text.size() - 2)); // the text ends in the CR LF that WriteLine adds
-    io.Close();
-}
-
 } // namespace
 
 int RunCommand(const TArguments& arguments, std::ostream& out, std::ostream&) {
@@ -131,7 +120,9 @@ int RunCommand(const TArguments& arguments, std::ostream& out, std::ostream&) {
         result.Memory = ReadDataWords(sim, 0, DataWordCount(sim));
     }
     result.Retired = machine->Retired();
-    if (options.Diagram) WriteDiagram(*machine->ActivityDiagram(), *options.Diagram);
+    // The activity diagram as comma-separated values, as the window's export writes it: into a
+    // temporary file renamed over the file; a failure names the file.
+    if (options.Diagram) TFileIO::WriteWholeFile(*options.Diagram, ActivityCsv(*machine->ActivityDiagram()));
 
     if (options.Json)
         PrintJson(result, out);

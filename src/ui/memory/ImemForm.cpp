@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShowEvent>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -187,6 +188,13 @@ void TImemForm::HideForm() {
     emit Hidden();
 }
 
+void TImemForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!labelsToFit_) return;
+    labelsToFit_ = false;
+    FitLabelColumn(0, table_->rowCount() - 1);
+}
+
 void TImemForm::closeEvent(QCloseEvent* event) {
     grid_->FinishEdit();
     event->accept();
@@ -226,6 +234,10 @@ void TImemForm::AllChanged() {
 void TImemForm::FitLabelColumn(int first, int last) {
     // The label column grows to show every label whole, and the window with it, so that the
     // instructions keep their room.
+    if (!isVisible()) {
+        labelsToFit_ = true;
+        return;
+    }
     const int column = TImemModel::LabelColumn;
     int widest = grid_->columnWidth(column);
     for (int row = std::max(first, 0); row <= last && row < table_->rowCount(); ++row) {

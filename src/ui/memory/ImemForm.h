@@ -63,6 +63,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // TImemView
@@ -79,7 +80,9 @@ private:
     void Run(const std::function<void()>& command);
     bool Key(QKeyEvent* event);
     void ViewSelectionChanged();
-    // Widens the label column (and the window) to the widest label of the rows.
+    // Widens the label column (and the window) to the widest label of the rows. A hidden window only
+    // notes that its labels changed and measures them all when it is shown: during a multi-cycle run
+    // it is hidden while every store of the machine reaches it.
     void FitLabelColumn(int first, int last);
     void ShowSelection();
     void SetCodeRange();
@@ -91,6 +94,7 @@ private:
     TImemTableModel* table_ = nullptr;
     std::array<QLabel*, 3> status_{};
     TElidedLabel* message_ = nullptr;
+    bool labelsToFit_ = false; // labels changed while the window was hidden
     QMenu* popup_ = nullptr;
     tool::TFileActions file_;
     QAction *cut_ = nullptr, *copy_ = nullptr, *paste_ = nullptr, *delete_ = nullptr, *selectAll_ = nullptr;

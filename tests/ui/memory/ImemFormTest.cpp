@@ -172,6 +172,31 @@ private slots:
                 grid.columnWidth(TImemModel::LabelColumn));
     }
 
+    void aHiddenWindowMeasuresItsLabelsWhenShownAgain() {
+        // While the window is hidden (as it is during every multi-cycle run, when each store of the
+        // machine reaches it) the labels are not measured: the column and the window keep their width,
+        // and fit every label once the window is shown again.
+        QTableView& grid = *form_->Grid();
+        const int column = grid.columnWidth(TImemModel::LabelColumn);
+        const int width = form_->width();
+        form_->hide();
+        QFile file(folder_->filePath(QStringLiteral("long.cod")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Code Memory Content]\r\n0000: 00000000 | averyveryverylonglabel | nop\r\n");
+        file.close();
+        Model().LoadCode(file.fileName().toStdString());
+        TMemoryInterface& memory = rig_->Sim->InstructionMemory();
+        memory.Write(0, static_cast<TValue>(rig_->Assembled("addi R1,R2,5", 0)), SizeWord);
+        memory.WordChanged(0);
+        QCOMPARE(grid.columnWidth(TImemModel::LabelColumn), column);
+        QCOMPARE(form_->width(), width);
+        QVERIFY(ShowActive(*form_));
+        QCOMPARE(Cell(0, TImemModel::LabelColumn), QStringLiteral("averyveryverylonglabel"));
+        QVERIFY(tool::CellWidthFor(grid, Cell(0, TImemModel::LabelColumn)) <=
+                grid.columnWidth(TImemModel::LabelColumn));
+        QVERIFY(form_->width() > width);
+    }
+
     void dragSelectsRows() {
         DragCells(*form_->Grid(), 2, TImemModel::LabelColumn, 5, TImemModel::InstructionColumn);
         QCOMPARE(Model().Selection(),
