@@ -35,7 +35,9 @@ TStartProject StartProject(const std::string& argument) {
     if (!kind) throw EDravikError("'" + argument + "' is not a project file (.ppr or .mpr)");
     std::error_code error;
     const fs::path file = fs::absolute(fs::path(argument), error).lexically_normal();
-    if (error || !fs::exists(file, error))
+    const bool exists = !error && fs::exists(file, error);
+    if (error) throw EInOutError("Cannot open file " + argument + ": " + error.message());
+    if (!exists)
         throw EInOutError("Cannot open file " + argument + ": " + std::generic_category().message(ENOENT));
     if (!fs::is_regular_file(file, error))
         throw EInOutError("Cannot open file " + argument + ": not a regular file");

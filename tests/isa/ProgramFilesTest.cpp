@@ -50,6 +50,14 @@ TEST(ProgramFiles, StartProjectRefusesOtherFilesAndMissingOnes) {
     }
     fs::create_directories(dir.Path() / "folder.ppr");
     EXPECT_THROW(StartProject(dir.File("folder.ppr")), EInOutError);
+    // A name the system cannot even look up says why, not that the file is missing.
+    const std::string tooLong = dir.File(std::string(300, 'a') + ".ppr");
+    try {
+        StartProject(tooLong);
+        FAIL() << "a name too long was accepted";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(std::string(error.what()), "Cannot open file " + tooLong + ": File name too long");
+    }
 }
 
 TEST(ProgramFiles, ExamplesFolderInstalledFirstThenSourceTree) {
