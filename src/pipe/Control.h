@@ -295,14 +295,9 @@ private:
 template <class R> TValue TDecoderX::Compute() {
     const auto w = static_cast<std::uint32_t>(R::Of(ir_));
     const TPipeCode::TRowControl& row = code_.RowControl(unravel_.Opcode(w));
-    // Register field k lies at W - k * register width; formal 0 reads the bits at W all the same.
-    const int width = unravel_.OperandWidth();
-    const int registerWidth = unravel_.RegisterWidth();
     const std::uint32_t mask = unravel_.RegisterMask() & 0xFFu;
-    // A field that would start outside the word reads as 0: the widened word shifted by 32.
-    const auto field = [&](int k) -> std::uint32_t {
-        const auto position = static_cast<std::uint32_t>(width - k * registerWidth);
-        return static_cast<std::uint32_t>(std::uint64_t{w} >> (position < 32u ? position : 32u)) & mask;
+    const auto field = [&](std::uint8_t k) -> std::uint32_t {
+        return static_cast<std::uint32_t>(std::uint64_t{w} >> unravel_.FieldShift(k)) & mask;
     };
 
     std::uint32_t x = field(row.Formal[FormalA]) | field(row.Formal[FormalB]) << 8 |
