@@ -62,35 +62,15 @@ TPipeDatapath::TPipeDatapath(TArchSimulator& machine, TProgram& program, const T
       WBStall(machine.Context(), nullptr, ""), MemStall(machine.Context(), nullptr, "", options),
       EX2MemStall(machine.Context(), nullptr, ""), EXStall(machine.Context(), nullptr, "", options),
       AEnable(machine.Context(), nullptr, ""), BEnable(machine.Context(), nullptr, "") {
-    // Stage registers: enable, data (the instruction registers: enable, word, address).
-    PC.Connect({&EXStall, &PCIncrementer});
-    PC1.Connect({&EXStall, &PC});
-    A.Connect({&AEnable, &AMux});
-    B.Connect({&BEnable, &BMux});
-    COND.Connect({&EXStall, &Comparator});
-    SMDR.Connect({&EX2MemStall, &CompMux});
-    MAR.Connect({&EX2MemStall, &ALU});
-    RES1.Connect({&EX2MemStall, &ALU});
-    LMDR.Connect({&AlwaysOne, &DataPort});
-    RES2.Connect({&WBStall, &RES1});
-    IR.Connect({&EXStall, &InstructionPort, &InstructionAddress});
-    IR1.Connect({&EXStall, &IR, &IRAddress});
-    IR2.Connect({&EX2MemStall, &IR1, &IR1Address});
-    IR3.Connect({&WBStall, &IR2, &IR2Address});
-    ST1Operand.Connect({&EXStall, &DecoderX});
-    ST2Operand.Connect({&EX2MemStall, &ExNullifier});
-    ST3Operand.Connect({&WBStall, &MemNullifier});
-    ST1Function.Connect({&EXStall, &Decoder});
-    ST2Function.Connect({&EX2MemStall, &ST1});
-    ST3Function.Connect({&WBStall, &ST2});
+    // Stage registers: enable, data (the instruction registers: enable, word, address), as the next
+    // states read them.
+    ForEachNextState([](auto& reg, auto, auto&... inputs) {
+        if constexpr (sizeof...(inputs) > 0) reg.Connect({&inputs...});
+    });
     ST1.Connect({&ST1Operand, &ST1Function});
     ST2.Connect({&ST2Operand, &ST2Function});
     ST3.Connect({&ST3Operand, &ST3Function});
     PCMux.Connect({&COND, &PC, &RES1});
-    IdAddress.Connect({&EXStall, &PCMux});
-    ExAddress.Connect({&EXStall, &IdAddress});
-    MemAddress.Connect({&EX2MemStall, &ExAddress});
-    WbAddress.Connect({&WBStall, &MemAddress});
 
     // Multiplexers, register file, arithmetic and memory ports.
     AMux.Connect({&ASelect, &RegFile, &WBMux});
@@ -112,7 +92,6 @@ TPipeDatapath::TPipeDatapath(TArchSimulator& machine, TProgram& program, const T
     IR2Address.Connect({&IR2});
     DataPort.Connect({&MemFunctionSource, &MAR, &SMDR});
     DataBusy.Connect({&DataPort});
-    MemoryBusy.Connect({&AlwaysOne, &DataBusy});
 
     // Control.
     DecoderX.Connect({&IR, &Comparator, &COND});
@@ -224,34 +203,34 @@ template <class D> struct TNextStateReads {
 template <class F> void TPipeDatapath::ForEachNextState(F&& f) {
     constexpr TNextStateReads<TScheduledRead> scheduled;
     constexpr TNextStateReads<TScheduledPortRead> portData;
-    f(PC, scheduled);
-    f(PC1, scheduled);
-    f(A, scheduled);
-    f(B, scheduled);
-    f(COND, scheduled);
-    f(SMDR, scheduled);
-    f(MAR, scheduled);
-    f(RES1, scheduled);
-    f(LMDR, portData);
-    f(RES2, scheduled);
-    f(IR, portData);
-    f(IR1, scheduled);
-    f(IR2, scheduled);
-    f(IR3, scheduled);
-    f(ST1Operand, scheduled);
-    f(ST2Operand, scheduled);
-    f(ST3Operand, scheduled);
-    f(ST1Function, scheduled);
-    f(ST2Function, scheduled);
-    f(ST3Function, scheduled);
+    f(PC, scheduled, EXStall, PCIncrementer);
+    f(PC1, scheduled, EXStall, PC);
+    f(A, scheduled, AEnable, AMux);
+    f(B, scheduled, BEnable, BMux);
+    f(COND, scheduled, EXStall, Comparator);
+    f(SMDR, scheduled, EX2MemStall, CompMux);
+    f(MAR, scheduled, EX2MemStall, ALU);
+    f(RES1, scheduled, EX2MemStall, ALU);
+    f(LMDR, portData, AlwaysOne, DataPort);
+    f(RES2, scheduled, WBStall, RES1);
+    f(IR, portData, EXStall, InstructionPort, InstructionAddress);
+    f(IR1, scheduled, EXStall, IR, IRAddress);
+    f(IR2, scheduled, EX2MemStall, IR1, IR1Address);
+    f(IR3, scheduled, WBStall, IR2, IR2Address);
+    f(ST1Operand, scheduled, EXStall, DecoderX);
+    f(ST2Operand, scheduled, EX2MemStall, ExNullifier);
+    f(ST3Operand, scheduled, WBStall, MemNullifier);
+    f(ST1Function, scheduled, EXStall, Decoder);
+    f(ST2Function, scheduled, EX2MemStall, ST1);
+    f(ST3Function, scheduled, WBStall, ST2);
     f(RegFile, scheduled);
     f(DataPort, scheduled);
-    f(MemoryBusy, scheduled);
+    f(MemoryBusy, scheduled, AlwaysOne, DataBusy);
     f(InstructionPort, scheduled);
-    f(IdAddress, scheduled);
-    f(ExAddress, scheduled);
-    f(MemAddress, scheduled);
-    f(WbAddress, scheduled);
+    f(IdAddress, scheduled, EXStall, PCMux);
+    f(ExAddress, scheduled, EXStall, IdAddress);
+    f(MemAddress, scheduled, EX2MemStall, ExAddress);
+    f(WbAddress, scheduled, WBStall, MemAddress);
 }
 
 template <class F> void TPipeDatapath::ForEachBlockRegister(F&& f) {
@@ -298,7 +277,7 @@ void TPipeDatapath::CheckSchedule() {
         require(inputs);
         computed.push_back(&source);
     });
-    ForEachNextState([&](const TDataSource& source, auto reads) {
+    ForEachNextState([&](const TDataSource& source, auto reads, auto&...) {
         const auto sourceInputs = source.Inputs();
         for (std::size_t i = 0; i < sourceInputs.size(); ++i) {
             inputs.assign(1, sourceInputs[i]);
@@ -329,11 +308,24 @@ void TPipeDatapath::CheckSchedule() {
         Evaluate();
         return false;
     }
-    ForEachNextState([](auto& source, auto reads) {
-        if constexpr (decltype(reads)::PortData)
-            source.template EvaluateWith<TScheduledRead, typename decltype(reads)::Data>();
-        else
+    // The registers read their inputs straight from the datapath's members, without the detour
+    // through their input pointers.
+    ForEachNextState([](auto& source, auto reads, auto&... inputs) {
+        using Data = typename decltype(reads)::Data;
+        if constexpr (sizeof...(inputs) == 0) {
             source.template EvaluateWith<TScheduledRead>();
+        } else {
+            TDataSource* const in[] = {&inputs...};
+            const bool loading = in[0]->StoredValue() != 0;
+            if constexpr (sizeof...(inputs) == 2) {
+                source.EvaluateFrom(loading, Data::Of(in[1])); // the data is read while holding too
+            } else if (loading) {
+                const TValue word = Data::Of(in[1]);
+                source.EvaluateFrom(true, word, in[2]->StoredValue());
+            } else {
+                source.EvaluateFrom(false, 0, 0);
+            }
+        }
     });
     return true;
 }

@@ -142,11 +142,17 @@ struct TPipeDatapath final : TBlockRecorder {
 private:
     // The combinational sources the next states read, each after every source it reads.
     template <class F> void ForEachScheduled(F&& f);
-    // The next-state phase in the order of Evaluate: each register with the way it reads its inputs.
+    // The next-state phase in the order of Evaluate: each register with the way it reads its inputs
+    // and, for the stage registers, the inputs themselves (enable, data and for an instruction register
+    // the address): the one wiring of these registers, which the constructor connects.
     template <class F> void ForEachNextState(F&& f);
     // The registers whose old state the rewind block holds: all but the register file, and the memory
     // ports.
     template <class F> void ForEachBlockRegister(F&& f);
+    // The settings of components that the constructor fixes for good (multiplexer sizes, the kind of
+    // each index, function and select source), each as a fact that holds: checked once by the
+    // constructor, and given to the compiler in the scheduled pass, which then folds them.
+    template <class F> void ForEachFixedSetting(F&& fact) const;
     // Raises an error when a scheduled source reads a source that is not computed before it.
     void CheckSchedule();
 
