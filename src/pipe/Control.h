@@ -256,14 +256,18 @@ protected:
     TValue GetValue() override { return Compute<TCachedRead>(); }
 
 private:
+    // Derived from the index (so that a pass that knows the index folds them): the operand flag whose
+    // absence selects OwnSelect, and the select of a value forwarded from WB (m = 1) or from MEM (m = 2).
+    // The S1 select passes PC1 (0) and the S2 select the Sign Extender (3) for an instruction whose
+    // operand is not its register; every instruction has the Comparator & SMDR operand (the valid bit).
+    static constexpr std::uint32_t OwnFlag(int index) {
+        return index == 1 ? operand_word::S1FromA : index == 2 ? operand_word::S2FromB : operand_word::Valid;
+    }
+    static constexpr TValue OwnSelect(int index) { return index == 2 ? 3 : 0; }
+    static constexpr TValue Forwarded(int index, int m) { return index == 0 ? m : index == 1 ? 1 + m : m - 1; }
+
     int index_;
     const TPipeOptions& options_;
-    // Derived from the index: the operand flag whose absence selects ownSelect_, and the selects of a
-    // value forwarded from WB and from MEM.
-    std::uint32_t ownFlag_;
-    TValue ownSelect_;
-    TValue fromWb_;
-    TValue fromMem_;
     TStatusInput ex_;
     TStatusInput mem_;
     TStatusInput wb_;
@@ -314,12 +318,12 @@ template <class R> TValue TDecoderX::Compute() {
 template <class R> TValue TCompS1S2MuxSelect::Compute() {
     using namespace operand_word;
     const TValue ex = ex_->OperandWord<R>();
-    if (!IsNull(ex) && !Has(ex, ownFlag_)) return ownSelect_;
+    if (!IsNull(ex) && !Has(ex, OwnFlag(index_))) return OwnSelect(index_);
     if (!options_.Forwarding) return index_;
     const int r = index_ == 1 ? RegA(ex) : RegB(ex);
     const auto produces = [r](TValue x) { return !IsNull(x) && Has(x, WritesReg) && r == RegC(x); };
-    if (produces(mem_->OperandWord<R>())) return fromMem_; // MEM wins over WB
-    if (produces(wb_->OperandWord<R>())) return fromWb_;
+    if (produces(mem_->OperandWord<R>())) return Forwarded(index_, 2); // MEM wins over WB
+    if (produces(wb_->OperandWord<R>())) return Forwarded(index_, 1);
     return index_;
 }
 

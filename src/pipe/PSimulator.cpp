@@ -263,7 +263,30 @@ template <class F> void TPipeDatapath::ForEachBlockRegister(F&& f) {
     f(InstructionPort);
 }
 
+template <class F> void TPipeDatapath::ForEachFixedSetting(F&& fact) const {
+    fact(PCMux.DataInputCount() == 2);
+    fact(AMux.DataInputCount() == 2);
+    fact(BMux.DataInputCount() == 2);
+    fact(CompMux.DataInputCount() == 3);
+    fact(S1Mux.DataInputCount() == 4);
+    fact(S2Mux.DataInputCount() == 4);
+    fact(WBMux.DataInputCount() == 2);
+    fact(AReadIndex.Kind() == TActual::ReadA);
+    fact(BReadIndex.Kind() == TActual::ReadB);
+    fact(WriteIndex.Kind() == TActual::Write);
+    fact(AluFunctionSource.Unit() == UnitAlu);
+    fact(MemFunctionSource.Unit() == UnitMemory);
+    fact(ASelect.Index() == 0);
+    fact(BSelect.Index() == 1);
+    fact(CompSelect.Index() == 0);
+    fact(S1Select.Index() == 1);
+    fact(S2Select.Index() == 2);
+}
+
 void TPipeDatapath::CheckSchedule() {
+    ForEachFixedSetting([](bool holds) {
+        if (!holds) throw EDravikError("Evaluation schedule assumes a setting the datapath does not have");
+    });
     std::vector<const TDataSource*> computed;
     const auto require = [&computed](std::span<const TDataSource* const> inputs) {
         for (const TDataSource* input : inputs)
@@ -294,6 +317,9 @@ void TPipeDatapath::CheckSchedule() {
 
 // Flattened: every computation of the pass is inlined into it, so the pass is one straight run.
 [[gnu::flatten]] bool TPipeDatapath::EvaluateScheduled() {
+    ForEachFixedSetting([](bool holds) {
+        if (!holds) __builtin_unreachable(); // checked by the constructor
+    });
     try {
         ForEachScheduled([](auto& source) {
             if constexpr (std::is_base_of_v<TCombiSource, std::remove_reference_t<decltype(source)>>)
