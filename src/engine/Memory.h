@@ -324,7 +324,8 @@ struct TScheduledPortRead {
 class TRWMemBusy final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
-    template <class R> TValue Compute() { return port_->Busy<R>() ? 1 : 0; }
+    template <class R> TValue Compute() { return ComputeFrom<R>(*port_); }
+    template <class R> static TValue ComputeFrom(const TRWMem& port) { return port.Busy<R>() ? 1 : 0; }
     void AppendValueInputs(std::vector<const TDataSource*>& out) const override {
         port_->AppendRequestInputs(out);
     }
@@ -341,7 +342,8 @@ private:
 class TRWMemAddress final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
-    template <class R> TValue Compute() { return port_->AccessAddress<R>(); }
+    template <class R> TValue Compute() { return ComputeFrom<R>(*port_); }
+    template <class R> static TValue ComputeFrom(const TRWMem& port) { return port.AccessAddress<R>(); }
     void AppendValueInputs(std::vector<const TDataSource*>& out) const override {
         port_->AppendRequestInputs(out);
     }

@@ -59,10 +59,11 @@ public:
     int MemFunction() { return function_word::MemFunction(FunctionWord()); }
 
     std::string ValueText() override;
-    template <class R> TValue Compute() {
-        const TValue y = R::Of(function_);
+    template <class R> TValue Compute() { return ComputeFrom<R>(*operand_, *function_); }
+    template <class R> TValue ComputeFrom(TDataSource& operand, TDataSource& function) {
+        const TValue y = R::Of(&function);
         // The operand word is read for the status text alone.
-        if (!R::Scheduled && Display() && view_ != nullptr) ShowStatus(R::Of(operand_), y);
+        if (!R::Scheduled && Display() && view_ != nullptr) ShowStatus(R::Of(&operand), y);
         return y;
     }
 
@@ -106,7 +107,8 @@ public:
 
     // The function word computed together with the current value.
     TValue FunctionWord() const { return function_; }
-    template <class R> TValue Compute();
+    template <class R> TValue Compute() { return ComputeFrom<R>(*ir_, *comparator_, *cond_); }
+    template <class R> TValue ComputeFrom(TDataSource& ir, TDataSource& comparator, TDataSource& cond);
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
@@ -127,9 +129,10 @@ private:
 class TDecoderY final : public TSTYCombiSource {
 public:
     using TSTYCombiSource::TSTYCombiSource;
-    template <class R> TValue Compute() {
-        const TValue x = R::Of(decoder_); // runs the decoder for this cycle if it has not run yet
-        const TValue y = decoder_->FunctionWord();
+    template <class R> TValue Compute() { return ComputeFrom<R>(*decoder_); }
+    template <class R> TValue ComputeFrom(TDecoderX& decoder) {
+        const TValue x = R::Of(&decoder); // runs the decoder for this cycle if it has not run yet
+        const TValue y = decoder.FunctionWord();
         if constexpr (!R::Scheduled) ShowStatus(x, y);
         return y;
     }
@@ -296,8 +299,8 @@ private:
     TDataSource* wbStall_ = nullptr;
 };
 
-template <class R> TValue TDecoderX::Compute() {
-    const auto w = static_cast<std::uint32_t>(R::Of(ir_));
+template <class R> TValue TDecoderX::ComputeFrom(TDataSource& ir, TDataSource& comparator, TDataSource& cond) {
+    const auto w = static_cast<std::uint32_t>(R::Of(&ir));
     const TPipeCode::TRowControl& row = code_.RowControl(unravel_.Opcode(w));
     const std::uint32_t mask = unravel_.RegisterMask() & 0xFFu;
     const auto field = [&](std::uint8_t k) -> std::uint32_t {
@@ -309,7 +312,7 @@ template <class R> TValue TDecoderX::Compute() {
     function_ = static_cast<TValue>(row.FunctionWord);
 
     const int delaySlots = options_.DelaySlots;
-    if ((delaySlots == 0 && R::Of(comparator_) != 0) || (delaySlots < 2 && R::Of(cond_) != 0) ||
+    if ((delaySlots == 0 && R::Of(&comparator) != 0) || (delaySlots < 2 && R::Of(&cond) != 0) ||
         ctx_->Cycle == 0)
         x &= ~operand_word::Valid;
     return static_cast<TValue>(x);

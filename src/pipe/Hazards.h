@@ -101,7 +101,10 @@ private:
 class TNullifier final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
-    template <class R> TValue Compute() { return R::Of(enable_) != 0 ? R::Of(word_) : 0; }
+    template <class R> TValue Compute() { return ComputeFrom<R>(*word_, *enable_); }
+    template <class R> static TValue ComputeFrom(TDataSource& word, TDataSource& enable) {
+        return R::Of(&enable) != 0 ? R::Of(&word) : 0;
+    }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;

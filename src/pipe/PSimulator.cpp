@@ -67,35 +67,17 @@ TPipeDatapath::TPipeDatapath(TArchSimulator& machine, TProgram& program, const T
     ForEachNextState([](auto& reg, auto, auto&... inputs) {
         if constexpr (sizeof...(inputs) > 0) reg.Connect({&inputs...});
     });
-    ST1.Connect({&ST1Operand, &ST1Function});
-    ST2.Connect({&ST2Operand, &ST2Function});
-    ST3.Connect({&ST3Operand, &ST3Function});
-    PCMux.Connect({&COND, &PC, &RES1});
+    // The scheduled sources that the pass gives their inputs: the status views among them before the
+    // control sources that read the views.
+    ForEachScheduled([](auto& source, auto&... inputs) {
+        if constexpr (sizeof...(inputs) > 0) source.Connect({&inputs...});
+    });
 
     // Multiplexers, register file, arithmetic and memory ports.
-    AMux.Connect({&ASelect, &RegFile, &WBMux});
-    BMux.Connect({&BSelect, &RegFilePortB, &WBMux});
-    CompMux.Connect({&CompSelect, &B, &WBMux, &RES1});
-    S1Mux.Connect({&S1Select, &PC1, &A, &WBMux, &RES1});
-    S2Mux.Connect({&S2Select, &WBMux, &RES1, &B, &SignExtender});
-    WBMux.Connect({&WBSelect, &RES2, &LMDR});
-    RegFile.Connect({&AReadIndex, &WriteIndex, &WBMux});
-    RegFilePortB.Connect({&BReadIndex, &RegFile});
-    PCIncrementer.Connect({&PCMux});
-    Comparator.Connect({&CompFunctionSource, &CompMux});
-    ALU.Connect({&AluFunctionSource, &S1Mux, &S2Mux});
-    SignExtender.Connect({&ExtendSizeSource, &IR1});
     InstructionPort.Connect({&ReadWordConstant, &PCMux, &PCMux});
-    InstructionAddress.Connect({&InstructionPort});
-    IRAddress.Connect({&IR});
-    IR1Address.Connect({&IR1});
-    IR2Address.Connect({&IR2});
     DataPort.Connect({&MemFunctionSource, &MAR, &SMDR});
-    DataBusy.Connect({&DataPort});
 
     // Control.
-    DecoderX.Connect({&IR, &Comparator, &COND});
-    Decoder.Connect({&DecoderX});
     AReadIndex.Connect({&Decoder});
     BReadIndex.Connect({&Decoder});
     WriteIndex.Connect({&ST3, &WBStall});
@@ -109,16 +91,12 @@ TPipeDatapath::TPipeDatapath(TArchSimulator& machine, TProgram& program, const T
     CompFunctionSource.Connect({&ST1});
     ExtendSizeSource.Connect({&ST1});
     MemFunctionSource.Connect({&ST2});
-    ExNullifier.Connect({&ST1Operand, &EXStall});
-    MemNullifier.Connect({&ST2Operand, &EX2MemStall});
     ExNullator.Connect({&ExNullifier, &ST1Function});
     MemNullator.Connect({&MemNullifier, &ST2Function});
     WBStall.Connect({&ST3, &MemoryBusy});
     MemStall.Connect({&WBStall, &ST2, &MemoryBusy});
     EX2MemStall.Connect({&EXStall, &MemStall, &COND});
     EXStall.Connect({&MemStall, &WBStall, &ST1, &ST2, &ST3});
-    AEnable.Connect({&EXStall, &ASelect});
-    BEnable.Connect({&EXStall, &BSelect});
 
     // Settings.
     COND.SetDigits(1);
@@ -143,22 +121,22 @@ TPipeDatapath::~TPipeDatapath() {
 }
 
 template <class F> void TPipeDatapath::ForEachScheduled(F&& f) {
-    f(IRAddress);
-    f(IR1Address);
-    f(IR2Address);
-    f(ST1);
-    f(ST2);
-    f(ST3);
+    f(IRAddress, IR);
+    f(IR1Address, IR1);
+    f(IR2Address, IR2);
+    f(ST1, ST1Operand, ST1Function);
+    f(ST2, ST2Operand, ST2Function);
+    f(ST3, ST3Operand, ST3Function);
     f(WBSelect);
-    f(WBMux);
+    f(WBMux, WBSelect, RES2, LMDR);
     f(CompSelect);
     f(S1Select);
     f(S2Select);
     f(CompFunctionSource);
-    f(CompMux);
-    f(Comparator);
-    f(DecoderX);
-    f(Decoder);
+    f(CompMux, CompSelect, B, WBMux, RES1);
+    f(Comparator, CompFunctionSource, CompMux);
+    f(DecoderX, IR, Comparator, COND);
+    f(Decoder, DecoderX);
     f(WBStall);
     f(MemStall);
     f(EXStall);
@@ -168,25 +146,25 @@ template <class F> void TPipeDatapath::ForEachScheduled(F&& f) {
     f(WriteIndex);
     f(ASelect);
     f(BSelect);
-    f(RegFile);
-    f(RegFilePortB);
-    f(AMux);
-    f(BMux);
+    f(RegFile, AReadIndex, WriteIndex, WBMux);
+    f(RegFilePortB, BReadIndex, RegFile);
+    f(AMux, ASelect, RegFile, WBMux);
+    f(BMux, BSelect, RegFilePortB, WBMux);
     f(ExtendSizeSource);
-    f(SignExtender);
-    f(S1Mux);
-    f(S2Mux);
+    f(SignExtender, ExtendSizeSource, IR1);
+    f(S1Mux, S1Select, PC1, A, WBMux, RES1);
+    f(S2Mux, S2Select, WBMux, RES1, B, SignExtender);
     f(AluFunctionSource);
-    f(ALU);
-    f(PCMux);
-    f(PCIncrementer);
+    f(ALU, AluFunctionSource, S1Mux, S2Mux);
+    f(PCMux, COND, PC, RES1);
+    f(PCIncrementer, PCMux);
     f(MemFunctionSource);
-    f(DataBusy);
-    f(InstructionAddress);
-    f(ExNullifier);
-    f(MemNullifier);
-    f(AEnable);
-    f(BEnable);
+    f(DataBusy, DataPort);
+    f(InstructionAddress, InstructionPort);
+    f(ExNullifier, ST1Operand, EXStall);
+    f(MemNullifier, ST2Operand, EX2MemStall);
+    f(AEnable, EXStall, ASelect);
+    f(BEnable, EXStall, BSelect);
 }
 
 namespace {
@@ -294,7 +272,7 @@ void TPipeDatapath::CheckSchedule() {
                 throw EDravikError("Evaluation schedule reads " + input->Name() + " before computing it");
     };
     std::vector<const TDataSource*> inputs;
-    ForEachScheduled([&](const TDataSource& source) {
+    ForEachScheduled([&](const TDataSource& source, auto&...) {
         inputs.clear();
         source.AppendValueInputs(inputs);
         require(inputs);
@@ -321,11 +299,19 @@ void TPipeDatapath::CheckSchedule() {
         if (!holds) __builtin_unreachable(); // checked by the constructor
     });
     try {
-        ForEachScheduled([](auto& source) {
-            if constexpr (std::is_base_of_v<TCombiSource, std::remove_reference_t<decltype(source)>>)
+        // A source given its inputs reads them straight from the datapath's members.
+        ForEachScheduled([](auto& source, auto&... inputs) {
+            constexpr bool wired = sizeof...(inputs) > 0;
+            if constexpr (!std::is_base_of_v<TCombiSource, std::remove_reference_t<decltype(source)>>) {
+                if constexpr (wired)
+                    source.ScheduleReadFrom(inputs...);
+                else
+                    source.ScheduleRead();
+            } else if constexpr (wired) {
+                source.StoreScheduledValue(source.template ComputeFrom<TScheduledRead>(inputs...));
+            } else {
                 source.StoreScheduledValue(source.template Compute<TScheduledRead>());
-            else
-                source.ScheduleRead();
+            }
         });
     } catch (const EDravikError&) {
         // A component raises an error: the cached evaluation raises it again where it always does,

@@ -140,7 +140,9 @@ struct TPipeDatapath final : TBlockRecorder {
     void RestoreBlock(int slot) override;
 
 private:
-    // The combinational sources the next states read, each after every source it reads.
+    // The combinational sources the next states read, each after every source it reads; those that
+    // read plain inputs with them, in the order of Connect: their one wiring, which the constructor
+    // connects.
     template <class F> void ForEachScheduled(F&& f);
     // The next-state phase in the order of Evaluate: each register with the way it reads its inputs
     // and, for the stage registers, the inputs themselves (enable, data and for an instruction register
