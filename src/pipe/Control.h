@@ -96,6 +96,20 @@ private:
     TDataSource* operand_ = nullptr;
 };
 
+// A link to a status view given directly, as a scheduled pass that knows its wiring gives it to a
+// control component's ComputeFrom: the view's operand word source and the view. It reads like a
+// TStatusInput.
+template <class O, class V> struct TStatusLink {
+    O& Operand;
+    V& View;
+    const TStatusLink* operator->() const { return this; }
+    template <class R = TCachedRead> TValue OperandWord() const { return R::Of(&Operand); }
+    template <class R = TCachedRead> TValue FunctionWord() const { return R::Of(&View); }
+};
+template <class O, class V> TStatusLink<O, V> StatusLink(O& operand, V& view) {
+    return {operand, view};
+}
+
 // The ID-stage decoder. Inputs: IR, Comparator, COND. Its value is the operand word of the instruction
 // in IR, squashed into a bubble after a taken branch (as the delay slots say) and in cycle 0; the
 // function word of the same computation is kept for the TDecoderY.
@@ -152,13 +166,16 @@ public:
     TResourceFunc(TSimContext& context, TView* view, std::string name, int unit)
         : TCombiSource(context, view, std::move(name)), unit_(unit) {}
     int Unit() const { return unit_; }
-    template <class R> TValue Compute() {
-        if (unit_ == UnitAlu) return function_word::AluFunction(status_->FunctionWord<R>());
+    template <class R> TValue Compute() { return ComputeFrom<R>(status_); }
+    // The same from the input given directly (a TStatusInput or a TStatusLink); so for every control
+    // component with a ComputeFrom.
+    template <class R, class S> TValue ComputeFrom(const S& status) {
+        if (unit_ == UnitAlu) return function_word::AluFunction(status->template FunctionWord<R>());
         if (unit_ == UnitMemory) {
-            if (operand_word::IsNull(status_->OperandWord<R>())) return 0;
-            return function_word::MemFunction(status_->FunctionWord<R>());
+            if (operand_word::IsNull(status->template OperandWord<R>())) return 0;
+            return function_word::MemFunction(status->template FunctionWord<R>());
         }
-        return function_word::CompFunction(status_->FunctionWord<R>());
+        return function_word::CompFunction(status->template FunctionWord<R>());
     }
 
 protected:
@@ -174,9 +191,10 @@ private:
 class TCompFunc final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
-    template <class R> TValue Compute() {
-        if (operand_word::IsNull(status_->OperandWord<R>())) return 0;
-        return function_word::CompFunction(status_->FunctionWord<R>());
+    template <class R> TValue Compute() { return ComputeFrom<R>(status_); }
+    template <class R, class S> static TValue ComputeFrom(const S& status) {
+        if (operand_word::IsNull(status->template OperandWord<R>())) return 0;
+        return function_word::CompFunction(status->template FunctionWord<R>());
     }
 
 protected:
@@ -191,7 +209,10 @@ private:
 class TExtendSize final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
-    template <class R> TValue Compute() { return function_word::ExtendSize(status_->FunctionWord<R>()); }
+    template <class R> TValue Compute() { return ComputeFrom<R>(status_); }
+    template <class R, class S> static TValue ComputeFrom(const S& status) {
+        return function_word::ExtendSize(status->template FunctionWord<R>());
+    }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
@@ -210,12 +231,19 @@ public:
     TActual(TSimContext& context, TView* view, std::string name, int kind)
         : TCombiSource(context, view, std::move(name)), kind_(kind) {}
     int Kind() const { return kind_; }
-    template <class R> TValue Compute() {
+    template <class R> TValue Compute() { return ComputeFrom<R>(status_, enable_); }
+    template <class R, class S> TValue ComputeFrom(const S& status, TDataSource* enable) {
         using namespace operand_word;
-        const TValue x = status_->OperandWord<R>();
+        const TValue x = status->template OperandWord<R>();
         if (kind_ == ReadA) return RegA(x);
         if (kind_ == ReadB) return RegB(x);
-        return !IsNull(x) && Has(x, WritesReg) && R::Of(enable_) != 0 ? RegC(x) : -1;
+        return !IsNull(x) && Has(x, WritesReg) && R::Of(enable) != 0 ? RegC(x) : -1;
+    }
+    template <class R, class S> TValue ComputeFrom(const S& status) {
+        return ComputeFrom<R>(status, nullptr);
+    }
+    template <class R, class S> TValue ComputeFrom(const S& status, TDataSource& enable) {
+        return ComputeFrom<R>(status, &enable);
     }
 
 protected:
@@ -232,8 +260,9 @@ private:
 class TWBMuxSelect final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
-    template <class R> TValue Compute() {
-        return function_word::IsLoad(function_word::MemFunction(status_->FunctionWord<R>())) ? 1 : 0;
+    template <class R> TValue Compute() { return ComputeFrom<R>(status_); }
+    template <class R, class S> static TValue ComputeFrom(const S& status) {
+        return function_word::IsLoad(function_word::MemFunction(status->template FunctionWord<R>())) ? 1 : 0;
     }
 
 protected:
@@ -252,7 +281,8 @@ public:
     TCompS1S2MuxSelect(TSimContext& context, TView* view, std::string name, int index,
                        const TPipeOptions& options);
     int Index() const { return index_; }
-    template <class R> TValue Compute();
+    template <class R> TValue Compute() { return ComputeFrom<R>(ex_, mem_, wb_); }
+    template <class R, class E, class M, class W> TValue ComputeFrom(const E& ex, const M& mem, const W& wb);
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
@@ -267,7 +297,9 @@ private:
         return index == 1 ? operand_word::S1FromA : index == 2 ? operand_word::S2FromB : operand_word::Valid;
     }
     static constexpr TValue OwnSelect(int index) { return index == 2 ? 3 : 0; }
-    static constexpr TValue Forwarded(int index, int m) { return index == 0 ? m : index == 1 ? 1 + m : m - 1; }
+    static constexpr TValue Forwarded(int index, int m) {
+        return index == 0 ? m : index == 1 ? 1 + m : m - 1;
+    }
 
     int index_;
     const TPipeOptions& options_;
@@ -284,7 +316,9 @@ public:
     TABMuxSelect(TSimContext& context, TView* view, std::string name, int index)
         : TCombiSource(context, view, std::move(name)), index_(index) {}
     int Index() const { return index_; }
-    template <class R> TValue Compute();
+    template <class R> TValue Compute() { return ComputeFrom<R>(id_, ex_, *exStall_, wb_, *wbStall_); }
+    template <class R, class I, class E, class W>
+    TValue ComputeFrom(const I& id, const E& ex, TDataSource& exStall, const W& wb, TDataSource& wbStall);
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
@@ -299,7 +333,8 @@ private:
     TDataSource* wbStall_ = nullptr;
 };
 
-template <class R> TValue TDecoderX::ComputeFrom(TDataSource& ir, TDataSource& comparator, TDataSource& cond) {
+template <class R>
+TValue TDecoderX::ComputeFrom(TDataSource& ir, TDataSource& comparator, TDataSource& cond) {
     const auto w = static_cast<std::uint32_t>(R::Of(&ir));
     const TPipeCode::TRowControl& row = code_.RowControl(unravel_.Opcode(w));
     const std::uint32_t mask = unravel_.RegisterMask() & 0xFFu;
@@ -318,26 +353,30 @@ template <class R> TValue TDecoderX::ComputeFrom(TDataSource& ir, TDataSource& c
     return static_cast<TValue>(x);
 }
 
-template <class R> TValue TCompS1S2MuxSelect::Compute() {
+template <class R, class E, class M, class W>
+TValue TCompS1S2MuxSelect::ComputeFrom(const E& ex, const M& mem, const W& wb) {
     using namespace operand_word;
-    const TValue ex = ex_->OperandWord<R>();
-    if (!IsNull(ex) && !Has(ex, OwnFlag(index_))) return OwnSelect(index_);
+    const TValue exWord = ex->template OperandWord<R>();
+    if (!IsNull(exWord) && !Has(exWord, OwnFlag(index_))) return OwnSelect(index_);
     if (!options_.Forwarding) return index_;
-    const int r = index_ == 1 ? RegA(ex) : RegB(ex);
+    const int r = index_ == 1 ? RegA(exWord) : RegB(exWord);
     const auto produces = [r](TValue x) { return !IsNull(x) && Has(x, WritesReg) && r == RegC(x); };
-    if (produces(mem_->OperandWord<R>())) return Forwarded(index_, 2); // MEM wins over WB
-    if (produces(wb_->OperandWord<R>())) return Forwarded(index_, 1);
+    if (produces(mem->template OperandWord<R>())) return Forwarded(index_, 2); // MEM wins over WB
+    if (produces(wb->template OperandWord<R>())) return Forwarded(index_, 1);
     return index_;
 }
 
-template <class R> TValue TABMuxSelect::Compute() {
+template <class R, class I, class E, class W>
+TValue TABMuxSelect::ComputeFrom(const I& id, const E& ex, TDataSource& exStall, const W& wb,
+                                 TDataSource& wbStall) {
     using namespace operand_word;
-    const TValue wb = wb_->OperandWord<R>();
-    if (IsNull(wb) || !Has(wb, WritesReg)) return 0;
-    if (R::Of(wbStall_) == 0) return 0;
-    const TValue reader = R::Of(exStall_) != 0 ? id_->OperandWord<R>() : ex_->OperandWord<R>();
+    const TValue wbWord = wb->template OperandWord<R>();
+    if (IsNull(wbWord) || !Has(wbWord, WritesReg)) return 0;
+    if (R::Of(&wbStall) == 0) return 0;
+    const TValue reader =
+        R::Of(&exStall) != 0 ? id->template OperandWord<R>() : ex->template OperandWord<R>();
     const int r = index_ == 0 ? RegA(reader) : RegB(reader);
-    return r == RegC(wb) ? 1 : 0;
+    return r == RegC(wbWord) ? 1 : 0;
 }
 
 // Wiring checks shared by the pipeline's control components: the input count, and inputs that must be

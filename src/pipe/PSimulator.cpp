@@ -9,6 +9,25 @@
 
 namespace dravik {
 
+namespace {
+
+// What a component is connected to for an input of the wiring table: the source, or for a status link
+// the view.
+TDataSource* ConnectionOf(TDataSource& source) {
+    return &source;
+}
+template <class O, class V> TDataSource* ConnectionOf(const TStatusLink<O, V>& link) {
+    return &link.View;
+}
+// A status link of the wiring table names the operand word source its view is connected to.
+void CheckLink(const TDataSource&) {}
+template <class O, class V> void CheckLink(const TStatusLink<O, V>& link) {
+    if (link.View.OperandSource() != &link.Operand)
+        throw EDravikError("Evaluation schedule links " + link.View.Name() + " to another operand word");
+}
+
+} // namespace
+
 TPipeDatapath::TPipeDatapath(TArchSimulator& machine, TProgram& program, const TPipeCode& code,
                              const TPipeOptions& options, const TPSimulatorViews& v)
     : PC(machine.Context(), v.PC, "PC"), PC1(machine.Context(), v.PC1, "PC1"), A(machine.Context(), v.A, "A"),
@@ -69,8 +88,8 @@ TPipeDatapath::TPipeDatapath(TArchSimulator& machine, TProgram& program, const T
     });
     // The scheduled sources that the pass gives their inputs: the status views among them before the
     // control sources that read the views.
-    ForEachScheduled([](auto& source, auto&... inputs) {
-        if constexpr (sizeof...(inputs) > 0) source.Connect({&inputs...});
+    ForEachScheduled([](auto& source, auto&&... inputs) {
+        if constexpr (sizeof...(inputs) > 0) source.Connect({ConnectionOf(inputs)...});
     });
 
     // Multiplexers, register file, arithmetic and memory ports.
@@ -78,25 +97,8 @@ TPipeDatapath::TPipeDatapath(TArchSimulator& machine, TProgram& program, const T
     DataPort.Connect({&MemFunctionSource, &MAR, &SMDR});
 
     // Control.
-    AReadIndex.Connect({&Decoder});
-    BReadIndex.Connect({&Decoder});
-    WriteIndex.Connect({&ST3, &WBStall});
-    ASelect.Connect({&Decoder, &ST1, &EXStall, &ST3, &WBStall});
-    BSelect.Connect({&Decoder, &ST1, &EXStall, &ST3, &WBStall});
-    CompSelect.Connect({&ST1, &ST2, &ST3});
-    S1Select.Connect({&ST1, &ST2, &ST3});
-    S2Select.Connect({&ST1, &ST2, &ST3});
-    WBSelect.Connect({&ST3});
-    AluFunctionSource.Connect({&ST1});
-    CompFunctionSource.Connect({&ST1});
-    ExtendSizeSource.Connect({&ST1});
-    MemFunctionSource.Connect({&ST2});
     ExNullator.Connect({&ExNullifier, &ST1Function});
     MemNullator.Connect({&MemNullifier, &ST2Function});
-    WBStall.Connect({&ST3, &MemoryBusy});
-    MemStall.Connect({&WBStall, &ST2, &MemoryBusy});
-    EX2MemStall.Connect({&EXStall, &MemStall, &COND});
-    EXStall.Connect({&MemStall, &WBStall, &ST1, &ST2, &ST3});
 
     // Settings.
     COND.SetDigits(1);
@@ -127,38 +129,41 @@ template <class F> void TPipeDatapath::ForEachScheduled(F&& f) {
     f(ST1, ST1Operand, ST1Function);
     f(ST2, ST2Operand, ST2Function);
     f(ST3, ST3Operand, ST3Function);
-    f(WBSelect);
+    f(WBSelect, StatusLink(ST3Operand, ST3));
     f(WBMux, WBSelect, RES2, LMDR);
-    f(CompSelect);
-    f(S1Select);
-    f(S2Select);
-    f(CompFunctionSource);
+    f(CompSelect, StatusLink(ST1Operand, ST1), StatusLink(ST2Operand, ST2), StatusLink(ST3Operand, ST3));
+    f(S1Select, StatusLink(ST1Operand, ST1), StatusLink(ST2Operand, ST2), StatusLink(ST3Operand, ST3));
+    f(S2Select, StatusLink(ST1Operand, ST1), StatusLink(ST2Operand, ST2), StatusLink(ST3Operand, ST3));
+    f(CompFunctionSource, StatusLink(ST1Operand, ST1));
     f(CompMux, CompSelect, B, WBMux, RES1);
     f(Comparator, CompFunctionSource, CompMux);
     f(DecoderX, IR, Comparator, COND);
     f(Decoder, DecoderX);
-    f(WBStall);
-    f(MemStall);
-    f(EXStall);
-    f(EX2MemStall);
-    f(AReadIndex);
-    f(BReadIndex);
-    f(WriteIndex);
-    f(ASelect);
-    f(BSelect);
+    f(WBStall, StatusLink(ST3Operand, ST3), MemoryBusy);
+    f(MemStall, WBStall, StatusLink(ST2Operand, ST2), MemoryBusy);
+    f(EXStall, MemStall, WBStall, StatusLink(ST1Operand, ST1), StatusLink(ST2Operand, ST2),
+      StatusLink(ST3Operand, ST3));
+    f(EX2MemStall, EXStall, MemStall, COND);
+    f(AReadIndex, StatusLink(DecoderX, Decoder));
+    f(BReadIndex, StatusLink(DecoderX, Decoder));
+    f(WriteIndex, StatusLink(ST3Operand, ST3), WBStall);
+    f(ASelect, StatusLink(DecoderX, Decoder), StatusLink(ST1Operand, ST1), EXStall,
+      StatusLink(ST3Operand, ST3), WBStall);
+    f(BSelect, StatusLink(DecoderX, Decoder), StatusLink(ST1Operand, ST1), EXStall,
+      StatusLink(ST3Operand, ST3), WBStall);
     f(RegFile, AReadIndex, WriteIndex, WBMux);
     f(RegFilePortB, BReadIndex, RegFile);
     f(AMux, ASelect, RegFile, WBMux);
     f(BMux, BSelect, RegFilePortB, WBMux);
-    f(ExtendSizeSource);
+    f(ExtendSizeSource, StatusLink(ST1Operand, ST1));
     f(SignExtender, ExtendSizeSource, IR1);
     f(S1Mux, S1Select, PC1, A, WBMux, RES1);
     f(S2Mux, S2Select, WBMux, RES1, B, SignExtender);
-    f(AluFunctionSource);
+    f(AluFunctionSource, StatusLink(ST1Operand, ST1));
     f(ALU, AluFunctionSource, S1Mux, S2Mux);
     f(PCMux, COND, PC, RES1);
     f(PCIncrementer, PCMux);
-    f(MemFunctionSource);
+    f(MemFunctionSource, StatusLink(ST2Operand, ST2));
     f(DataBusy, DataPort);
     f(InstructionAddress, InstructionPort);
     f(ExNullifier, ST1Operand, EXStall);
@@ -272,7 +277,8 @@ void TPipeDatapath::CheckSchedule() {
                 throw EDravikError("Evaluation schedule reads " + input->Name() + " before computing it");
     };
     std::vector<const TDataSource*> inputs;
-    ForEachScheduled([&](const TDataSource& source, auto&...) {
+    ForEachScheduled([&](const TDataSource& source, const auto&... wired) {
+        (CheckLink(wired), ...);
         inputs.clear();
         source.AppendValueInputs(inputs);
         require(inputs);
@@ -300,7 +306,7 @@ void TPipeDatapath::CheckSchedule() {
     });
     try {
         // A source given its inputs reads them straight from the datapath's members.
-        ForEachScheduled([](auto& source, auto&... inputs) {
+        ForEachScheduled([](auto& source, auto&&... inputs) {
             constexpr bool wired = sizeof...(inputs) > 0;
             if constexpr (!std::is_base_of_v<TCombiSource, std::remove_reference_t<decltype(source)>>) {
                 if constexpr (wired)
