@@ -1,5 +1,7 @@
 #include "cli/CliMachine.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
@@ -54,35 +56,33 @@ int DelaySlots(const std::string& what, const std::string& text) {
 }
 
 TRunOptions ReadOptions(const TArguments& arguments, TOptionSet set) {
-    // The two switches take no value; every other option takes the next argument.
-    std::vector<std::string> valued = {"--config",      "--break",  "--forwarding", "--delay-slots",
-                                       "--access-time", "--rewind", "--trace"};
-    std::vector<std::string> switches;
-    if (set == TOptionSet::Run) {
-        valued.insert(valued.end(), {"--cycles", "--diagram"});
-        switches = {"--memory", "--json"};
-    }
+    // The values as given; each is checked below, in a fixed order, with the runner's own messages.
+    std::string config, cycles, forwarding, delaySlots, accessTime, rewind, trace, diagram;
+    std::vector<std::string> breaks;
     TRunOptions options;
-    TArguments rest;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "--") {
-            rest.insert(rest.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());
-            break;
-        }
-        if (std::find(switches.begin(), switches.end(), argument) != switches.end()) {
-            (argument == "--memory" ? options.Memory : options.Json) = true;
-        } else {
-            rest.push_back(argument);
-            if (std::find(valued.begin(), valued.end(), argument) != valued.end() && i + 1 < arguments.size())
-                rest.push_back(arguments[++i]);
-        }
+    CLI::App app;
+    PrepareApp(app);
+    CLI::Option* configOption = app.add_option("--config", config);
+    app.add_option("--break", breaks)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    CLI::Option* forwardingOption = app.add_option("--forwarding", forwarding);
+    CLI::Option* delaySlotsOption = app.add_option("--delay-slots", delaySlots);
+    CLI::Option* accessTimeOption = app.add_option("--access-time", accessTime);
+    CLI::Option* rewindOption = app.add_option("--rewind", rewind);
+    CLI::Option* traceOption = app.add_option("--trace", trace);
+    CLI::Option* cyclesOption = nullptr;
+    CLI::Option* diagramOption = nullptr;
+    if (set == TOptionSet::Run) {
+        cyclesOption = app.add_option("--cycles", cycles);
+        diagramOption = app.add_option("--diagram", diagram);
+        app.add_flag("--memory", options.Memory);
+        app.add_flag("--json", options.Json);
     }
-    const TCommandLine line(rest, valued);
+    const std::vector<std::string> operands = ParseCommandLine(app, arguments);
+    const auto given = [](const CLI::Option* option) { return option != nullptr && option->count() != 0; };
 
-    if (line.Operands().empty()) throw EUsageError("missing operand PROJECT");
-    if (line.Operands().size() > 1) throw EUsageError("extra operand '" + line.Operands()[1] + "'");
-    options.Project = line.Operands().front();
+    if (operands.empty()) throw EUsageError("missing operand PROJECT");
+    if (operands.size() > 1) throw EUsageError("extra operand '" + operands[1] + "'");
+    options.Project = operands.front();
     const std::string extension = Lower(options.Project);
     if (EndsWith(extension, ".ppr"))
         options.Kind = TMachineKind::Pipelined;
@@ -91,26 +91,25 @@ TRunOptions ReadOptions(const TArguments& arguments, TOptionSet set) {
     else
         throw EUsageError("PROJECT must end in .ppr or .mpr, not '" + options.Project + "'");
 
-    options.Config = line.Value("--config");
-    if (const auto cycles = line.Value("--cycles"))
+    if (given(configOption)) options.Config = config;
+    if (given(cyclesOption))
         options.Cycles = static_cast<std::int32_t>(
-            NumberInRange("--cycles", *cycles, TClockSettings::MinCycleCount, TClockSettings::MaxCycleCount));
-    for (const std::string& value : line.Values("--break"))
+            NumberInRange("--cycles", cycles, TClockSettings::MinCycleCount, TClockSettings::MaxCycleCount));
+    for (const std::string& value : breaks)
         options.Breaks.push_back(ParseBreakRequest("--break", value));
-    if (const auto on = line.Value("--forwarding")) options.Forwarding = OnOff("--forwarding", *on);
-    if (const auto slots = line.Value("--delay-slots"))
-        options.DelaySlots = DelaySlots("--delay-slots", *slots);
-    if (const auto time = line.Value("--access-time"))
-        options.AccessTime = static_cast<std::int32_t>(NumberInRange("--access-time", *time, 1, 9));
-    if (const auto on = line.Value("--rewind")) options.Rewind = OnOff("--rewind", *on);
-    options.Trace = line.Value("--trace");
-    options.Diagram = line.Value("--diagram");
+    if (given(forwardingOption)) options.Forwarding = OnOff("--forwarding", forwarding);
+    if (given(delaySlotsOption)) options.DelaySlots = DelaySlots("--delay-slots", delaySlots);
+    if (given(accessTimeOption))
+        options.AccessTime = static_cast<std::int32_t>(NumberInRange("--access-time", accessTime, 1, 9));
+    if (given(rewindOption)) options.Rewind = OnOff("--rewind", rewind);
+    if (given(traceOption)) options.Trace = trace;
+    if (given(diagramOption)) options.Diagram = diagram;
     // The microprogrammed machine has no pipeline: an option it cannot follow is refused, not ignored.
     if (options.Kind != TMachineKind::Pipelined)
-        for (const char* option : {"--forwarding", "--delay-slots", "--diagram"})
-            if (line.Value(option))
+        for (const CLI::Option* option : {forwardingOption, delaySlotsOption, diagramOption})
+            if (given(option))
                 throw EUsageError(
-                    std::string(option) +
+                    option->get_name() +
                     " needs a pipelined project (.ppr): the microprogrammed machine has no pipeline");
     return options;
 }

@@ -48,15 +48,18 @@ struct TRunResult {
 };
 
 void PrintJson(const TRunResult& r, std::ostream& out) {
-    out << '{';
-    if (r.Config) out << "\"config\":" << (r.Config->empty() ? "null" : JsonString(*r.Config)) << ',';
-    out << "\"machine\":" << JsonString(r.Machine) << ",\"cycle\":" << r.Cycle << ",\"status\":" << r.Status
-        << ",\"messages\":" << JsonStrings(r.Messages) << ',' << JsonRegisterMembers(r.State);
-    if (r.HasMemory) out << ",\"memory\":" << JsonWords(r.Memory);
-    if (r.Retired)
-        out << ",\"stats\":{\"retired\":" << *r.Retired << ",\"cpi\":" << JsonNumber(r.Cpi()) << '}';
-    out << ",\"seconds\":" << JsonNumber(r.Seconds)
-        << ",\"cycles_per_second\":" << JsonNumber(r.CyclesPerSecond()) << "}\n";
+    TJsonValue json = TJsonValue::object();
+    if (r.Config) json["config"] = r.Config->empty() ? TJsonValue(nullptr) : JsonText(*r.Config);
+    json["machine"] = r.Machine;
+    json["cycle"] = r.Cycle;
+    json["status"] = r.Status;
+    json["messages"] = JsonStrings(r.Messages);
+    AddRegisters(json, r.State);
+    if (r.HasMemory) json["memory"] = JsonWords(r.Memory);
+    if (r.Retired) json["stats"] = {{"retired", *r.Retired}, {"cpi", JsonNumber(r.Cpi())}};
+    json["seconds"] = JsonNumber(r.Seconds);
+    json["cycles_per_second"] = JsonNumber(r.CyclesPerSecond());
+    out << DumpJson(json) << '\n';
 }
 
 void PrintText(const TRunResult& r, std::ostream& out) {
@@ -85,8 +88,8 @@ void PrintText(const TRunResult& r, std::ostream& out) {
             out << Hex(r.Memory[i]) << (i % perLine == perLine - 1 || i + 1 == r.Memory.size() ? "\n" : " ");
         }
     }
-    if (r.Retired) out << "Retired: " << *r.Retired << "\nCPI: " << JsonNumber(r.Cpi()) << '\n';
-    out << "Seconds: " << JsonNumber(r.Seconds) << "\nCycles per second: " << JsonNumber(r.CyclesPerSecond())
+    if (r.Retired) out << "Retired: " << *r.Retired << "\nCPI: " << NumberText(r.Cpi()) << '\n';
+    out << "Seconds: " << NumberText(r.Seconds) << "\nCycles per second: " << NumberText(r.CyclesPerSecond())
         << '\n';
 }
 
