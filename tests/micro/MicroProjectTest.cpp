@@ -2,7 +2,7 @@
 #include "MicroFixture.h"
 #include "common/Errors.h"
 #include "common/TempDir.h"
-#include "isa/DmemModel.h"
+#include "machine/DmemModel.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "PipeFixture.h"
 #include "common/Errors.h"
 #include "common/TempDir.h"
-#include "isa/DmemModel.h"
+#include "machine/DmemModel.h"
 #include "pipe/PipeProject.h"
 
 using namespace dravik;

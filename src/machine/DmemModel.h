@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/Memory.h"
-#include "isa/ImemModel.h"
+#include "machine/ImemModel.h"
 
 namespace dravik {
 
