@@ -331,17 +331,14 @@ std::string TMicroCode::FieldText(int row, int field) const {
         if (value < 0) return "RR";
         const auto v = static_cast<std::uint32_t>(value);
         const auto mode = [v](int s) { return (v >> (10 * s + 8)) & 3u; };
-        int slot = regs::SlotW;
-        std::string text = "W";
-        if (mode(regs::SlotA) != 0) {
-            slot = regs::SlotA;
-            text = "RA";
-        } else if (mode(regs::SlotB) != 0) {
-            slot = regs::SlotB;
-            text = "RB";
-        }
-        text += mode(slot) == regs::ModeFormal ? "F" : "A";
-        return text + std::to_string((v >> (10 * slot)) & 0xFFu);
+        // The text is built once from its parts: g++ 12 at -O3 takes a reassigned short string for one
+        // with an unset character and warns.
+        const int slot = mode(regs::SlotA) != 0   ? regs::SlotA
+                         : mode(regs::SlotB) != 0 ? regs::SlotB
+                                                  : regs::SlotW;
+        const char* port = slot == regs::SlotA ? "RA" : slot == regs::SlotB ? "RB" : "W";
+        return port + std::string(mode(slot) == regs::ModeFormal ? "F" : "A") +
+               std::to_string((v >> (10 * slot)) & 0xFFu);
     }
     const auto& list = lists_[static_cast<std::size_t>(field)];
     return value >= 0 && static_cast<std::size_t>(value) < list.size() ? list[static_cast<std::size_t>(value)]
