@@ -489,7 +489,7 @@ void TDmemModel::ReadContent(TFileIO& io, bool& corrupt) {
 
 void TDmemModel::LoadData(const std::string& fileName) {
     io_.SetFileName(fileName);
-    io_.OpenRead();
+    io_.OpenRead(TFileKind::Data);
     ClearMemory();
     file_.SetName(DefaultFileName);
 

@@ -738,7 +738,7 @@ void TImemModel::ReadLines(TFileIO& io, bool& corrupt) {
 
 void TImemModel::LoadCode(const std::string& fileName) {
     io_.SetFileName(fileName);
-    io_.OpenRead();
+    io_.OpenRead(TFileKind::Code);
     bool corrupt = false;
     {
         TBatch batch(*this);

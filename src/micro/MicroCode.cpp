@@ -548,7 +548,7 @@ void TMicroCode::ReadJumpTableSection(bool& corrupt) {
 
 bool TMicroCode::LoadFromFile(const std::string& fileName) {
     fileIO_.SetFileName(fileName);
-    fileIO_.OpenRead();
+    fileIO_.OpenRead(TFileKind::Microcode);
     ClearContent();
     bool corrupt = false;
     ReadMicrocodeSection(corrupt);

@@ -211,7 +211,7 @@ void TPipeCode::NewFunctionality() {
 
 void TPipeCode::LoadFunctionality(const std::string& fileName) {
     io_.SetFileName(fileName);
-    io_.OpenRead(); // a file that cannot be read leaves the table as it was
+    io_.OpenRead(TFileKind::Functionality); // a file that cannot be read leaves the table as it was
     ClearTable();
     const bool corrupt = ReadFile();
     io_.Close();
