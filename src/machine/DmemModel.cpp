@@ -487,7 +487,7 @@ void TDmemModel::ReadContent(TFileIO& io, TDataFile& file) const {
 
 TDmemModel::TDataFile TDmemModel::ReadDataFile(const std::string& fileName) const {
     io_.SetFileName(fileName);
-    io_.OpenRead();
+    io_.OpenRead(TFileKind::Data);
     TDataFile file;
     file.FileName = fileName;
     const auto setting = [&](const char* key) {

@@ -734,7 +734,7 @@ void TImemModel::ReadLines(TFileIO& io, TCodeFile& file) const {
 
 TImemModel::TCodeFile TImemModel::ReadCodeFile(const std::string& fileName) const {
     io_.SetFileName(fileName);
-    io_.OpenRead();
+    io_.OpenRead(TFileKind::Code);
     TCodeFile file;
     file.FileName = fileName;
     ReadLines(io_, file);

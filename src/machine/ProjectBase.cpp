@@ -138,7 +138,7 @@ void TProjectBase::Open(const std::string& fileName) {
     TFileIO& io = sim_.Program().FileIO();
     bool corrupt = false;
     io.SetFileName(fileName);
-    io.OpenRead();
+    io.OpenRead(TFileKind::Project);
     const std::string control = io.ReadString(kind_.ControlKey, corrupt);
     const std::string code = io.ReadString("InstructionMemory", corrupt);
     const std::string data = io.ReadString("DataMemory", corrupt);

@@ -545,7 +545,7 @@ void TMicroCode::ReadJumpTableSection(bool& corrupt) {
 
 TMicroCode::TFile TMicroCode::ReadFile(const std::string& fileName) const {
     fileIO_.SetFileName(fileName);
-    fileIO_.OpenRead();
+    fileIO_.OpenRead(TFileKind::Microcode);
     std::shared_ptr<TMicroCode> content(new TMicroCode(*this));
     content->changeHandler_ = nullptr;
     content->ClearContent();

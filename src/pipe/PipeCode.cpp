@@ -221,7 +221,7 @@ void TPipeCode::NewFunctionality() {
 
 TPipeCode::TFunctionalityFile TPipeCode::ReadFunctionalityFile(const std::string& fileName) const {
     io_.SetFileName(fileName);
-    io_.OpenRead(); // a file that cannot be read leaves the table as it was
+    io_.OpenRead(TFileKind::Functionality); // a file that cannot be read leaves the table as it was
     TFunctionalityFile file;
     file.FileName = fileName;
     ClearCells(file.Cells);
