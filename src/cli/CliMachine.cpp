@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <system_error>
 
+#include "common/Errors.h"
 #include "isa/Configuration.h"
 #include "isa/Program.h"
 #include "machine/ArchSimulator.h"
@@ -151,6 +152,18 @@ void ClearBreakpoints(TArchSimulator& sim) {
         sim.Breakpoints().SetEnabled(slot, false);
 }
 
+bool ShowingComponentErrors(TUserInterface& ui, const std::function<void()>& command) {
+    try {
+        command();
+        return true;
+    } catch (const EInOutError&) {
+        throw;
+    } catch (const EDravikError& error) {
+        ui.ShowMessageBox(error.what(), "Error", TMsgIcon::Error, TMsgButtons::Ok);
+        return false;
+    }
+}
+
 std::string FindProjectConfiguration(const std::string& project) {
     namespace fs = std::filesystem;
     const fs::path folder = fs::path(project).parent_path();
@@ -195,7 +208,8 @@ TOpenedProject::TOpenedProject(const TRunOptions& options) {
                                                       : MakeMicroprogrammedMachine(Program);
     TArchSimulator& sim = Machine->Simulator();
     TProjectBase& project = Machine->Project();
-    project.Open(options.Project);
+    // Opening ends with a reset, which evaluates the first cycle: a component error there is shown.
+    ShowingComponentErrors(UI, [&] { project.Open(options.Project); });
 
     if (options.Forwarding) Machine->SetForwarding(*options.Forwarding);
     if (options.DelaySlots) Machine->SetDelaySlots(*options.DelaySlots);
@@ -213,7 +227,7 @@ TOpenedProject::TOpenedProject(const TRunOptions& options) {
         project.SetTraceFileCommand();
         if (!project.TraceOn()) project.ToggleTrace();
     }
-    project.Reset();
+    ShowingComponentErrors(UI, [&] { project.Reset(); });
 }
 
 } // namespace dravik::cli

@@ -12,7 +12,6 @@
 #include "cli/CliMachine.h"
 #include "cli/CliSignals.h"
 #include "common/Conversions.h"
-#include "common/Errors.h"
 #include "common/FileIO.h"
 #include "common/UserInterface.h"
 #include "machine/ArchSimulator.h"
@@ -113,16 +112,10 @@ int RunCommand(const TArguments& arguments, std::ostream& out, std::ostream&) {
     const auto begin = std::chrono::steady_clock::now();
     sim.SetListener(&stopOnSignal);
     // An error of a component (a division by zero in the student's program) ends the run as a memory
-    // error does: the state reached is printed with the error among the messages. A file that cannot
-    // be written (the trace) stays a file error.
-    std::optional<std::string> componentError;
-    try {
+    // error does: the state reached is printed with the error among the messages.
+    ShowingComponentErrors(ui, [&] {
         if (!signals.StopRequested()) machine->Clock(options.Cycles);
-    } catch (const EInOutError&) {
-        throw;
-    } catch (const EDravikError& error) {
-        componentError = error.what();
-    }
+    });
     sim.SetListener(nullptr);
     const auto end = std::chrono::steady_clock::now();
 
@@ -133,7 +126,6 @@ int RunCommand(const TArguments& arguments, std::ostream& out, std::ostream&) {
     result.Status = sim.Context().Status;
     result.Seconds = std::chrono::duration<double>(end - begin).count();
     result.Messages = ui.MessageTexts();
-    if (componentError) result.Messages.push_back(*componentError);
     if (opened.ConfigLookedUp) result.Config = opened.ConfigFile;
     result.State = ReadRegisters(sim);
     if (options.Memory) {

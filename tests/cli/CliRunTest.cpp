@@ -577,6 +577,24 @@ TEST_F(CliRunTest, AComponentErrorIsReportedWithTheStateReached) {
     TJson micro;
     ASSERT_TRUE(TJsonReader(Run({"run", "div.mpr", "--config", bundled, "--json"}).Out).ReadAll(micro));
     EXPECT_EQ(Reg(micro, 1), 5u);
+
+    // A microinstruction that divides at uAR 0 fails already in the reset that ends opening the
+    // project: that too is a result, not a usage error.
+    std::string microcode = TTempDir::Read(folder.File("Dravik.mco"));
+    const std::string fetch = "0000 |fetch |      |      |      |      |";
+    ASSERT_NE(microcode.find(fetch), std::string::npos);
+    microcode.replace(microcode.find(fetch), fetch.size(), "0000 |fetch |DIV   |A     |B     |C     |");
+    folder.Write("zero.mco", microcode);
+    std::string project = TTempDir::Read(folder.File("div.mpr"));
+    project.replace(project.find("Dravik.mco"), 10, "zero.mco");
+    folder.Write("zero.mpr", project);
+    const TRun zero = Run({"run", "zero.mpr", "--config", bundled, "--json", "--cycles", "5"});
+    ASSERT_EQ(zero.Status, 0) << zero.Err;
+    TJson atReset;
+    ASSERT_TRUE(TJsonReader(zero.Out).ReadAll(atReset)) << zero.Out;
+    ASSERT_FALSE(atReset["messages"].Items.empty());
+    for (const std::string& message : atReset["messages"].Strings())
+        EXPECT_EQ(message, "Division by zero");
 }
 
 } // namespace
