@@ -185,16 +185,16 @@ std::string FindProjectConfiguration(const std::string& project) {
     return found;
 }
 
-void CheckTraceFile(const std::string& what, const std::string& trace,
-                    const std::vector<std::string>& files) {
-    struct stat traceStat {};
-    if (stat(trace.c_str(), &traceStat) != 0) return; // a new file (or one that cannot be made: said later)
-    if (!S_ISREG(traceStat.st_mode)) throw EUsageError(what + " " + trace + " is not a regular file");
+void CheckOutputFile(const std::string& what, const std::string& output,
+                     const std::vector<std::string>& files) {
+    struct stat outputStat {};
+    if (stat(output.c_str(), &outputStat) != 0) return; // a new file (or one that cannot be made: said later)
+    if (!S_ISREG(outputStat.st_mode)) throw EUsageError(what + " " + output + " is not a regular file");
     for (const std::string& file : files) {
         struct stat fileStat {};
-        if (stat(file.c_str(), &fileStat) == 0 && fileStat.st_dev == traceStat.st_dev &&
-            fileStat.st_ino == traceStat.st_ino)
-            throw EUsageError(what + " " + trace + " is " + file +
+        if (stat(file.c_str(), &fileStat) == 0 && fileStat.st_dev == outputStat.st_dev &&
+            fileStat.st_ino == outputStat.st_ino)
+            throw EUsageError(what + " " + output + " is " + file +
                               ", a file of the project: it is not overwritten");
     }
 }
@@ -218,11 +218,12 @@ TOpenedProject::TOpenedProject(const TRunOptions& options) {
         AddBreakpoint(sim, request, "--break");
     if (!options.Rewind && sim.RecordingChecked()) sim.ToggleRecording();
     if (options.Diagram) Machine->EnableDiagrams();
+    std::vector<std::string> files = Machine->ComponentFiles();
+    files.push_back(options.Project);
+    if (!ConfigFile.empty()) files.push_back(ConfigFile);
+    if (options.Diagram) CheckOutputFile("--diagram", *options.Diagram, files);
     if (options.Trace) {
-        std::vector<std::string> files = Machine->ComponentFiles();
-        files.push_back(options.Project);
-        if (!ConfigFile.empty()) files.push_back(ConfigFile);
-        CheckTraceFile("--trace", *options.Trace, files);
+        CheckOutputFile("--trace", *options.Trace, files);
         UI.DialogAnswers.push_back(*options.Trace);
         project.SetTraceFileCommand();
         if (!project.TraceOn()) project.ToggleTrace();

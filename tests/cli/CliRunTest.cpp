@@ -432,7 +432,7 @@ TEST_F(CliRunTest, DiagramThatCannotBeWrittenNamesTheFile) {
     EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
 }
 
-TEST_F(CliRunTest, TheTraceFileMayNotBeAFileOfTheProjectOrASpecialFile) {
+TEST_F(CliRunTest, AnOutputFileMayNotBeAFileOfTheProjectOrASpecialFile) {
     // Compared by identity: another name of a file of the project (a hard link, a symbolic link) is
     // refused too; a FIFO or a device is refused before it is opened (opening a FIFO would block).
     std::filesystem::create_hard_link(folder.File("t.cod"), folder.File("hard.tra"));
@@ -461,6 +461,14 @@ TEST_F(CliRunTest, TheTraceFileMayNotBeAFileOfTheProjectOrASpecialFile) {
     for (std::size_t i = 0; i < kept.size(); ++i)
         EXPECT_EQ(TTempDir::Read(folder.File(kept[i])), before[i]) << kept[i];
     EXPECT_TRUE(std::filesystem::is_fifo(folder.File("fifo.tra")));
+    // The activity diagram is an output file too.
+    for (const char* diagram : {"t.cod", "soft.tra", "fifo.tra"}) {
+        const TRun run = Run({"run", "p.ppr", "--config", config, "--diagram", diagram});
+        EXPECT_EQ(run.Status, 2) << diagram;
+        EXPECT_NE(run.Err.find(std::string("--diagram ") + diagram + " is "), std::string::npos) << run.Err;
+    }
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(TTempDir::Read(folder.File(kept[i])), before[i]) << kept[i];
     // An existing regular file that is none of them is replaced.
     folder.Write("old.tra", "an older trace");
     ASSERT_EQ(Run({"run", "p.ppr", "--config", config, "--cycles", "3", "--trace", "old.tra"}).Status, 0);
