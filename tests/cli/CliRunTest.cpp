@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <csignal>
@@ -438,6 +440,9 @@ TEST_F(CliRunTest, AnOutputFileMayNotBeAFileOfTheProjectOrASpecialFile) {
     std::filesystem::create_hard_link(folder.File("t.cod"), folder.File("hard.tra"));
     std::filesystem::create_symlink(folder.File("p.ppr"), folder.File("soft.tra"));
     ASSERT_EQ(mkfifo(folder.File("fifo.tra").c_str(), 0600), 0);
+    // A reader holds the FIFO open, so that a runner that opened it anyway fails the test, not hangs it.
+    const int reader = open(folder.File("fifo.tra").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
     struct TCase {
         std::string Command, Project, Trace;
     };
@@ -461,6 +466,7 @@ TEST_F(CliRunTest, AnOutputFileMayNotBeAFileOfTheProjectOrASpecialFile) {
     for (std::size_t i = 0; i < kept.size(); ++i)
         EXPECT_EQ(TTempDir::Read(folder.File(kept[i])), before[i]) << kept[i];
     EXPECT_TRUE(std::filesystem::is_fifo(folder.File("fifo.tra")));
+    close(reader);
     // The activity diagram is an output file too.
     for (const char* diagram : {"t.cod", "soft.tra", "fifo.tra"}) {
         const TRun run = Run({"run", "p.ppr", "--config", config, "--diagram", diagram});
