@@ -176,7 +176,10 @@ public:
     }
 
     void Evaluate() override { EvaluateWith<TCachedRead>(); }
-    template <class R> void EvaluateWith();
+    template <class R> void EvaluateWith() { EvaluateFrom<R>(*function_, *address_, *data_); }
+    // The same from the inputs given directly, in the order of Connect.
+    template <class R>
+    void EvaluateFrom(TDataSource& functionIn, TDataSource& addressIn, TDataSource& dataIn);
     void Propagate() override { PropagateWith<true>(); }
     void Reset() override;
     void RestoreState(const TIncrementalChange& change) override;
@@ -264,17 +267,18 @@ template <class R> TValue TRWMem::ReadData() {
     return memory_->LoadChecked(checked, size); // the access passed the check of Read just now
 }
 
-template <class R> void TRWMem::EvaluateWith() {
-    const TValue function = R::Of(function_);
+template <class R>
+void TRWMem::EvaluateFrom(TDataSource& functionIn, TDataSource& addressIn, TDataSource& dataIn) {
+    const TValue function = R::Of(&functionIn);
     start_ = function != 0 && remaining_ == 0;
     // An idle port that starts nothing needs neither the address nor the data.
     if (start_) {
         nextFunction_ = function;
-        nextAddress_ = R::Of(address_);
-        nextData_ = R::Of(data_);
+        nextAddress_ = R::Of(&addressIn);
+        nextData_ = R::Of(&dataIn);
     } else if (remaining_ > 0) {
-        const TValue address = R::Of(address_);
-        const TValue data = R::Of(data_);
+        const TValue address = R::Of(&addressIn);
+        const TValue data = R::Of(&dataIn);
         if (ctx_->StabilityCheck) {
             if (function != heldFunction_)
                 ctx_->Status |= StatusUnstableFunction;

@@ -81,8 +81,8 @@ TPipeDatapath::TPipeDatapath(TArchSimulator& machine, TProgram& program, const T
       WBStall(machine.Context(), nullptr, ""), MemStall(machine.Context(), nullptr, "", options),
       EX2MemStall(machine.Context(), nullptr, ""), EXStall(machine.Context(), nullptr, "", options),
       AEnable(machine.Context(), nullptr, ""), BEnable(machine.Context(), nullptr, "") {
-    // Stage registers: enable, data (the instruction registers: enable, word, address), as the next
-    // states read them.
+    // Stage registers: enable, data (the instruction registers: enable, word, address), and the memory
+    // ports: function, address, data; as the next states read them.
     ForEachNextState([](auto& reg, auto, auto&... inputs) {
         if constexpr (sizeof...(inputs) > 0) reg.Connect({&inputs...});
     });
@@ -92,11 +92,7 @@ TPipeDatapath::TPipeDatapath(TArchSimulator& machine, TProgram& program, const T
         if constexpr (sizeof...(inputs) > 0) source.Connect({ConnectionOf(inputs)...});
     });
 
-    // Multiplexers, register file, arithmetic and memory ports.
-    InstructionPort.Connect({&ReadWordConstant, &PCMux, &PCMux});
-    DataPort.Connect({&MemFunctionSource, &MAR, &SMDR});
-
-    // Control.
+    // The status views of the nullifiers, which only the drawing reads.
     ExNullator.Connect({&ExNullifier, &ST1Function});
     MemNullator.Connect({&MemNullifier, &ST2Function});
 
@@ -207,9 +203,9 @@ template <class F> void TPipeDatapath::ForEachNextState(F&& f) {
     f(ST2Function, scheduled, EX2MemStall, ST1);
     f(ST3Function, scheduled, WBStall, ST2);
     f(RegFile, scheduled);
-    f(DataPort, scheduled);
+    f(DataPort, scheduled, MemFunctionSource, MAR, SMDR);
     f(MemoryBusy, scheduled, AlwaysOne, DataBusy);
-    f(InstructionPort, scheduled);
+    f(InstructionPort, scheduled, ReadWordConstant, PCMux, PCMux);
     f(IdAddress, scheduled, EXStall, PCMux);
     f(ExAddress, scheduled, EXStall, IdAddress);
     f(MemAddress, scheduled, EX2MemStall, ExAddress);
@@ -332,6 +328,8 @@ void TPipeDatapath::CheckSchedule() {
         using Data = typename decltype(reads)::Data;
         if constexpr (sizeof...(inputs) == 0) {
             source.template EvaluateWith<TScheduledRead>();
+        } else if constexpr (std::is_same_v<std::remove_reference_t<decltype(source)>, TRWMem>) {
+            source.template EvaluateFrom<TScheduledRead>(inputs...); // function, address, data
         } else {
             TDataSource* const in[] = {&inputs...};
             const bool loading = in[0]->StoredValue() != 0;

@@ -145,8 +145,9 @@ private:
     // connects.
     template <class F> void ForEachScheduled(F&& f);
     // The next-state phase in the order of Evaluate: each register with the way it reads its inputs
-    // and, for the stage registers, the inputs themselves (enable, data and for an instruction register
-    // the address): the one wiring of these registers, which the constructor connects.
+    // and, for the stage registers and the memory ports, the inputs themselves (enable, data and for an
+    // instruction register the address; a port's function, address and data): the one wiring of these
+    // registers, which the constructor connects.
     template <class F> void ForEachNextState(F&& f);
     // The registers whose old state the rewind block holds: all but the register file, and the memory
     // ports.
