@@ -260,6 +260,17 @@ template <class F> void TPipeDatapath::ForEachFixedSetting(F&& fact) const {
     fact(CompSelect.Index() == 0);
     fact(S1Select.Index() == 1);
     fact(S2Select.Index() == 2);
+    // Set by the constructor alone: the constants, the PC step and the instruction port's access time.
+    fact(AlwaysOne.StoredValue() == 1);
+    fact(ReadWordConstant.StoredValue() == MemReadWord);
+    fact(PCIncrementer.Increment() == 4);
+    fact(InstructionPort.AccessTime() == TPSimulator::InstructionAccessTime);
+}
+
+void TPipeDatapath::AssumeFixedSettings() const {
+    ForEachFixedSetting([](bool holds) {
+        if (!holds) __builtin_unreachable(); // checked by the constructor
+    });
 }
 
 void TPipeDatapath::CheckSchedule() {
@@ -297,9 +308,7 @@ void TPipeDatapath::CheckSchedule() {
 
 // Flattened: every computation of the pass is inlined into it, so the pass is one straight run.
 [[gnu::flatten]] bool TPipeDatapath::EvaluateScheduled() {
-    ForEachFixedSetting([](bool holds) {
-        if (!holds) __builtin_unreachable(); // checked by the constructor
-    });
+    AssumeFixedSettings();
     try {
         // A source given its inputs reads them straight from the datapath's members.
         ForEachScheduled([](auto& source, auto&&... inputs) {
@@ -324,6 +333,7 @@ void TPipeDatapath::CheckSchedule() {
     }
     // The registers read their inputs straight from the datapath's members, without the detour
     // through their input pointers.
+    AssumeFixedSettings(); // again: the calls of the pass forget them
     ForEachNextState([](auto& source, auto reads, auto&... inputs) {
         using Data = typename decltype(reads)::Data;
         if constexpr (sizeof...(inputs) == 0) {
@@ -347,6 +357,7 @@ void TPipeDatapath::CheckSchedule() {
 }
 
 [[gnu::flatten]] void TPipeDatapath::PropagateBlock() {
+    AssumeFixedSettings();
     // First, as in Propagate: a write the data port completes records the old word after it.
     RegFile.Propagate();
     TSimContext& ctx = PC.Context();

@@ -153,9 +153,13 @@ private:
     // ports.
     template <class F> void ForEachBlockRegister(F&& f);
     // The settings of components that the constructor fixes for good (multiplexer sizes, the kind of
-    // each index, function and select source), each as a fact that holds: checked once by the
-    // constructor, and given to the compiler in the scheduled pass, which then folds them.
+    // each index, function and select source, the constants, the PC step, the instruction port's
+    // access time), each as a fact that holds: checked once by the constructor, and given to the
+    // compiler in the scheduled pass and the rewind block, which then fold them. Nothing changes them
+    // after construction (the data port's access time is not among them).
     template <class F> void ForEachFixedSetting(F&& fact) const;
+    // Gives the compiler those facts (no code of its own).
+    [[gnu::always_inline]] inline void AssumeFixedSettings() const;
     // Raises an error when a scheduled source reads a source that is not computed before it.
     void CheckSchedule();
 
