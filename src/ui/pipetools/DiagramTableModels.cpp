@@ -19,9 +19,9 @@ QColor ColourOf(int colour) {
     return QColor(rgb.Red, rgb.Green, rgb.Blue);
 }
 
-QFont PointFont(int points, bool bold) {
+QFont PointFont(int points, bool bold, int zoom) {
     QFont font = QApplication::font();
-    font.setPointSize(points);
+    font.setPointSizeF(points * zoom / 100.0);
     font.setBold(bold);
     return font;
 }
@@ -57,7 +57,7 @@ QVariant TActivityTableModel::data(const QModelIndex& index, int role) const {
         case Qt::TextAlignmentRole:
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         case Qt::FontRole:
-            return TimeFont();
+            return TimeFont(zoom_);
         default:
             return {};
         }
@@ -71,7 +71,7 @@ QVariant TActivityTableModel::data(const QModelIndex& index, int role) const {
     case Qt::ForegroundRole:
         return QColor(Qt::black);
     case Qt::FontRole:
-        return PointFont(8, false);
+        return PointFont(8, false, zoom_);
     case StalledRole:
         return cell.Stalled;
     default:
@@ -79,8 +79,16 @@ QVariant TActivityTableModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QFont TActivityTableModel::TimeFont() {
-    return PointFont(10, false);
+QFont TActivityTableModel::TimeFont(int zoom) {
+    return PointFont(10, false, zoom);
+}
+
+void TActivityTableModel::SetZoom(int percent) {
+    if (percent == zoom_) return;
+    zoom_ = percent;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::FontRole});
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 Qt::ItemFlags TActivityTableModel::flags(const QModelIndex& index) const {
@@ -93,7 +101,7 @@ QVariant TActivityTableModel::headerData(int section, Qt::Orientation orientatio
     case Qt::DisplayRole:
         return QString::fromLatin1(ActivityColumnTitles[static_cast<std::size_t>(section)]);
     case Qt::FontRole:
-        return PointFont(10, true);
+        return PointFont(10, true, zoom_);
     case Qt::TextAlignmentRole:
         return QVariant(Qt::AlignCenter);
     default:
