@@ -1,6 +1,7 @@
 #include "ui/app/WindowZoom.h"
 
 #include "ui/app/ScreenFit.h"
+#include "ui/app/Shortcuts.h"
 #include "ui/app/ViewSettings.h"
 
 #include <QFont>
@@ -166,6 +167,7 @@ void FollowZoom(QWidget& window, TViewSettings& view, std::function<void(int)> z
 
 void FollowView(QMainWindow& window, TViewSettings& view, std::function<void(int)> zoomed) {
     view.AddViewMenu(window);
+    AddShortcutsItem(window);
     // The window grows and shrinks with its contents, inside the screen.
     auto current = std::make_shared<int>(view.Zoom());
     FollowZoom(window, view, [target = &window, current, zoomed = std::move(zoomed)](int percent) {

@@ -6,6 +6,7 @@
 #include "isa/Program.h"
 #include "machine/ProgramFiles.h"
 #include "ui/app/AboutForm.h"
+#include "ui/app/Shortcuts.h"
 #include "ui/app/ViewSettings.h"
 #include "ui/app/WindowZoom.h"
 #include "ui/memory/BreakForm.h"
@@ -291,6 +292,8 @@ void TArchitectureForm::AddHelpMenu() {
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     about_ = help->addAction(QStringLiteral("&About..."));
     connect(about_, &QAction::triggered, this, [this] { TAboutForm::Execute(this); });
+    shortcuts_ = AddShortcutsItem(*this);
+    ShowShortcutsInToolTips(*this);
 }
 
 void TArchitectureForm::Bind(TArchSimulator& simulator, TProjectBase& project) {

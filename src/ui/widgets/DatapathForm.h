@@ -91,6 +91,8 @@ public:
     QAction* EnableRewindAction() const { return enableRewind_; }
     QAction* AccessTimeAction() const { return accessTime_; }
     QAction* AboutAction() const { return about_; }
+    // Help > "&Keyboard Shortcuts...": those of this window and of every window it owns.
+    QAction* ShortcutsAction() const { return shortcuts_; }
     // Checked while the window is full screen at the presentation zoom.
     QAction* PresentationModeAction() const { return presentation_; }
     static constexpr int PresentationZoom = 175;
@@ -215,6 +217,7 @@ private:
     QAction* exit_ = nullptr;
     QAction* about_ = nullptr;
     QAction* presentation_ = nullptr;
+    QAction* shortcuts_ = nullptr;
     // What presentation mode leaves again: the zoom and whether the window was maximised.
     int zoomBeforePresentation_ = 100;
     bool maximisedBeforePresentation_ = false;
