@@ -480,7 +480,10 @@ void TFileIO::WriteWholeFile(const std::string& fileName, const std::string& tex
     };
     const fs::path target = FollowLinks(fs::path(fileName));
     struct stat old {};
-    const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    // A device, pipe or socket is never replaced by a file of the same name (a folder refuses by itself).
+    if (exists && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode)) fail("not a regular file");
+    const bool replacing = exists && S_ISREG(old.st_mode);
     // A write-protected file is not replaced behind the user's back although the folder would allow
     // it; a file no one may write is refused to the administrator too.
     if (replacing) {

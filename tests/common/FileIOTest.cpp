@@ -338,7 +338,7 @@ TEST(FileReadTest, AReadThatWouldWaitIsRefusedAtOnce) {
     ::close(ends[0]);
 }
 
-TEST_F(FileIOTest, AWriteProtectedFileIsNotReplaced) {
+TEST_F(FileIOTest, AWriteProtectedFileOrAPipeIsNotReplaced) {
     const std::string file = dir.Write("locked.dcf", "old");
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
     try {
@@ -349,7 +349,18 @@ TEST_F(FileIOTest, AWriteProtectedFileIsNotReplaced) {
     }
     EXPECT_EQ(TTempDir::Read(file), "old");
     EXPECT_EQ(fs::status(file).permissions(), fs::perms(0444));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+
+    // Nor is a pipe (or a device) named where the file belongs.
+    const std::string fifo = dir.File("pipe.dcf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    try {
+        TFileIO::WriteWholeFile(fifo, "new");
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot write file " + fifo + ": not a regular file");
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);
 }
 
 TEST_F(FileIOTest, ASaveKeepsThePermissionBits) {
