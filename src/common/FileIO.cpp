@@ -85,9 +85,10 @@ EInOutError TooLarge(const std::string& fileName, TFileKind kind) {
                        " holds at most " + std::to_string(TFileIO::MaxFileSize(kind) / KiB) + " KiB)");
 }
 
-// A key search first looks at this many lines from the current position the plain way: readers read
-// their keys in the order they were written, so the key is nearly always found there.
-constexpr std::size_t NearLines = 8;
+// A key search first looks at this many lines (and bytes, beyond the first line) from the current
+// position the plain way: readers read their keys in the order they were written, so the key is
+// nearly always found there.
+constexpr std::size_t NearLines = 8, NearBytes = 16 * KiB;
 
 } // namespace
 
@@ -244,14 +245,15 @@ std::pair<std::size_t, std::size_t> TFileIO::NextLine() {
     return {start, end};
 }
 
-// Looks at up to `lines` lines from the current position: stops at the first line holding the key, or
-// after the line that leaves only blanks and control characters before the end of the file, where the
-// pass ends (passEnded).
+// Looks at up to `lines` lines from the current position, and no further once NearBytes are behind:
+// stops at the first line holding the key, or after the line that leaves only blanks and control
+// characters before the end of the file, where the pass ends (passEnded).
 bool TFileIO::FindNear(const std::string& upperKey, std::size_t lines, bool& passEnded, std::string& line) {
     const auto matches = [](char a, char b) { return Upper(a) == b; };
+    const std::size_t from = pos_;
     passEnded = true;
     while (pos_ < text_.size()) {
-        if (lines-- == 0) {
+        if (lines-- == 0 || pos_ - from > NearBytes) {
             passEnded = false;
             return false;
         }

@@ -284,11 +284,13 @@ TEST_F(FileIOTest, KeysFarFromThePositionAreFoundAsTheLineByLineSearchFindsThem)
     EXPECT_TRUE(corrupt);
     io.Close();
 
-    // The next file brings its own index.
-    Open("Beta=7\r\n");
+    // The next file brings its own index; long lines between keys are no different.
+    Open("Beta=7\r\n" + std::string(20000, 'x') + "\r\n" + std::string(20000, 'y') + "\r\nGamma=8\r\n");
     corrupt = false;
+    EXPECT_EQ(io.ReadInteger("Gamma", corrupt), 8);
     EXPECT_EQ(io.ReadInteger("Beta", corrupt), 7);
-    EXPECT_FALSE(io.FindLine("Gamma", line));
+    EXPECT_FALSE(io.FindLine("Alpha", line));
+    EXPECT_FALSE(corrupt);
 }
 
 TEST_F(FileIOTest, EachKindOfFileHasItsSizeLimit) {
