@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <iterator>
+#include <random>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -291,6 +292,92 @@ TEST_F(FileIOTest, KeysFarFromThePositionAreFoundAsTheLineByLineSearchFindsThem)
     EXPECT_EQ(io.ReadInteger("Beta", corrupt), 7);
     EXPECT_FALSE(io.FindLine("Alpha", line));
     EXPECT_FALSE(corrupt);
+}
+
+// The key search as it reads on paper: line by line from the position, a second pass from the start;
+// a pass ends after the line that leaves only blanks and control characters before the end.
+class TPlainSearch {
+public:
+    explicit TPlainSearch(std::string text) : text_(std::move(text)) {
+        text_ = text_.substr(0, text_.find('\x1A'));
+        last_ = text_.size();
+        while (last_ > 0 && static_cast<unsigned char>(text_[last_ - 1]) <= 0x20)
+            --last_;
+    }
+    bool ReadLine(std::string& line) {
+        line.clear();
+        if (pos_ >= text_.size()) return false;
+        line = Next();
+        return true;
+    }
+    bool FindLine(const std::string& key, std::string& line) {
+        const std::string upperKey = Upper(key);
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) pos_ = 0;
+            while (pos_ < text_.size()) {
+                line = Next();
+                if (Upper(line).find(upperKey) != std::string::npos) return true;
+                if (pos_ >= last_) break;
+            }
+        }
+        pos_ = text_.size();
+        line.clear();
+        return false;
+    }
+
+private:
+    static std::string Upper(std::string text) {
+        for (char& c : text)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return text;
+    }
+    std::string Next() {
+        std::size_t end = pos_;
+        while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n')
+            ++end;
+        std::string line = text_.substr(pos_, end - pos_);
+        pos_ = end;
+        if (pos_ < text_.size()) pos_ += text_.compare(pos_, 2, "\r\n") == 0 ? 2 : 1;
+        return line;
+    }
+    std::string text_;
+    std::size_t pos_ = 0, last_ = 0;
+};
+
+TEST_F(FileIOTest, KeySearchesFindWhatTheLineByLineSearchFinds) {
+    const std::vector<std::string> pieces = {"Key=1", "key",  "Size=2", "DataSize=3", "ab",
+                                             "",      "  ",   ";Key",   "[Sec]",      "x\x01",
+                                             "Key",   "SIZE", "\x1A",   "b=Key"};
+    const std::vector<std::string> ends = {"\r\n", "\r", "\n", "\n\r"};
+    const std::vector<std::string> keys = {"KEY",  "size",  "ab",      "b",    "",         " ",   "=",
+                                           "key=", "[sec]", "Missing", "a\nb", "datasize", "\x01"};
+    std::mt19937 random(18);
+    const auto pick = [&random](const auto& list) {
+        return list[std::uniform_int_distribution<std::size_t>(0, list.size() - 1)(random)];
+    };
+    for (int file = 0; file < 200; ++file) {
+        std::string bytes;
+        const int lines = std::uniform_int_distribution<int>(0, 40)(random);
+        for (int i = 0; i < lines; ++i) {
+            bytes += random() % 40 == 0 ? std::string(17000, 'z') : pick(pieces);
+            if (i + 1 < lines || random() % 2 == 0) bytes += pick(ends);
+        }
+        io.SetFileName(dir.Write("in" + std::to_string(file), bytes)); // a new file is written faster
+        io.OpenRead();
+        TPlainSearch plain(bytes);
+        for (int step = 0; step < 30; ++step) {
+            std::string got, expected;
+            if (random() % 4 == 0) {
+                ASSERT_EQ(io.ReadLine(got), plain.ReadLine(expected));
+            } else {
+                const std::string key = pick(keys);
+                ASSERT_EQ(io.FindLine(key, got), plain.FindLine(key, expected))
+                    << testing::PrintToString(bytes) << " " << key;
+            }
+            ASSERT_EQ(got, expected) << testing::PrintToString(bytes);
+        }
+        io.Close();
+    }
 }
 
 TEST_F(FileIOTest, EachKindOfFileHasItsSizeLimit) {
