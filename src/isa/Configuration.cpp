@@ -71,6 +71,12 @@ bool SameName(const std::string& a, const std::string& b) {
     return true;
 }
 
+std::string NameKey(std::string name) {
+    for (char& c : name)
+        c = Upper(c);
+    return name;
+}
+
 void TConfiguration::SetDefaults() {
     *this = TConfiguration();
 }
