@@ -95,8 +95,9 @@ constexpr std::size_t NearLines = 8, NearBytes = 16 * KiB;
 // The largest legitimate file of each kind, from the limits of the configuration:
 // - configuration: 256 instruction lines and 10 extra register lines of at most 2 KiB each (a name and
 //   a representation of up to 1000 characters), plus its 30-odd key and header lines: 596 KiB;
-// - code: one line per word of the largest code memory (32768 bytes: 8192 lines) of at most 1 KiB each
-//   (address, word, label and instruction text; a typical line holds 40 characters): 8256 KiB;
+// - code: one line per word of the largest code memory (32768 bytes: 8192 lines) of at most 2 KiB each
+//   (address and word, a label and the instruction text, which follows a representation of up to 1000
+//   characters; a typical line holds 40): 16448 KiB;
 // - data: one line per eight elements of the largest data memory (32768 bytes shown as bytes: 4096
 //   lines) of at most 256 bytes each (an address and eight elements of up to 11 characters take 110):
 //   1088 KiB;
@@ -111,7 +112,7 @@ std::size_t TFileIO::MaxFileSize(TFileKind kind) {
     case TFileKind::Configuration:
         return (256 + 10) * 2 * KiB + Slack;
     case TFileKind::Code:
-        return 8192 * KiB + Slack;
+        return 8192 * 2 * KiB + Slack;
     case TFileKind::Data:
         return 4096 * 256 + Slack;
     case TFileKind::Functionality:

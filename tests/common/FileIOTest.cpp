@@ -382,10 +382,10 @@ TEST_F(FileIOTest, KeySearchesFindWhatTheLineByLineSearchFinds) {
 
 TEST_F(FileIOTest, EachKindOfFileHasItsSizeLimit) {
     const std::vector<std::pair<TFileKind, std::size_t>> limits = {
-        {TFileKind::Configuration, 596}, {TFileKind::Code, 8256},      {TFileKind::Data, 1088},
+        {TFileKind::Configuration, 596}, {TFileKind::Code, 16448},     {TFileKind::Data, 1088},
         {TFileKind::Functionality, 320}, {TFileKind::Microcode, 1344}, {TFileKind::Project, 96},
-        {TFileKind::Other, 8256},
     };
+    EXPECT_EQ(TFileIO::MaxFileSize(TFileKind::Other), TFileIO::MaxFileSize(TFileKind::Code)); // the largest
     for (const auto& [kind, kib] : limits) {
         ASSERT_EQ(TFileIO::MaxFileSize(kind), kib * 1024) << TFileIO::KindName(kind);
         std::string bytes = "Key=5\r\n";
