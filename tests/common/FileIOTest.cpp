@@ -430,24 +430,19 @@ TEST(FileReadTest, AReadThatWouldWaitIsRefusedAtOnce) {
 TEST_F(FileIOTest, AWriteProtectedFileOrAPipeIsNotReplaced) {
     const std::string file = dir.Write("locked.dcf", "old");
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
-    try {
-        TFileIO::WriteWholeFile(file, "new");
-        FAIL() << "no error";
-    } catch (const EInOutError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot write file " + file + ": Permission denied");
+    const std::string fifo = dir.File("pipe.dcf"); // or a device, named where the file belongs
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const auto& [target, reason] :
+         {std::pair{file, "Permission denied"}, std::pair{fifo, "not a regular file"}}) {
+        try {
+            TFileIO::WriteWholeFile(target, "new");
+            ADD_FAILURE() << "no error for " << target;
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot write file " + target + ": " + reason);
+        }
     }
     EXPECT_EQ(TTempDir::Read(file), "old");
     EXPECT_EQ(fs::status(file).permissions(), fs::perms(0444));
-
-    // Nor is a pipe (or a device) named where the file belongs.
-    const std::string fifo = dir.File("pipe.dcf");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    try {
-        TFileIO::WriteWholeFile(fifo, "new");
-        FAIL() << "no error";
-    } catch (const EInOutError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot write file " + fifo + ": not a regular file");
-    }
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);
 }
