@@ -165,6 +165,34 @@ TLab Lab(const QColor& colour) {
 
 } // namespace
 
+QColor SymbolFill(const TTheme& theme, TSymbolColour symbol) {
+    switch (symbol) {
+    case TSymbolColour::Memory:
+        return theme.Memory;
+    case TSymbolColour::Alu:
+        return theme.Alu;
+    case TSymbolColour::Comparator:
+        return theme.Comparator;
+    case TSymbolColour::Incrementer:
+        return theme.Incrementer;
+    case TSymbolColour::Control:
+        return theme.Control;
+    case TSymbolColour::Microcode:
+        return theme.Microcode;
+    case TSymbolColour::Extender:
+        return theme.Extender;
+    case TSymbolColour::None:
+        break;
+    }
+    return {};
+}
+
+QColor SymbolText(const TTheme& theme, TSymbolColour symbol) {
+    if (symbol == TSymbolColour::Memory) return theme.MemoryText;
+    if (symbol == TSymbolColour::Microcode) return theme.MicrocodeText;
+    return {};
+}
+
 const std::array<TTheme, 3>& Themes() {
     static const std::array<TTheme, 3> themes{MakeLight(), MakeDark(), MakeColourBlind()};
     return themes;

@@ -46,6 +46,13 @@ struct TTheme {
     QString StyleName() const;
 };
 
+// The symbols whose colour the theme gives.
+enum class TSymbolColour { None, Memory, Alu, Comparator, Incrementer, Control, Microcode, Extender };
+// The fill of the symbol in the theme (invalid for None), and the text drawn on it (invalid when the
+// theme has none for it: the palette's window text then).
+QColor SymbolFill(const TTheme& theme, TSymbolColour symbol);
+QColor SymbolText(const TTheme& theme, TSymbolColour symbol);
+
 // Light, Dark and Colour-blind safe, in TTheme::TKind order.
 const std::array<TTheme, 3>& Themes();
 const TTheme& ThemeOf(TTheme::TKind kind);
