@@ -1,7 +1,7 @@
 // The pipelined machine of the run subcommand.
 #include "cli/CliRun.h"
 
-#include "isa/ImemModel.h"
+#include "machine/ImemModel.h"
 #include "isa/Program.h"
 #include "pipe/PSimulator.h"
 #include "pipe/PipeCode.h"

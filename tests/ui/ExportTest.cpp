@@ -82,6 +82,7 @@ class ExportTest : public QObject {
 
 private:
     TScriptedUserInterface ui_;
+    TViewSettings view_;
     std::unique_ptr<TProgram> program_;
     std::unique_ptr<TPipeForm> pipe_;
     std::unique_ptr<TMicroForm> micro_;
@@ -99,7 +100,7 @@ private:
     }
     // The pipelined window on sum.ppr with the diagrams on, clocked with "multiple cycles".
     void OpenPipelined(int cycles, bool forwarding = true) {
-        pipe_ = std::make_unique<TPipeForm>(*program_, ui_);
+        pipe_ = std::make_unique<TPipeForm>(*program_, ui_, view_);
         pipe_->Project().Open("sum.ppr");
         if (!forwarding) pipe_->ForwardingAction()->trigger();
         QCOMPARE(pipe_->Project().Forwarding(), forwarding);
@@ -233,7 +234,7 @@ private slots:
         QVERIFY(texts.contains(drawing.PCBox()->Text()));
         pipe_.reset();
 
-        micro_ = std::make_unique<TMicroForm>(*program_, ui_);
+        micro_ = std::make_unique<TMicroForm>(*program_, ui_, view_);
         micro_->Project().Open("sum.mpr");
         QVERIFY(ShowActive(*micro_));
         QTest::mouseClick(micro_->ClockPanel()->ClockButton(), Qt::LeftButton);

@@ -2,6 +2,7 @@
 
 #include "ui/app/AboutForm.h"
 #include "ui/app/MainForm.h"
+#include "ui/app/WindowZoom.h"
 #include "ui/isa/ConfigForm.h"
 #include "ui/micro/MicroForm.h"
 #include "ui/pipe/PipeForm.h"
@@ -15,6 +16,7 @@ TDravikApplication::TDravikApplication(TUserInterface& userInterface)
     QCoreApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
     mainForm_ = std::make_unique<TMainForm>(configModel_);
     configForm_ = std::make_unique<TConfigForm>(configModel_, userInterface);
+    FollowView(*configForm_, viewSettings_);
     connect(mainForm_.get(), &TMainForm::ConfigureRequested, this, &TDravikApplication::ShowConfiguration);
     connect(mainForm_.get(), &TMainForm::Closed, this, [this] {
         finished_ = true;
@@ -28,8 +30,8 @@ TDravikApplication::TDravikApplication(TUserInterface& userInterface)
 }
 
 TArchitectureForm* TDravikApplication::NewArchitectureWindow(TProjectKind kind) {
-    if (kind == TProjectKind::Microprogrammed) return new TMicroForm(program_, userInterface_);
-    return new TPipeForm(program_, userInterface_);
+    if (kind == TProjectKind::Microprogrammed) return new TMicroForm(program_, userInterface_, viewSettings_);
+    return new TPipeForm(program_, userInterface_, viewSettings_);
 }
 
 void TDravikApplication::OpenProject(const TStartProject& project) {

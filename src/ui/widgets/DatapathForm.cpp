@@ -4,8 +4,10 @@
 #include "common/ExportTarget.h"
 #include "common/UserInterface.h"
 #include "isa/Program.h"
-#include "isa/ProgramFiles.h"
+#include "machine/ProgramFiles.h"
 #include "ui/app/AboutForm.h"
+#include "ui/app/ViewSettings.h"
+#include "ui/app/WindowZoom.h"
 #include "ui/memory/BreakForm.h"
 #include "ui/memory/DmemForm.h"
 #include "ui/memory/ImemForm.h"
@@ -146,9 +148,9 @@ private:
 
 // ----- TArchitectureForm -----
 
-TArchitectureForm::TArchitectureForm(TProgram& program, TUserInterface& userInterface,
+TArchitectureForm::TArchitectureForm(TProgram& program, TUserInterface& userInterface, TViewSettings& view,
                                      TClockPanel::TArrangement arrangement, QWidget* parent)
-    : QMainWindow(parent), program_(program), ui_(userInterface) {
+    : QMainWindow(parent), program_(program), ui_(userInterface), view_(view) {
     popup_ = new QMenu(this);
     panel_ = new TClockPanel(userInterface, arrangement, this);
     inputBlocker_ = new TRunInputBlocker(this);
@@ -260,6 +262,29 @@ void TArchitectureForm::AddCommonOptions(QMenu* options) {
     enableRewind_->setCheckable(true);
 }
 
+void TArchitectureForm::AddViewSettings(std::function<void(int)> zoomed) {
+    FollowView(*this, view_, std::move(zoomed));
+    QMenu* view = nullptr;
+    for (QAction* entry : menuBar()->actions())
+        if (entry->text() == QStringLiteral("&View")) view = entry->menu();
+    presentation_ = tool::AddAction(view, QStringLiteral("&Presentation Mode"), QKeySequence(Qt::Key_F11));
+    presentation_->setCheckable(true);
+    connect(presentation_, &QAction::toggled, this, [this](bool on) {
+        if (on) {
+            zoomBeforePresentation_ = view_.Zoom();
+            maximisedBeforePresentation_ = isMaximized();
+            view_.SetZoom(PresentationZoom);
+            showFullScreen();
+            return;
+        }
+        view_.SetZoom(zoomBeforePresentation_);
+        if (maximisedBeforePresentation_)
+            showMaximized();
+        else
+            showNormal();
+    });
+}
+
 void TArchitectureForm::AddHelpMenu() {
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     about_ = help->addAction(QStringLiteral("&About..."));
@@ -276,6 +301,9 @@ void TArchitectureForm::Bind(TArchSimulator& simulator, TProjectBase& project) {
     imemForm_ = std::make_unique<TImemForm>(sim_->ImemModel(), ui_, this);
     dmemForm_ = std::make_unique<TDmemForm>(sim_->DmemModel(), ui_, this);
     breakForm_ = std::make_unique<TBreakForm>(sim_->Breakpoints(), ui_, this);
+    for (QMainWindow* window :
+         std::initializer_list<QMainWindow*>{imemForm_.get(), dmemForm_.get(), breakForm_.get()})
+        FollowView(*window, view_);
     connect(imemForm_.get(), &TImemForm::Hidden, this, [this] { sim_->SetImemVisible(false); });
     connect(dmemForm_.get(), &TDmemForm::Hidden, this, [this] { sim_->SetDmemVisible(false); });
     connect(imem_, &QAction::triggered, this, [this] {

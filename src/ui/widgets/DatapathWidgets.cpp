@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -14,6 +15,7 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <cmath>
 
 namespace dravik {
 
@@ -241,13 +243,17 @@ TRegFileBox::TRegFileBox(QWidget* parent) : QWidget(parent), text_(new QPlainTex
 int TRegFileBox::WidthInCharacters() const {
     // From the box's own width, which is right even before the text's geometry catches up.
     const int available = width() - 5 - 2 * static_cast<int>(text_->document()->documentMargin()) - 4;
-    const int advance = std::max(1, text_->fontMetrics().horizontalAdvance(QLatin1Char('0')));
-    return std::max(1, available / advance);
+    // In the font's fractional advances: at a zoomed size a line is more than a whole number of
+    // pixels per character.
+    const qreal advance =
+        std::max(qreal{1}, QFontMetricsF(text_->font()).horizontalAdvance(QLatin1Char('0')));
+    return std::max(1, static_cast<int>(available / advance));
 }
 
 int TRegFileBox::WidthForCharacters(int characters) const {
-    const int advance = text_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    return characters * advance + 2 * static_cast<int>(text_->document()->documentMargin()) + 4 + 5;
+    const qreal advance = QFontMetricsF(text_->font()).horizontalAdvance(QLatin1Char('0'));
+    return static_cast<int>(std::ceil(characters * advance)) + 1 +
+           2 * static_cast<int>(text_->document()->documentMargin()) + 4 + 5;
 }
 
 int TRegFileBox::LinesForHeight(int height) const {

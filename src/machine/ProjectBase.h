@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/UserInterface.h"
-#include "isa/ImemModel.h"
+#include "machine/ImemModel.h"
 
 namespace dravik {
 
