@@ -13,8 +13,6 @@ namespace dravik {
 
 namespace {
 
-constexpr const char* ThemeProperty = "dravikTheme";
-
 // The least contrast of a text against its background (WCAG AA for normal text).
 constexpr double LeastContrast = 4.5;
 

@@ -59,6 +59,9 @@ const TTheme& ThemeOf(TTheme::TKind kind);
 
 // The theme a widget paints in (see above).
 const TTheme& ThemeOf(const QWidget* widget);
+// The property of an object that names its theme (a TTheme::TKind).
+inline constexpr const char* ThemeProperty = "dravikTheme";
+
 // Sets the theme of an object and what it holds (the application object or a widget); the widgets
 // are repainted by the caller.
 void SetObjectTheme(QObject& object, TTheme::TKind kind);
