@@ -38,6 +38,9 @@ TTheme MakeLight() {
     t.CellOutline = QColor(0, 0, 0);
     t.Hatch = QColor(160, 160, 164);
     t.Arrow = QColor(0, 0, 0);
+    t.FieldFill = {QColor(0xF4, 0xF7, 0xFB), QColor(0xDD, 0xE8, 0xF6)};
+    t.FieldOutline = QColor(0x30, 0x40, 0x60);
+    t.FieldText = QColor(0, 0, 0);
     return t;
 }
 
@@ -63,6 +66,9 @@ TTheme MakeDark() {
     t.CellOutline = QColor(12, 12, 12);
     t.Hatch = QColor(40, 40, 40);
     t.Arrow = QColor(230, 230, 230);
+    t.FieldFill = {QColor(44, 50, 60), QColor(58, 68, 86)};
+    t.FieldOutline = QColor(140, 152, 176);
+    t.FieldText = QColor(230, 230, 230);
     return t;
 }
 
@@ -94,6 +100,9 @@ TTheme MakeColourBlind() {
     t.CellOutline = black;
     t.Hatch = black;
     t.Arrow = black;
+    t.FieldFill = {QColor(0xF4, 0xF7, 0xFB), QColor(0xDD, 0xE8, 0xF6)};
+    t.FieldOutline = QColor(0x30, 0x40, 0x60);
+    t.FieldText = black;
     return t;
 }
 
@@ -281,6 +290,8 @@ std::vector<TColourPair> TextPairs(const TTheme& theme, const QPalette& palette)
         {QStringLiteral("microcode block names"), theme.MicrocodeText, theme.Microcode},
         {QStringLiteral("time line title arrow"), theme.Arrow, role(QPalette::Button)},
     };
+    for (const QColor& fill : theme.FieldFill)
+        pairs.push_back({QStringLiteral("instruction format fields"), theme.FieldText, fill});
     for (int c = 0; c < TTheme::DiagramColours; ++c) {
         const auto k = static_cast<std::size_t>(c);
         pairs.push_back(

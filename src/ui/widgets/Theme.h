@@ -38,6 +38,9 @@ struct TTheme {
     std::array<QColor, DiagramColours> DiagramFill;
     std::array<QColor, DiagramColours> DiagramText;
     QColor EmptyCell, CellOutline, Hatch, Arrow;
+    // The picture of the instruction formats: the fills of neighbouring fields, their outline and text.
+    std::array<QColor, 2> FieldFill;
+    QColor FieldOutline, FieldText;
 
     // The palette of the program's widgets in this theme, from the system palette it started with.
     QPalette Palette(const QPalette& system) const;
