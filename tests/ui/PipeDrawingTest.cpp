@@ -176,8 +176,9 @@ private slots:
         QVERIFY(Drawing().PCBox()->width() <= 2 * pc.width() / 3);
         QVERIFY(Drawing().PCBox()->height() <= 2 * pc.height() / 3);
         CheckControlUnit(QStringLiteral("at 50%"));
+        // At the normal size again (the window grew with its clock panel at 300%): as before.
         view_.ActualSize();
-        QCoreApplication::processEvents();
+        Resize(1000);
         QCOMPARE(Drawing().PCBox()->size(), pc);
         QCOMPARE(Drawing().minimumSizeHint(), least);
     }

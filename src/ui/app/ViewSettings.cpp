@@ -82,12 +82,18 @@ void TViewSettings::SetTheme(EViewTheme theme) {
 
 QMenu* TViewSettings::AddViewMenu(QMainWindow& window) {
     QMenu* view = nullptr;
-    for (QAction* entry : window.menuBar()->actions())
+    QAction* help = nullptr;
+    for (QAction* entry : window.menuBar()->actions()) {
         if (entry->menu() != nullptr && entry->text() == QStringLiteral("&View")) view = entry->menu();
-    if (view == nullptr)
-        view = window.menuBar()->addMenu(QStringLiteral("&View"));
-    else if (!view->isEmpty())
+        if (entry->menu() != nullptr && entry->text() == QStringLiteral("&Help")) help = entry;
+    }
+    if (view == nullptr) {
+        // Before Help, which stays the last menu.
+        view = new QMenu(QStringLiteral("&View"), window.menuBar());
+        window.menuBar()->insertMenu(help, view);
+    } else if (!view->isEmpty()) {
         view->addSeparator();
+    }
     AddZoomItems(*view, window);
     AddThemeItems(*view, window);
     return view;

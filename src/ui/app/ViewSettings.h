@@ -61,9 +61,9 @@ public:
     // ThemeChanged when it changed.
     void SetTheme(EViewTheme theme);
 
-    // Adds the view entries to the window's "&View" menu (created at the end of its menu bar when it has
-    // none): "Zoom &In" (Ctrl++), "Zoom &Out" (Ctrl+-), "&Actual Size" (Ctrl+0), then the theme entries.
-    // The actions belong to the window, so their shortcuts work there.
+    // Adds the view entries to the window's "&View" menu (created before "&Help", or at the end of the
+    // menu bar, when it has none): "Zoom &In" (Ctrl++), "Zoom &Out" (Ctrl+-), "&Actual Size" (Ctrl+0), then
+    // the theme entries. The actions belong to the window, so their shortcuts work there.
     QMenu* AddViewMenu(QMainWindow& window);
     // The zoom entries alone, added to the menu; the actions belong to the window.
     TZoomActions AddZoomItems(QMenu& menu, QWidget& window);

@@ -16,7 +16,8 @@ class TViewSettings;
 // work (a drawing laid out again, say) follows. Widgets created later by the window are taken at the
 // next change of the zoom.
 void FollowZoom(QWidget& window, TViewSettings& view, std::function<void(int)> zoomed = {});
-// The same for a window with a menu bar, which also gets the View menu's zoom and theme entries.
+// The same for a window with a menu bar, which also gets the View menu's zoom and theme entries and
+// grows and shrinks with the zoom, inside its screen.
 void FollowView(QMainWindow& window, TViewSettings& view, std::function<void(int)> zoomed = {});
 
 // Brings the window and its widgets from one zoom to another, in per cent.

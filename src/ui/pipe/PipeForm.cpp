@@ -148,8 +148,9 @@ void TPipeForm::ToggleDiagrams() {
     activityForm_ =
         std::make_unique<TActivityForm>(*sim_->ActivityDiagram(), *sim_->PipeHistory(), UI(), this);
     usageForm_ = std::make_unique<TUsageForm>(*sim_->UsageDiagram(), *sim_->PipeHistory(), UI(), this);
-    FollowView(*activityForm_, View());
-    FollowView(*usageForm_, View());
+    for (TDiagramForm* form :
+         {static_cast<TDiagramForm*>(activityForm_.get()), static_cast<TDiagramForm*>(usageForm_.get())})
+        FollowView(*form, View(), [form](int percent) { form->SetZoom(percent); });
 }
 
 void TPipeForm::CommitEdits() {

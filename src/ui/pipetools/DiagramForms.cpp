@@ -2,6 +2,7 @@
 
 #include "common/ExportTarget.h"
 #include "pipe/PipeDiagrams.h"
+#include "ui/app/ViewSettings.h"
 #include "ui/memory/ToolSupport.h"
 #include "ui/pipetools/DiagramTableModels.h"
 #include "ui/widgets/DrawingExport.h"
@@ -64,42 +65,6 @@ public:
         }
         painter->restore();
     }
-};
-
-// The time line of a usage row: thin button-face lines every cycle and one box per cycle of the
-// instruction's path through the stages.
-class TTimeLineDelegate : public QStyledItemDelegate {
-public:
-    TTimeLineDelegate(const TUsageDiagram& diagram, QObject* parent)
-        : QStyledItemDelegate(parent), diagram_(diagram) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        if (index.column() != 1) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
-        painter->save();
-        const TTheme& theme = ThemeOf(option.widget);
-        const QRect rect = option.rect;
-        painter->fillRect(rect, theme.EmptyCell);
-        painter->setPen(option.palette.button().color());
-        for (int x = rect.left() + TUsageDiagram::CycleWidth - 1; x <= rect.right();
-             x += TUsageDiagram::CycleWidth)
-            painter->drawLine(x, rect.top(), x, rect.bottom());
-        if (index.row() < diagram_.RowCount()) {
-            for (const TUsageBox& box : diagram_.TimeLine(index.row(), rect.width())) {
-                const QRect boxRect(rect.left() + box.X, rect.top() + 1, TUsageDiagram::BoxWidth,
-                                    rect.height() - 2);
-                PaintFilled(*painter, theme, boxRect, box.Colour, box.Stalled, QString::fromLatin1(box.Label),
-                            boxRect, Qt::AlignCenter);
-            }
-        }
-        painter->restore();
-    }
-
-private:
-    const TUsageDiagram& diagram_;
 };
 
 } // namespace
@@ -188,6 +153,10 @@ TActivityForm::TActivityForm(TActivityDiagram& diagram, TPipeHistory& history, T
     Listen();
 }
 
+void TActivityForm::SetZoom(int percent) {
+    table_->SetZoom(percent);
+}
+
 void TActivityForm::HistoryCleared(const TPipeHistory&) {
     table_->Cleared();
 }
@@ -208,13 +177,59 @@ void TActivityForm::ScrollToNewest() {
 // ---------------------------------------------------------------------------------------------------
 // Usage diagram
 
+// The time line of a usage row: thin button-face lines every cycle and one box per cycle of the
+// instruction's path through the stages.
+class TTimeLineDelegate : public QStyledItemDelegate {
+public:
+    TTimeLineDelegate(const TUsageDiagram& diagram, QObject* parent)
+        : QStyledItemDelegate(parent), diagram_(diagram) {}
+
+    // The time line is drawn at the zoom in per cent: its cycles, boxes and labels.
+    void SetZoom(int percent) { zoom_ = percent; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (index.column() != 1) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        painter->save();
+        const TTheme& theme = ThemeOf(option.widget);
+        painter->fillRect(option.rect, theme.EmptyCell);
+        // Drawn at the normal size in the zoomed painter.
+        const qreal scale = zoom_ / 100.0;
+        painter->translate(option.rect.topLeft());
+        painter->scale(scale, scale);
+        const QRect rect(0, 0, static_cast<int>(option.rect.width() / scale),
+                         static_cast<int>(option.rect.height() / scale));
+        painter->setPen(option.palette.button().color());
+        for (int x = rect.left() + TUsageDiagram::CycleWidth - 1; x <= rect.right();
+             x += TUsageDiagram::CycleWidth)
+            painter->drawLine(x, rect.top(), x, rect.bottom());
+        if (index.row() < diagram_.RowCount()) {
+            for (const TUsageBox& box : diagram_.TimeLine(index.row(), rect.width())) {
+                const QRect boxRect(rect.left() + box.X, rect.top() + 1, TUsageDiagram::BoxWidth,
+                                    rect.height() - 2);
+                PaintFilled(*painter, theme, boxRect, box.Colour, box.Stalled, QString::fromLatin1(box.Label),
+                            boxRect, Qt::AlignCenter);
+            }
+        }
+        painter->restore();
+    }
+
+private:
+    const TUsageDiagram& diagram_;
+    int zoom_ = 100;
+};
+
 TUsageForm::TUsageForm(TUsageDiagram& diagram, TPipeHistory& history, TUserInterface& userInterface,
                        QWidget* parent)
     : TDiagramForm(history, userInterface, UsageCaption, QStringLiteral("Usage"), parent), diagram_(diagram) {
     table_ = new TUsageTableModel(diagram_, this);
     QTableView* grid = Grid();
     grid->setModel(table_);
-    grid->setItemDelegate(new TTimeLineDelegate(diagram_, grid));
+    timeLine_ = new TTimeLineDelegate(diagram_, grid);
+    grid->setItemDelegate(timeLine_);
     grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
     grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -225,6 +240,16 @@ TUsageForm::TUsageForm(TUsageDiagram& diagram, TPipeHistory& history, TUserInter
     connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { FirstVisibleRowChanged(); });
     resize(TUsageDiagram::InstructionColumnWidth + 20 * TUsageDiagram::CycleWidth + 30, 400);
     Listen();
+}
+
+void TUsageForm::SetZoom(int percent) {
+    timeLine_->SetZoom(percent);
+    // The instruction column is fitted again in the zoomed font, from its least width at the zoom.
+    fittedWidth_ = TViewSettings::Scaled(TUsageDiagram::InstructionColumnWidth, percent);
+    Grid()->setColumnWidth(0, fittedWidth_);
+    measuredRows_ = 0;
+    FitInstructionColumn();
+    Grid()->viewport()->update();
 }
 
 void TUsageForm::HistoryCleared(const TPipeHistory&) {

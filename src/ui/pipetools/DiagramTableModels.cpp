@@ -27,9 +27,9 @@ QColor TextColourOf(int colour) {
     return theme.DiagramText[static_cast<std::size_t>(colour)];
 }
 
-QFont PointFont(int points, bool bold) {
+QFont PointFont(int points, bool bold, int zoom) {
     QFont font = QApplication::font();
-    font.setPointSize(points);
+    font.setPointSizeF(points * zoom / 100.0);
     font.setBold(bold);
     return font;
 }
@@ -65,7 +65,7 @@ QVariant TActivityTableModel::data(const QModelIndex& index, int role) const {
         case Qt::TextAlignmentRole:
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         case Qt::FontRole:
-            return TimeFont();
+            return TimeFont(zoom_);
         default:
             return {};
         }
@@ -81,7 +81,7 @@ QVariant TActivityTableModel::data(const QModelIndex& index, int role) const {
     case ColourNumberRole:
         return cell.Colour;
     case Qt::FontRole:
-        return PointFont(8, false);
+        return PointFont(8, false, zoom_);
     case StalledRole:
         return cell.Stalled;
     default:
@@ -89,8 +89,16 @@ QVariant TActivityTableModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QFont TActivityTableModel::TimeFont() {
-    return PointFont(10, false);
+QFont TActivityTableModel::TimeFont(int zoom) {
+    return PointFont(10, false, zoom);
+}
+
+void TActivityTableModel::SetZoom(int percent) {
+    if (percent == zoom_) return;
+    zoom_ = percent;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::FontRole});
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 Qt::ItemFlags TActivityTableModel::flags(const QModelIndex& index) const {
@@ -103,7 +111,7 @@ QVariant TActivityTableModel::headerData(int section, Qt::Orientation orientatio
     case Qt::DisplayRole:
         return QString::fromLatin1(ActivityColumnTitles[static_cast<std::size_t>(section)]);
     case Qt::FontRole:
-        return PointFont(10, true);
+        return PointFont(10, true, zoom_);
     case Qt::TextAlignmentRole:
         return QVariant(Qt::AlignCenter);
     default:

@@ -25,8 +25,10 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    // The font of the time column.
-    static QFont TimeFont();
+    // The font of the time column, at a zoom in per cent.
+    static QFont TimeFont(int zoom = 100);
+    // The cells' and titles' fonts follow the zoom in per cent.
+    void SetZoom(int percent);
 
     // Follows the diagram: the rows it added, or everything after it was cleared.
     void Cleared();
@@ -34,6 +36,7 @@ public:
 
 private:
     const TActivityDiagram& diagram_;
+    int zoom_ = 100;
 };
 
 class TUsageTableModel : public TGridTableModel {

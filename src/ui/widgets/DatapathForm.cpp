@@ -263,7 +263,9 @@ void TArchitectureForm::AddCommonOptions(QMenu* options) {
 }
 
 void TArchitectureForm::AddViewSettings(std::function<void(int)> zoomed) {
-    FollowView(*this, view_, std::move(zoomed));
+    // The window keeps its size: its drawing scrolls.
+    view_.AddViewMenu(*this);
+    FollowZoom(*this, view_, std::move(zoomed));
     QMenu* view = nullptr;
     for (QAction* entry : menuBar()->actions())
         if (entry->text() == QStringLiteral("&View")) view = entry->menu();
