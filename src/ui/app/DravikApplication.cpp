@@ -15,6 +15,8 @@ TDravikApplication::TDravikApplication(TUserInterface& userInterface)
     : userInterface_(userInterface), program_(userInterface), configModel_(program_) {
     QCoreApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
     QCoreApplication::setOrganizationName(QStringLiteral("Dravik"));
+    // The first look too keeps every text readable (the grids' highlight darker where needed).
+    viewSettings_.ApplyTheme();
     mainForm_ = std::make_unique<TMainForm>(configModel_);
     configForm_ = std::make_unique<TConfigForm>(configModel_, userInterface);
     FollowView(*configForm_, viewSettings_);
