@@ -73,10 +73,10 @@ TTheme MakeDark() {
 }
 
 TTheme MakeColourBlind() {
-    // Okabe and Ito's colours.
-    const QColor orange(0xE6, 0x9F, 0x00), skyBlue(0x56, 0xB4, 0xE9), bluishGreen(0x00, 0x9E, 0x73),
-        yellow(0xF0, 0xE4, 0x42), blue(0x00, 0x72, 0xB2), vermillion(0xD5, 0x5E, 0x00),
-        reddishPurple(0xCC, 0x79, 0xA7), black(0, 0, 0), white(255, 255, 255);
+    // Okabe and Ito's colours (their orange is left out: beside vermillion and yellow it is too close).
+    const QColor skyBlue(0x56, 0xB4, 0xE9), bluishGreen(0x00, 0x9E, 0x73), yellow(0xF0, 0xE4, 0x42),
+        blue(0x00, 0x72, 0xB2), vermillion(0xD5, 0x5E, 0x00), reddishPurple(0xCC, 0x79, 0xA7), black(0, 0, 0),
+        white(255, 255, 255);
     TTheme t;
     t.Kind = TTheme::ColourBlind;
     t.Memory = yellow;
