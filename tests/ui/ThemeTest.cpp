@@ -1,12 +1,24 @@
 // The colour themes: every text of each theme readable on its background (WCAG AA), the colour-blind
 // theme's diagram colours, stall marks and selected inputs apart for protanopes, deuteranopes and
-// tritanopes, the colour arithmetic itself on known values, and a widget following the theme of its
-// ancestors.
-#include "ui/widgets/Theme.h"
-#include "ui/widgets/DatapathWidgets.h"
+// tritanopes, the colour arithmetic itself on known values, a widget following the theme of its
+// ancestors, and the pipelined window repainted in the theme chosen in its View menu.
+#include "UiTestSupport.h"
 
+#include "isa/Program.h"
+#include "ui/app/ViewSettings.h"
+#include "ui/pipe/PipeDrawing.h"
+#include "ui/pipe/PipeForm.h"
+#include "ui/widgets/DatapathLineBox.h"
+#include "ui/widgets/DatapathWidgets.h"
+#include "ui/widgets/Theme.h"
+
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
+
+#include <memory>
 
 using namespace dravik;
 
@@ -95,6 +107,50 @@ private slots:
         QCOMPARE(ThemeOf(&inner).Kind, TTheme::Dark);
         ClearObjectTheme(*qApp);
         QCOMPARE(ThemeOf(&inner).Kind, TTheme::Light);
+    }
+
+    void pipelinedWindowFollowsItsThemeMenu() {
+        TScriptedUserInterface ui;
+        TProgram program(ui);
+        program.Apply();
+        TViewSettings view;
+        TPipeForm form(program, ui, view);
+        QVERIFY(test::ShowActive(form));
+        QAction* dark = nullptr;
+        for (QMenu* menu : form.menuBar()->findChildren<QMenu*>())
+            for (QAction* action : menu->actions())
+                if (action->text() == QStringLiteral("&Dark")) dark = action;
+        QVERIFY(dark != nullptr);
+        TPipeDrawing& drawing = *form.Drawing();
+        const auto symbols = [&drawing] {
+            QList<QColor> colours;
+            for (const TAluBox* alu : drawing.findChildren<TAluBox*>())
+                colours << alu->Color();
+            for (const TShape3D* shape : drawing.findChildren<TShape3D*>())
+                colours << shape->Color();
+            return colours;
+        };
+        const TTheme& light = ThemeOf(TTheme::Light);
+        QVERIFY(symbols().contains(light.Alu) && symbols().contains(light.Memory));
+        const QColor loading = drawing.PCBox()->Color();
+
+        dark->trigger();
+        QCoreApplication::processEvents();
+        const TTheme& darkTheme = ThemeOf(TTheme::Dark);
+        QVERIFY(symbols().contains(darkTheme.Alu) && symbols().contains(darkTheme.Memory));
+        QVERIFY(!symbols().contains(light.Memory));
+        QVERIFY(drawing.PCBox()->Color() != loading);
+        QCOMPARE(drawing.PCBox()->Color(), drawing.palette().color(QPalette::Base));
+        // The wires are painted in the theme's wire colour.
+        TLineBox* panel = drawing.findChild<TLineBox*>();
+        QVERIFY(panel != nullptr && !panel->Wires().empty());
+        const QImage picture = panel->grab().toImage();
+        QCOMPARE(picture.pixelColor(panel->Wires().front()->Middle()), darkTheme.Wire);
+
+        view.Reset();
+        QCoreApplication::processEvents();
+        QCOMPARE(drawing.PCBox()->Color(), loading);
+        QVERIFY(symbols().contains(light.Memory));
     }
 };
 
