@@ -26,6 +26,11 @@ constexpr const char* ZoomKey = "View/Zoom";
 constexpr const char* ThemeKey = "View/Theme";
 constexpr const char* GeometryGroup = "Geometry";
 
+// A view theme is the drawing theme of the same number.
+static_assert(static_cast<int>(EViewTheme::Light) == TTheme::Light &&
+              static_cast<int>(EViewTheme::Dark) == TTheme::Dark &&
+              static_cast<int>(EViewTheme::ColourBlind) == TTheme::ColourBlind);
+
 // The themes as the store names them, in EViewTheme order.
 constexpr std::array<const char*, 3> ThemeNames{"Light", "Dark", "ColourBlind"};
 

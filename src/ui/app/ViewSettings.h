@@ -87,7 +87,7 @@ public:
     // whenever it moves, resizes or hides. Its present geometry is its default.
     void KeepGeometry(QWidget& window, const QString& key);
     // "Reset View Settings": the normal size, the Light theme, every kept window back at its default
-    // geometry, and nothing of them left in the store.
+    // geometry, and no window geometry left in the store.
     void Reset();
 
 signals:
