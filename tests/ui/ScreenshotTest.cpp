@@ -122,6 +122,14 @@ private:
         return static_cast<int>(colours.size());
     }
 
+    static int MeanLightness(const QImage& image) {
+        qint64 sum = 0, count = 0;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2, ++count)
+                sum += image.pixelColor(x, y).lightness();
+        return count == 0 ? 0 : static_cast<int>(sum / count);
+    }
+
 private slots:
     void windowsArePaintedAtBothScreenSizes() {
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
@@ -135,6 +143,15 @@ private slots:
         for (const char* size : ScreenSizes) {
             Tour(examples.path(), shots, QLatin1String(size), QStringLiteral("1"));
             if (QTest::currentTestFailed()) return;
+            // The dark theme is darker than the light one throughout, the colour-blind one differs.
+            const auto shot = [&](const char* name) {
+                return QImage(QDir(shots).filePath(
+                    QStringLiteral("%1-%2.png").arg(QLatin1String(name), QLatin1String(size))));
+            };
+            QVERIFY(MeanLightness(shot("pipelined-dark")) + 60 < MeanLightness(shot("pipelined-light")));
+            QVERIFY(shot("pipelined-colour-blind") != shot("pipelined-light"));
+            QCOMPARE(shot("pipelined-light").size(), shot("pipelined-dark").size());
+
             for (const QString& name : dravik::ScreenshotNames()) {
                 const QString file = name + QLatin1Char('-') + QLatin1String(size) + QStringLiteral(".png");
                 const QImage image(QDir(shots).filePath(file));

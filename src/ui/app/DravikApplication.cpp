@@ -14,6 +14,9 @@ namespace dravik {
 TDravikApplication::TDravikApplication(TUserInterface& userInterface)
     : userInterface_(userInterface), program_(userInterface), configModel_(program_) {
     QCoreApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
+    QCoreApplication::setOrganizationName(QStringLiteral("Dravik"));
+    // The first look too keeps every text readable (the grids' highlight darker where needed).
+    viewSettings_.ApplyTheme();
     mainForm_ = std::make_unique<TMainForm>(configModel_);
     configForm_ = std::make_unique<TConfigForm>(configModel_, userInterface);
     FollowView(*configForm_, viewSettings_);
@@ -53,10 +56,13 @@ void TDravikApplication::OpenArchitectureWindow(TArchitectureForm* window) {
     architecture_ = window;
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(window, &TArchitectureForm::Closed, this, &TDravikApplication::ChosenWindowClosed);
+    viewSettings_.KeepGeometry(*window, window->objectName());
     ShowChosenWindow(*window);
 }
 
 void TDravikApplication::Start(const std::string& folder) {
+    viewSettings_.KeepGeometry(*mainForm_, mainForm_->objectName());
+    viewSettings_.KeepGeometry(*configForm_, configForm_->objectName());
     // A corrupt default file: the configuration window, showing what was read, comes before the warning.
     const bool corrupt = configModel_.Startup(folder, [this] {
         configForm_->Refresh();

@@ -2,13 +2,20 @@
 // The view settings of the desktop program: the zoom of every drawing, diagram and grid and the colour
 // theme. One object, owned by the application object, that every window follows: a window reads the
 // settings when it opens and follows their signals. Nothing of the machine depends on them.
+#include <QByteArray>
 #include <QObject>
+#include <QPalette>
+#include <QPointer>
+#include <QString>
 
 #include <array>
+#include <memory>
+#include <vector>
 
 class QAction;
 class QMainWindow;
 class QMenu;
+class QSettings;
 class QWidget;
 
 namespace dravik {
@@ -33,6 +40,8 @@ public:
     static constexpr std::array<int, 12> ZoomSteps{50, 67, 75, 90, 100, 110, 125, 150, 175, 200, 250, 300};
 
     explicit TViewSettings(QObject* parent = nullptr);
+    // Gives the application back the palette and style it had.
+    ~TViewSettings() override;
 
     // The zoom in per cent of the normal size.
     int Zoom() const { return zoom_; }
@@ -58,16 +67,51 @@ public:
     QMenu* AddViewMenu(QMainWindow& window);
     // The zoom entries alone, added to the menu; the actions belong to the window.
     TZoomActions AddZoomItems(QMenu& menu, QWidget& window);
-    // The theme entries ("Theme" and "Reset View Settings"), added to the menu.
+    // The theme entries, added to the menu: the "&Theme" sub-menu ("&Light", "&Dark", "&Colour-blind
+    // Safe", one checked) and "&Reset View Settings".
     void AddThemeItems(QMenu& menu, QWidget& window);
+
+    // Every window paints in the present theme: the application's palette and style (those the
+    // program started with for Light and Colour-blind safe, Fusion with a dark palette for Dark) and
+    // the drawings' colours. Follows each ThemeChanged by itself.
+    void ApplyTheme();
+
+    // From now on the zoom, the theme and the geometry of the kept windows live in the store (the
+    // user's settings of the program, or a file of a test): read from it now, written at each change.
+    // Without a store nothing is kept.
+    void KeepIn(std::unique_ptr<QSettings> store);
+    // The user's settings of the program (organisation and program "Dravik", whatever the version).
+    static std::unique_ptr<QSettings> UserStore();
+    QSettings* Store() const { return store_.get(); }
+    // The window opens where it was last left (its geometry kept under the key) and is kept so again
+    // whenever it moves, resizes or hides. Its present geometry is its default.
+    void KeepGeometry(QWidget& window, const QString& key);
+    // "Reset View Settings": the normal size, the Light theme, every kept window back at its default
+    // geometry, and no window geometry left in the store.
+    void Reset();
 
 signals:
     void ZoomChanged(int percent);
     void ThemeChanged(EViewTheme theme);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    struct TKeptWindow {
+        QPointer<QWidget> Window;
+        QString Key;
+        QByteArray Default;
+    };
+    void WriteView();
+
     int zoom_ = DefaultZoom;
     EViewTheme theme_ = EViewTheme::Light;
+    // What the application had before a theme changed it.
+    QPalette systemPalette_;
+    QString systemStyle_;
+    std::unique_ptr<QSettings> store_;
+    std::vector<TKeptWindow> kept_;
 };
 
 } // namespace dravik

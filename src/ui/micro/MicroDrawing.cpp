@@ -27,8 +27,6 @@ constexpr int RegisterFileGap = 20;
 constexpr int CToResultBus = 16;
 constexpr int ResultBusToEdge = 24;
 
-const QColor MicrocodeColour(0, 128, 0);
-
 constexpr const char* RegisterNames[] = {"A", "B", "C", "PC", "MAR", "MDR"};
 
 int Right(const QWidget* w) {
@@ -77,31 +75,31 @@ TMicroDrawing::TMicroDrawing(const TConfiguration& configuration, QWidget* paren
     uarMux_->SetLeftToRight(false);
     incrementer_ = new TComparatorBox(control_);
     incrementer_->SetLeftToRight(false);
-    incrementer_->SetColor(IncrementerColour);
+    incrementer_->SetSymbol(TSymbolColour::Incrementer);
     plusOne_ = label(QStringLiteral("+1"), control_);
     microcode_ = new TShape3D(control_);
     jumpTable_ = new TShape3D(control_);
     for (TShape3D* block : {microcode_, jumpTable_}) {
         block->SetShape(TShape3D::TShape::Rectangle);
-        block->SetColor(MicrocodeColour);
+        block->SetSymbol(TSymbolColour::Microcode);
     }
     blockNames_[0] = label(QStringLiteral("Microcode"), control_);
     blockNames_[1] = label(QStringLiteral("Jump Table"), control_);
     for (TDatapathLabel* name : blockNames_) {
         name->setAlignment(Qt::AlignCenter);
-        QPalette pal = name->palette();
-        pal.setColor(QPalette::WindowText, Qt::white);
-        name->setPalette(pal);
+        name->SetStandsOn(TSymbolColour::Microcode);
     }
 
     // Memory strip.
     memory_ = new TShape3D(strip_);
     memory_->SetShape(TShape3D::TShape::Rectangle);
-    memory_->SetColor(MemoryColour);
+    memory_->SetSymbol(TSymbolColour::Memory);
     memoryName_ = new TDatapathLabel(QStringLiteral("Memory"), strip_);
     memoryText_ = new TDatapathLabel(QStringLiteral("NOP"), strip_);
-    memoryName_->setAlignment(Qt::AlignCenter);
-    memoryText_->setAlignment(Qt::AlignCenter);
+    for (TDatapathLabel* name : {memoryName_, memoryText_}) {
+        name->setAlignment(Qt::AlignCenter);
+        name->SetStandsOn(TSymbolColour::Memory);
+    }
 
     // Datapath.
     for (auto& bus : bus_) {
@@ -109,7 +107,7 @@ TMicroDrawing::TMicroDrawing(const TConfiguration& configuration, QWidget* paren
         bus->resize(Z(BusWidth), bus->height());
     }
     alu_ = new TAluBox(datapath_);
-    alu_->SetColor(AluColour);
+    alu_->SetSymbol(TSymbolColour::Alu);
     aluText_ = new TDatapathLabel(QStringLiteral("NOP"), datapath_);
     regFile_ = new TRegFileBox(datapath_);
     for (int r = 0; r < RegCount; ++r) {
@@ -128,7 +126,7 @@ TMicroDrawing::TMicroDrawing(const TConfiguration& configuration, QWidget* paren
     mdrMux_->SetLeftToRight(false);
     signExtender_ = new TShape3D(datapath_);
     signExtender_->SetShape(TShape3D::TShape::Ellipse);
-    signExtender_->SetColor(ExtenderColour);
+    signExtender_->SetSymbol(TSymbolColour::Extender);
 
     valueBox_ = new TWireValueBox(this);
     for (TLineBox* area : {control_, strip_, datapath_})

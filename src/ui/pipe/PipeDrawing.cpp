@@ -26,9 +26,6 @@ constexpr const char* RegisterNames[] = {"PC",   "PC1", "A",   "B",   "COND", "S
 
 constexpr int MuxWidth = 10;
 
-const QColor ComparatorColour(Qt::red);
-const QColor ControlColour(0, 128, 128);
-
 // The control unit: its boxes keep this far from the panel's sides, and this far from each other
 // (room for a decoder or nullifier square with a wire on either side).
 constexpr int ControlMargin = 6;
@@ -147,29 +144,29 @@ TPipeDrawing::TPipeDrawing(QWidget* parent) : QWidget(parent) {
 
     regFile_ = new TRegFileBox(dp_);
     alu_ = new TAluBox(dp_);
-    alu_->SetColor(AluColour);
+    alu_->SetSymbol(TSymbolColour::Alu);
     aluText_ = new TDatapathLabel(QStringLiteral("NOP"), dp_);
     comparator_ = new TComparatorBox(dp_);
-    comparator_->SetColor(ComparatorColour);
+    comparator_->SetSymbol(TSymbolColour::Comparator);
     compText_ = new TDatapathLabel(QStringLiteral("NOP"), dp_);
     incrementer_ = new TComparatorBox(dp_);
-    incrementer_->SetColor(IncrementerColour);
+    incrementer_->SetSymbol(TSymbolColour::Incrementer);
     plusFour_ = new TDatapathLabel(QStringLiteral("+4"), dp_);
     signExtender_ = new TShape3D(dp_);
     signExtender_->SetShape(TShape3D::TShape::Ellipse);
-    signExtender_->SetColor(ExtenderColour);
+    signExtender_->SetSymbol(TSymbolColour::Extender);
     decoder_ = new TShape3D(cu_);
-    decoder_->SetColor(ControlColour);
+    decoder_->SetSymbol(TSymbolColour::Control);
     for (auto& n : nullifier_) {
         n = new TShape3D(cu_);
-        n->SetColor(ControlColour);
+        n->SetSymbol(TSymbolColour::Control);
     }
 
     imem_ = new TShape3D(imemArea_);
     dmem_ = new TShape3D(dmemArea_);
     for (TShape3D* memory : {imem_, dmem_}) {
         memory->SetShape(TShape3D::TShape::Rectangle);
-        memory->SetColor(MemoryColour);
+        memory->SetSymbol(TSymbolColour::Memory);
     }
     memoryNames_[0] = new TDatapathLabel(QStringLiteral("Instruction"), imemArea_);
     memoryNames_[1] = new TDatapathLabel(QStringLiteral("Memory"), imemArea_);
@@ -180,6 +177,7 @@ TPipeDrawing::TPipeDrawing(QWidget* parent) : QWidget(parent) {
     for (TDatapathLabel* label :
          {memoryNames_[0], memoryNames_[1], imemText_, memoryNames_[2], memoryNames_[3], dmemText_}) {
         label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        label->SetStandsOn(TSymbolColour::Memory);
     }
 
     valueBox_ = new TWireValueBox(this);

@@ -6,6 +6,7 @@
 #include "ui/memory/ToolSupport.h"
 #include "ui/pipetools/DiagramTableModels.h"
 #include "ui/widgets/DrawingExport.h"
+#include "ui/widgets/Theme.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,14 +26,17 @@ namespace dravik {
 
 namespace {
 
-QColor ColourOf(int colour) {
-    const TRgb rgb = DiagramColours[static_cast<std::size_t>(colour)];
-    return QColor(rgb.Red, rgb.Green, rgb.Blue);
-}
-
-// A stalled cell or box: a grey diagonal cross-hatch over its colour.
-void Hatch(QPainter& painter, const QRect& rect) {
-    painter.fillRect(rect, QBrush(Qt::gray, Qt::DiagCrossPattern));
+// A cell or box of a colour number in the theme: filled and outlined, hatched when stalled (a diagonal
+// cross-hatch over its colour), the text in the colour that reads on the fill.
+void PaintFilled(QPainter& painter, const TTheme& theme, const QRect& rect, int colour, bool stalled,
+                 const QString& text, const QRect& textRect, int alignment) {
+    const auto k = static_cast<std::size_t>(std::clamp(colour, 0, TTheme::DiagramColours - 1));
+    painter.fillRect(rect, theme.DiagramFill[k]);
+    if (stalled) painter.fillRect(rect, QBrush(theme.Hatch, Qt::DiagCrossPattern));
+    painter.setPen(theme.CellOutline);
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    painter.setPen(theme.DiagramText[k]);
+    painter.drawText(textRect, alignment, text);
 }
 
 // A stage cell of the activity diagram: filled with its colour and outlined in black, hatched when
@@ -48,17 +52,16 @@ public:
             return;
         }
         painter->save();
+        const TTheme& theme = ThemeOf(option.widget);
         const QRect rect = option.rect;
         const QString text = index.data(Qt::DisplayRole).toString();
         if (text.isEmpty()) {
-            painter->fillRect(rect, Qt::white);
+            painter->fillRect(rect, theme.EmptyCell);
         } else {
-            painter->fillRect(rect, index.data(Qt::BackgroundRole).value<QColor>());
-            if (index.data(StalledRole).toBool()) Hatch(*painter, rect);
-            painter->setPen(Qt::black);
-            painter->drawRect(rect.adjusted(0, 0, -1, -1));
             painter->setFont(index.data(Qt::FontRole).value<QFont>());
-            painter->drawText(rect.adjusted(3, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+            PaintFilled(*painter, theme, rect, index.data(ColourNumberRole).toInt(),
+                        index.data(StalledRole).toBool(), text, rect.adjusted(3, 0, -2, 0),
+                        Qt::AlignLeft | Qt::AlignVCenter);
         }
         painter->restore();
     }
@@ -191,14 +194,15 @@ public:
             return;
         }
         painter->save();
-        painter->fillRect(option.rect, Qt::white);
+        const TTheme& theme = ThemeOf(option.widget);
+        painter->fillRect(option.rect, theme.EmptyCell);
         // Drawn at the normal size in the zoomed painter.
         const qreal scale = zoom_ / 100.0;
         painter->translate(option.rect.topLeft());
         painter->scale(scale, scale);
         const QRect rect(0, 0, static_cast<int>(option.rect.width() / scale),
                          static_cast<int>(option.rect.height() / scale));
-        painter->setPen(QApplication::palette().button().color());
+        painter->setPen(option.palette.button().color());
         for (int x = rect.left() + TUsageDiagram::CycleWidth - 1; x <= rect.right();
              x += TUsageDiagram::CycleWidth)
             painter->drawLine(x, rect.top(), x, rect.bottom());
@@ -206,11 +210,8 @@ public:
             for (const TUsageBox& box : diagram_.TimeLine(index.row(), rect.width())) {
                 const QRect boxRect(rect.left() + box.X, rect.top() + 1, TUsageDiagram::BoxWidth,
                                     rect.height() - 2);
-                painter->fillRect(boxRect, ColourOf(box.Colour));
-                if (box.Stalled) Hatch(*painter, boxRect);
-                painter->setPen(Qt::black);
-                painter->drawRect(boxRect.adjusted(0, 0, -1, -1));
-                painter->drawText(boxRect, Qt::AlignCenter, QString::fromLatin1(box.Label));
+                PaintFilled(*painter, theme, boxRect, box.Colour, box.Stalled, QString::fromLatin1(box.Label),
+                            boxRect, Qt::AlignCenter);
             }
         }
         painter->restore();

@@ -1,6 +1,7 @@
 #include "ui/pipetools/DiagramTableModels.h"
 
 #include "pipe/PipeDiagrams.h"
+#include "ui/widgets/Theme.h"
 
 #include <QApplication>
 #include <QColor>
@@ -13,10 +14,17 @@ namespace dravik {
 
 namespace {
 
+// A model has no view: its colours are those of the program's theme.
 QColor ColourOf(int colour) {
-    if (colour < 0 || colour >= DiagramColourCount) return Qt::white;
-    const TRgb rgb = DiagramColours[static_cast<std::size_t>(colour)];
-    return QColor(rgb.Red, rgb.Green, rgb.Blue);
+    const TTheme& theme = ThemeOf(nullptr);
+    if (colour < 0 || colour >= DiagramColourCount) return theme.EmptyCell;
+    return theme.DiagramFill[static_cast<std::size_t>(colour)];
+}
+
+QColor TextColourOf(int colour) {
+    const TTheme& theme = ThemeOf(nullptr);
+    if (colour < 0 || colour >= DiagramColourCount) return theme.CellOutline;
+    return theme.DiagramText[static_cast<std::size_t>(colour)];
 }
 
 QFont PointFont(int points, bool bold, int zoom) {
@@ -31,7 +39,7 @@ QPixmap RightArrow() {
     arrow.fill(Qt::transparent);
     QPainter painter(&arrow);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::black, 1.5));
+    painter.setPen(QPen(ThemeOf(nullptr).Arrow, 1.5));
     painter.drawLine(1, 5, 10, 5);
     painter.drawLine(6, 1, 10, 5);
     painter.drawLine(6, 9, 10, 5);
@@ -69,7 +77,9 @@ QVariant TActivityTableModel::data(const QModelIndex& index, int role) const {
     case Qt::BackgroundRole:
         return ColourOf(cell.Colour);
     case Qt::ForegroundRole:
-        return QColor(Qt::black);
+        return TextColourOf(cell.Colour);
+    case ColourNumberRole:
+        return cell.Colour;
     case Qt::FontRole:
         return PointFont(8, false, zoom_);
     case StalledRole:

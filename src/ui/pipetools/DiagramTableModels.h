@@ -9,8 +9,10 @@ namespace dravik {
 class TActivityDiagram;
 class TUsageDiagram;
 
-// Roles of the stage cells beyond the text: the fill colour (the background) and the hatching.
+// Roles of the stage cells beyond the text: the fill colour (the background) and the hatching, and
+// the colour number (NoColour for an empty cell), which the view paints in its own theme.
 inline constexpr int StalledRole = Qt::UserRole + 1;
+inline constexpr int ColourNumberRole = Qt::UserRole + 2;
 
 class TActivityTableModel : public TGridTableModel {
     Q_OBJECT
