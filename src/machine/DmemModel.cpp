@@ -69,7 +69,11 @@ public:
     explicit TOwnChange(TDmemModel& model) : model_(model), old_(model.ownChange_) {
         model_.ownChange_ = true;
     }
-    ~TOwnChange() { model_.ownChange_ = old_; }
+    // The window writes the memory only inside these scopes: the end of the outermost one is an edit.
+    ~TOwnChange() {
+        model_.ownChange_ = old_;
+        if (!old_ && model_.edits_ != nullptr) model_.edits_->MemoryEdited();
+    }
     TOwnChange(const TOwnChange&) = delete;
     TOwnChange& operator=(const TOwnChange&) = delete;
 

@@ -39,6 +39,15 @@ public:
     virtual void ComponentFileChanged() {}
 };
 
+// Told each time a memory window has changed its memory (typed, pasted, cleared, loaded), never for
+// the machine's own stores: the machine computes its next state again, so that its next clock reads
+// the memory the window shows.
+class TMemoryEditListener {
+public:
+    virtual ~TMemoryEditListener() = default;
+    virtual void MemoryEdited() = 0;
+};
+
 // A rectangle of grid cells, both corners included.
 struct TGridRect {
     int Top = 0, Left = 1, Bottom = 0, Right = 1;
@@ -200,6 +209,7 @@ public:
 
     void SetView(TImemView* view) { view_ = view; }
     void SetProjectListener(TProjectModifiedListener* listener) { project_ = listener; }
+    void SetEditListener(TMemoryEditListener* listener) { edits_ = listener; }
 
     // ----- code range and rows -----
     std::int32_t CodeBegin() const override { return begin_; }
@@ -348,6 +358,7 @@ private:
     TMemoryInterface& memory_;
     TImemView* view_ = nullptr;
     TProjectModifiedListener* project_ = nullptr;
+    TMemoryEditListener* edits_ = nullptr;
     TMemoryFile file_;
     TClipBoardBuffer clipboard_;
 

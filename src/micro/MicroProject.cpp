@@ -26,8 +26,15 @@ TProjectBase::TKind MicroKind() {
 TMicroProject::TMicroProject(TMSimulator& simulator, TMicroEditorModel& editor)
     : TProjectBase(simulator, MicroKind()), msim_(simulator), editor_(editor) {
     msim_.SetEditor(&editor_);
-    editor_.Code().SetChangeHandler([this] { MarkModified(); });
-    editor_.SetFileHandler([this] { Changed(); });
+    // A changed microinstruction is what the next clock executes (see TArchSimulator::NoteEdit).
+    editor_.Code().SetChangeHandler([this] {
+        MarkModified();
+        msim_.NoteEdit();
+    });
+    editor_.SetFileHandler([this] {
+        Changed();
+        msim_.NoteEdit(); // a new or opened microcode
+    });
     ApplyAccessTime(MemoryAccessTime());
 }
 
@@ -49,12 +56,14 @@ void TMicroProject::NewControl() {
     editor_.CommitCurrentCell(); // nothing typed before is left to land in the new microcode
     editor_.HideValueList();
     editor_.Code().Clear();
+    msim_.NoteEdit();
 }
 
 void TMicroProject::LoadControl(const std::string& fileName) {
     editor_.CommitCurrentCell();
     editor_.HideValueList();
     editor_.Code().LoadFromFile(fileName);
+    msim_.NoteEdit();
 }
 
 std::optional<std::string> TMicroProject::ControlSaveName() {
