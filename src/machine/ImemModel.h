@@ -48,6 +48,28 @@ public:
     virtual void MemoryEdited() = 0;
 };
 
+// A memory window's own change: while one lives, the memory notifications the window sends are its
+// own, not changes made elsewhere (the flag is set). The window writes its memory only inside these
+// scopes, so the end of the outermost one is an edit, told to the listener.
+class TOwnMemoryChange {
+public:
+    TOwnMemoryChange(bool& ownChange, TMemoryEditListener* listener)
+        : ownChange_(ownChange), old_(ownChange), listener_(listener) {
+        ownChange_ = true;
+    }
+    ~TOwnMemoryChange() {
+        ownChange_ = old_;
+        if (!old_ && listener_ != nullptr) listener_->MemoryEdited();
+    }
+    TOwnMemoryChange(const TOwnMemoryChange&) = delete;
+    TOwnMemoryChange& operator=(const TOwnMemoryChange&) = delete;
+
+private:
+    bool& ownChange_;
+    bool old_;
+    TMemoryEditListener* listener_;
+};
+
 // A rectangle of grid cells, both corners included.
 struct TGridRect {
     int Top = 0, Left = 1, Bottom = 0, Right = 1;
