@@ -59,13 +59,18 @@ std::vector<TValue> State(TArchSimulator& sim) {
 class TSeen {
 public:
     void Forget() { states_.clear(); }
+    // After an error raised inside a cycle, the next states the cycle had not computed yet are what
+    // was last computed, which a replay need not match: nothing more is compared.
+    void StopComparing() { stopped_ = true; }
     void Check(TArchSimulator& sim) {
+        if (stopped_) return;
         const auto [it, added] = states_.try_emplace(sim.Cycle(), State(sim));
         if (!added && it->second != State(sim)) __builtin_trap();
     }
 
 private:
     std::map<std::int32_t, std::vector<TValue>> states_;
+    bool stopped_ = false;
 };
 
 // Loads the parts a machine takes; a part that does not read is reported and stands as far as read.
@@ -89,38 +94,44 @@ void Follow(TArchSimulator& sim, const std::string& script, TClock clock, TOptio
     for (std::size_t i = 0; i + 1 < script.size() && i / 2 < MaxCommands; i += 2) {
         const char command = script[i];
         const auto argument = static_cast<std::uint8_t>(script[i + 1]);
-        switch (command) {
-        case 'c': { // clock
-            const std::int32_t cycles = std::min<std::int32_t>(argument + 1, budget);
-            if (cycles <= 0) break;
-            budget -= cycles;
-            sim.Settings().MultipleCycles = cycles > 1;
-            sim.SetCycleCount(cycles);
-            clock();
-            break;
-        }
-        case 'b': // rewind
-            sim.Rewind(argument);
-            break;
-        case 't': { // set the time, near the cycles reached
-            const std::int32_t time = sim.HighestCycle() + 8 - argument;
-            if (time - sim.Cycle() > budget) break;
-            budget -= std::max(0, time - sim.Cycle());
-            sim.SetTime(time);
-            break;
-        }
-        case 'r':
-            sim.ResetCommand();
-            seen.Forget();
-            break;
-        case 'p':
-            sim.ToggleRecording();
-            seen.Forget();
-            break;
-        default:
-            if (!option(command, argument)) continue;
-            seen.Forget();
-            break;
+        try {
+            switch (command) {
+            case 'c': { // clock
+                const std::int32_t cycles = std::min<std::int32_t>(argument + 1, budget);
+                if (cycles <= 0) break;
+                budget -= cycles;
+                sim.Settings().MultipleCycles = cycles > 1;
+                sim.SetCycleCount(cycles);
+                clock();
+                break;
+            }
+            case 'b': // rewind, where the window allows it
+                if (sim.History().CanRewind(sim.Cycle()) && sim.RecordingChecked()) sim.Rewind(argument);
+                break;
+            case 't': { // set the time, near the cycles reached
+                const std::int32_t time = sim.HighestCycle() + 8 - argument;
+                if (time - sim.Cycle() > budget) break;
+                budget -= std::max(0, time - sim.Cycle());
+                sim.SetTime(time);
+                break;
+            }
+            case 'r':
+                sim.ResetCommand();
+                seen.Forget();
+                break;
+            case 'p':
+                sim.ToggleRecording();
+                seen.Forget();
+                break;
+            default:
+                if (!option(command, argument)) continue;
+                seen.Forget();
+                break;
+            }
+        } catch (const EDravikError&) {
+            // Shown to the user (a division by zero, say); the window stays open and goes on.
+            seen.StopComparing();
+            continue;
         }
         seen.Check(sim);
     }
