@@ -1,12 +1,19 @@
 #include "cli/CliMachine.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
 
+#include "common/Errors.h"
+#include "isa/Configuration.h"
+#include "isa/Program.h"
 #include "machine/ArchSimulator.h"
 #include "machine/Breakpoints.h"
-#include "isa/Configuration.h"
 #include "machine/ProjectBase.h"
 
 namespace dravik::cli {
@@ -15,20 +22,6 @@ namespace {
 
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-// The text from the position on is not empty and every character passes the test.
-template <typename TTest> bool AllOf(const std::string& text, std::size_t from, TTest test) {
-    return from < text.size() &&
-           std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), test);
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool IsHexDigit(char c) {
-    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
 // "R" (either case) and a register number below the register count, or nothing.
@@ -51,31 +44,6 @@ int FreeSlot(const TBreakpoints& breakpoints, int first, int last) {
 
 } // namespace
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::optional<std::int64_t> StrictNumber(const std::string& text) {
-    if (text.rfind("0x", 0) == 0) {
-        if (!AllOf(text, 2, IsHexDigit) || text.size() > 10) return std::nullopt;
-        return std::stoll(text.substr(2), nullptr, 16);
-    }
-    const std::size_t digits = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
-    if (!AllOf(text, digits, IsDigit) || text.size() > 12) return std::nullopt;
-    return std::stoll(text);
-}
-
-std::int64_t NumberInRange(const std::string& what, const std::string& text, std::int64_t low,
-                           std::int64_t high) {
-    const auto value = StrictNumber(text);
-    if (!value || *value < low || *value > high)
-        throw EUsageError(what + " needs a number from " + std::to_string(low) + " to " +
-                          std::to_string(high) + ", not '" + text + "'");
-    return *value;
-}
-
 bool OnOff(const std::string& what, const std::string& text) {
     if (text == "on") return true;
     if (text == "off") return false;
@@ -89,35 +57,33 @@ int DelaySlots(const std::string& what, const std::string& text) {
 }
 
 TRunOptions ReadOptions(const TArguments& arguments, TOptionSet set) {
-    // The two switches take no value; every other option takes the next argument.
-    std::vector<std::string> valued = {"--config",      "--break",  "--forwarding", "--delay-slots",
-                                       "--access-time", "--rewind", "--trace"};
-    std::vector<std::string> switches;
-    if (set == TOptionSet::Run) {
-        valued.insert(valued.end(), {"--cycles", "--diagram"});
-        switches = {"--memory", "--json"};
-    }
+    // The values as given; each is checked below, in a fixed order, with the runner's own messages.
+    std::string config, cycles, forwarding, delaySlots, accessTime, rewind, trace, diagram;
+    std::vector<std::string> breaks;
     TRunOptions options;
-    TArguments rest;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "--") {
-            rest.insert(rest.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());
-            break;
-        }
-        if (std::find(switches.begin(), switches.end(), argument) != switches.end()) {
-            (argument == "--memory" ? options.Memory : options.Json) = true;
-        } else {
-            rest.push_back(argument);
-            if (std::find(valued.begin(), valued.end(), argument) != valued.end() && i + 1 < arguments.size())
-                rest.push_back(arguments[++i]);
-        }
+    CLI::App app;
+    PrepareApp(app);
+    CLI::Option* configOption = app.add_option("--config", config);
+    app.add_option("--break", breaks)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    CLI::Option* forwardingOption = app.add_option("--forwarding", forwarding);
+    CLI::Option* delaySlotsOption = app.add_option("--delay-slots", delaySlots);
+    CLI::Option* accessTimeOption = app.add_option("--access-time", accessTime);
+    CLI::Option* rewindOption = app.add_option("--rewind", rewind);
+    CLI::Option* traceOption = app.add_option("--trace", trace);
+    CLI::Option* cyclesOption = nullptr;
+    CLI::Option* diagramOption = nullptr;
+    if (set == TOptionSet::Run) {
+        cyclesOption = app.add_option("--cycles", cycles);
+        diagramOption = app.add_option("--diagram", diagram);
+        app.add_flag("--memory", options.Memory);
+        app.add_flag("--json", options.Json);
     }
-    const TCommandLine line(rest, valued);
+    const std::vector<std::string> operands = ParseCommandLine(app, arguments);
+    const auto given = [](const CLI::Option* option) { return option != nullptr && option->count() != 0; };
 
-    if (line.Operands().empty()) throw EUsageError("missing operand PROJECT");
-    if (line.Operands().size() > 1) throw EUsageError("extra operand '" + line.Operands()[1] + "'");
-    options.Project = line.Operands().front();
+    if (operands.empty()) throw EUsageError("missing operand PROJECT");
+    if (operands.size() > 1) throw EUsageError("extra operand '" + operands[1] + "'");
+    options.Project = operands.front();
     const std::string extension = Lower(options.Project);
     if (EndsWith(extension, ".ppr"))
         options.Kind = TMachineKind::Pipelined;
@@ -126,26 +92,25 @@ TRunOptions ReadOptions(const TArguments& arguments, TOptionSet set) {
     else
         throw EUsageError("PROJECT must end in .ppr or .mpr, not '" + options.Project + "'");
 
-    options.Config = line.Value("--config");
-    if (const auto cycles = line.Value("--cycles"))
+    if (given(configOption)) options.Config = config;
+    if (given(cyclesOption))
         options.Cycles = static_cast<std::int32_t>(
-            NumberInRange("--cycles", *cycles, TClockSettings::MinCycleCount, TClockSettings::MaxCycleCount));
-    for (const std::string& value : line.Values("--break"))
+            NumberInRange("--cycles", cycles, TClockSettings::MinCycleCount, TClockSettings::MaxCycleCount));
+    for (const std::string& value : breaks)
         options.Breaks.push_back(ParseBreakRequest("--break", value));
-    if (const auto on = line.Value("--forwarding")) options.Forwarding = OnOff("--forwarding", *on);
-    if (const auto slots = line.Value("--delay-slots"))
-        options.DelaySlots = DelaySlots("--delay-slots", *slots);
-    if (const auto time = line.Value("--access-time"))
-        options.AccessTime = static_cast<std::int32_t>(NumberInRange("--access-time", *time, 1, 9));
-    if (const auto on = line.Value("--rewind")) options.Rewind = OnOff("--rewind", *on);
-    options.Trace = line.Value("--trace");
-    options.Diagram = line.Value("--diagram");
+    if (given(forwardingOption)) options.Forwarding = OnOff("--forwarding", forwarding);
+    if (given(delaySlotsOption)) options.DelaySlots = DelaySlots("--delay-slots", delaySlots);
+    if (given(accessTimeOption))
+        options.AccessTime = static_cast<std::int32_t>(NumberInRange("--access-time", accessTime, 1, 9));
+    if (given(rewindOption)) options.Rewind = OnOff("--rewind", rewind);
+    if (given(traceOption)) options.Trace = trace;
+    if (given(diagramOption)) options.Diagram = diagram;
     // The microprogrammed machine has no pipeline: an option it cannot follow is refused, not ignored.
     if (options.Kind != TMachineKind::Pipelined)
-        for (const char* option : {"--forwarding", "--delay-slots", "--diagram"})
-            if (line.Value(option))
+        for (const CLI::Option* option : {forwardingOption, delaySlotsOption, diagramOption})
+            if (given(option))
                 throw EUsageError(
-                    std::string(option) +
+                    option->get_name() +
                     " needs a pipelined project (.ppr): the microprogrammed machine has no pipeline");
     return options;
 }
@@ -153,7 +118,9 @@ TRunOptions ReadOptions(const TArguments& arguments, TOptionSet set) {
 TBreakRequest ParseBreakRequest(const std::string& what, const std::string& text) {
     const auto eq = text.find('=');
     if (eq == std::string::npos || eq == 0) throw EUsageError(what + " needs NAME=VALUE, not '" + text + "'");
-    return {text.substr(0, eq), text.substr(eq + 1)};
+    TBreakRequest request{text.substr(0, eq), text.substr(eq + 1)};
+    WordNumber(what + " " + request.Name, request.Value);
+    return request;
 }
 
 void AddBreakpoint(TArchSimulator& sim, const TBreakRequest& request, const std::string& what) {
@@ -185,17 +152,64 @@ void ClearBreakpoints(TArchSimulator& sim) {
         sim.Breakpoints().SetEnabled(slot, false);
 }
 
+bool ShowingComponentErrors(TUserInterface& ui, const std::function<void()>& command) {
+    try {
+        command();
+        return true;
+    } catch (const EInOutError&) {
+        throw;
+    } catch (const EDravikError& error) {
+        ui.ShowMessageBox(error.what(), "Error", TMsgIcon::Error, TMsgButtons::Ok);
+        return false;
+    }
+}
+
+std::string FindProjectConfiguration(const std::string& project) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(project).parent_path();
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code typeError;
+        const std::string name = it->path().filename().string();
+        if (!it->is_regular_file(typeError) || name.size() < 4 ||
+            !SameName(name.substr(name.size() - 4), ".dcf"))
+            continue;
+        if (SameName(name, "Dravik.dcf")) return (folder / name).string();
+        files.push_back(folder / name);
+    }
+    if (files.size() == 1) return files.front().string();
+    std::string found = TProgram::FindStartupConfiguration("");
+    if (found.rfind("./", 0) == 0) found.erase(0, 2);
+    return found;
+}
+
+void CheckOutputFile(const std::string& what, const std::string& output,
+                     const std::vector<std::string>& files) {
+    struct stat outputStat {};
+    if (stat(output.c_str(), &outputStat) != 0) return; // a new file (or one that cannot be made: said later)
+    if (!S_ISREG(outputStat.st_mode)) throw EUsageError(what + " " + output + " is not a regular file");
+    for (const std::string& file : files) {
+        struct stat fileStat {};
+        if (stat(file.c_str(), &fileStat) == 0 && fileStat.st_dev == outputStat.st_dev &&
+            fileStat.st_ino == outputStat.st_ino)
+            throw EUsageError(what + " " + output + " is " + file +
+                              ", a file of the project: it is not overwritten");
+    }
+}
+
 TOpenedProject::TOpenedProject(const TRunOptions& options) {
-    if (options.Config)
-        Program.LoadConfiguration(*options.Config);
-    else
-        Program.LoadStartupConfiguration("");
+    ConfigLookedUp = !options.Config;
+    ConfigFile = options.Config ? *options.Config : FindProjectConfiguration(options.Project);
+    if (!ConfigFile.empty()) Program.LoadConfiguration(ConfigFile);
 
     Machine = options.Kind == TMachineKind::Pipelined ? MakePipelinedMachine(Program)
                                                       : MakeMicroprogrammedMachine(Program);
     TArchSimulator& sim = Machine->Simulator();
     TProjectBase& project = Machine->Project();
-    project.Open(options.Project);
+    // Opening ends with a reset, which evaluates the first cycle: a component error there is shown.
+    ShowingComponentErrors(UI, [&] { project.Open(options.Project); });
 
     if (options.Forwarding) Machine->SetForwarding(*options.Forwarding);
     if (options.DelaySlots) Machine->SetDelaySlots(*options.DelaySlots);
@@ -204,12 +218,17 @@ TOpenedProject::TOpenedProject(const TRunOptions& options) {
         AddBreakpoint(sim, request, "--break");
     if (!options.Rewind && sim.RecordingChecked()) sim.ToggleRecording();
     if (options.Diagram) Machine->EnableDiagrams();
+    std::vector<std::string> files = Machine->ComponentFiles();
+    files.push_back(options.Project);
+    if (!ConfigFile.empty()) files.push_back(ConfigFile);
+    if (options.Diagram) CheckOutputFile("--diagram", *options.Diagram, files);
     if (options.Trace) {
+        CheckOutputFile("--trace", *options.Trace, files);
         UI.DialogAnswers.push_back(*options.Trace);
         project.SetTraceFileCommand();
         if (!project.TraceOn()) project.ToggleTrace();
     }
-    project.Reset();
+    ShowingComponentErrors(UI, [&] { project.Reset(); });
 }
 
 } // namespace dravik::cli

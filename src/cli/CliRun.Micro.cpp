@@ -1,6 +1,9 @@
 // The microprogrammed machine of the run subcommand.
 #include "cli/CliRun.h"
 
+#include "machine/DmemModel.h"
+#include "machine/ImemModel.h"
+
 #include "isa/Program.h"
 #include "micro/MSimulator.h"
 #include "micro/MicroCode.h"
@@ -25,6 +28,9 @@ public:
     const char* MachineName() const override { return "microprogrammed"; }
     TArchSimulator& Simulator() override { return sim_; }
     TProjectBase& Project() override { return project_; }
+    std::vector<std::string> ComponentFiles() override {
+        return {sim_.ImemModel().CodeFileName(), sim_.DmemModel().DataFileName(), code_.FileName()};
+    }
     void SetForwarding(bool) override {}
     void SetDelaySlots(int) override {}
 

@@ -1,8 +1,9 @@
 // The pipelined machine of the run subcommand.
 #include "cli/CliRun.h"
 
-#include "machine/ImemModel.h"
 #include "isa/Program.h"
+#include "machine/DmemModel.h"
+#include "machine/ImemModel.h"
 #include "pipe/PSimulator.h"
 #include "pipe/PipeCode.h"
 #include "pipe/PipeProject.h"
@@ -24,6 +25,10 @@ public:
     const char* MachineName() const override { return "pipelined"; }
     TArchSimulator& Simulator() override { return sim_; }
     TProjectBase& Project() override { return project_; }
+    std::vector<std::string> ComponentFiles() override {
+        return {sim_.ImemModel().CodeFileName(), sim_.DmemModel().DataFileName(),
+                code_.FunctionalityFileName()};
+    }
     void SetForwarding(bool on) override { project_.SetForwarding(on); }
     void SetDelaySlots(int slots) override { project_.SetDelaySlots(slots); }
 
@@ -33,7 +38,12 @@ public:
         settings.MultipleCycles = true;
         sim_.SetCycleCount(cycles);
         const std::int64_t before = sim_.RetiredCount();
-        sim_.ClockCommand();
+        try {
+            sim_.ClockCommand();
+        } catch (...) {
+            retired_ = sim_.RetiredCount() - before; // the cycles run before an error count too
+            throw;
+        }
         retired_ = sim_.RetiredCount() - before;
     }
 

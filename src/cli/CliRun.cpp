@@ -23,6 +23,8 @@ namespace {
 
 // What the run produced.
 struct TRunResult {
+    // The configuration, named when it was looked up (no --config): its file, or empty for the defaults.
+    std::optional<std::string> Config;
     const char* Machine = "";
     std::int32_t Cycle = 0;
     unsigned Status = 0;
@@ -45,17 +47,23 @@ struct TRunResult {
 };
 
 void PrintJson(const TRunResult& r, std::ostream& out) {
-    out << "{\"machine\":" << JsonString(r.Machine) << ",\"cycle\":" << r.Cycle << ",\"status\":" << r.Status
-        << ",\"messages\":" << JsonStrings(r.Messages) << ',' << JsonRegisterMembers(r.State);
-    if (r.HasMemory) out << ",\"memory\":" << JsonWords(r.Memory);
-    if (r.Retired)
-        out << ",\"stats\":{\"retired\":" << *r.Retired << ",\"cpi\":" << JsonNumber(r.Cpi()) << '}';
-    out << ",\"seconds\":" << JsonNumber(r.Seconds)
-        << ",\"cycles_per_second\":" << JsonNumber(r.CyclesPerSecond()) << "}\n";
+    TJsonValue json = TJsonValue::object();
+    if (r.Config) json["config"] = r.Config->empty() ? TJsonValue(nullptr) : JsonText(*r.Config);
+    json["machine"] = r.Machine;
+    json["cycle"] = r.Cycle;
+    json["status"] = r.Status;
+    json["messages"] = JsonStrings(r.Messages);
+    AddRegisters(json, r.State);
+    if (r.HasMemory) json["memory"] = JsonWords(r.Memory);
+    if (r.Retired) json["stats"] = {{"retired", *r.Retired}, {"cpi", JsonNumber(r.Cpi())}};
+    json["seconds"] = JsonNumber(r.Seconds);
+    json["cycles_per_second"] = JsonNumber(r.CyclesPerSecond());
+    out << DumpJson(json) << '\n';
 }
 
 void PrintText(const TRunResult& r, std::ostream& out) {
     constexpr std::size_t perLine = 8;
+    if (r.Config) out << "Configuration: " << (r.Config->empty() ? "none, the defaults" : *r.Config) << '\n';
     out << "Machine: " << r.Machine << "\nCycle: " << r.Cycle << '\n';
     for (const std::string& message : r.Messages) {
         std::string text = message;
@@ -79,8 +87,8 @@ void PrintText(const TRunResult& r, std::ostream& out) {
             out << Hex(r.Memory[i]) << (i % perLine == perLine - 1 || i + 1 == r.Memory.size() ? "\n" : " ");
         }
     }
-    if (r.Retired) out << "Retired: " << *r.Retired << "\nCPI: " << JsonNumber(r.Cpi()) << '\n';
-    out << "Seconds: " << JsonNumber(r.Seconds) << "\nCycles per second: " << JsonNumber(r.CyclesPerSecond())
+    if (r.Retired) out << "Retired: " << *r.Retired << "\nCPI: " << NumberText(r.Cpi()) << '\n';
+    out << "Seconds: " << NumberText(r.Seconds) << "\nCycles per second: " << NumberText(r.CyclesPerSecond())
         << '\n';
 }
 
@@ -103,7 +111,11 @@ int RunCommand(const TArguments& arguments, std::ostream& out, std::ostream&) {
     const std::int32_t start = sim.Cycle();
     const auto begin = std::chrono::steady_clock::now();
     sim.SetListener(&stopOnSignal);
-    if (!signals.StopRequested()) machine->Clock(options.Cycles);
+    // An error of a component (a division by zero in the student's program) ends the run as a memory
+    // error does: the state reached is printed with the error among the messages.
+    ShowingComponentErrors(ui, [&] {
+        if (!signals.StopRequested()) machine->Clock(options.Cycles);
+    });
     sim.SetListener(nullptr);
     const auto end = std::chrono::steady_clock::now();
 
@@ -114,6 +126,7 @@ int RunCommand(const TArguments& arguments, std::ostream& out, std::ostream&) {
     result.Status = sim.Context().Status;
     result.Seconds = std::chrono::duration<double>(end - begin).count();
     result.Messages = ui.MessageTexts();
+    if (opened.ConfigLookedUp) result.Config = opened.ConfigFile;
     result.State = ReadRegisters(sim);
     if (options.Memory) {
         result.HasMemory = true;

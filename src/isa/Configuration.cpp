@@ -344,7 +344,7 @@ void TConfiguration::SaveToFile(TFileIO& io, const std::string& fileName) {
 
 bool TConfiguration::LoadFromFile(TFileIO& io, const std::string& fileName) {
     io.SetFileName(fileName);
-    io.OpenRead();
+    io.OpenRead(TFileKind::Configuration);
     bool corrupt = false;
     TConfiguration read;
     read.ReadFrom(io, corrupt);

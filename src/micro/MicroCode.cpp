@@ -543,23 +543,44 @@ void TMicroCode::ReadJumpTableSection(bool& corrupt) {
     }
 }
 
-bool TMicroCode::LoadFromFile(const std::string& fileName) {
+TMicroCode::TFile TMicroCode::ReadFile(const std::string& fileName) const {
     fileIO_.SetFileName(fileName);
-    fileIO_.OpenRead();
-    ClearContent();
-    bool corrupt = false;
-    ReadMicrocodeSection(corrupt);
-    ReadJumpTableSection(corrupt);
+    fileIO_.OpenRead(TFileKind::Microcode);
+    std::shared_ptr<TMicroCode> content(new TMicroCode(*this));
+    content->changeHandler_ = nullptr;
+    content->ClearContent();
+    TFile file;
+    file.FileName = fileName;
+    content->ReadMicrocodeSection(file.Corrupt);
+    content->ReadJumpTableSection(file.Corrupt);
     fileIO_.Close();
-    fileName_ = fileName;
+    file.Content = std::move(content);
+    return file;
+}
+
+bool TMicroCode::UseFile(const TFile& file) {
+    const TMicroCode& content = *file.Content;
+    stored_ = content.stored_;
+    decoded_ = content.decoded_;
+    cells_ = content.cells_;
+    jumpCells_ = content.jumpCells_;
+    jumpEntries_ = content.jumpEntries_;
+    ++revision_;
+    assembler_ = TMicroAssembler{};
+    assembled_ = false;
+    fileName_ = file.FileName;
     changed_ = false;
-    if (corrupt) {
+    if (file.Corrupt) {
         userInterface_.ShowMessageBox(MicroCodeCorruptText, "Warning", TMsgIcon::Information,
                                       TMsgButtons::Ok);
         return true;
     }
     Assemble();
     return false;
+}
+
+bool TMicroCode::LoadFromFile(const std::string& fileName) {
+    return UseFile(ReadFile(fileName));
 }
 
 } // namespace dravik

@@ -1,5 +1,7 @@
 #include "micro/MicroProject.h"
 
+#include <memory>
+
 #include "micro/MSimulator.h"
 #include "micro/MicroAssembler.h"
 #include "micro/MicroCode.h"
@@ -59,11 +61,19 @@ void TMicroProject::NewControl() {
     msim_.NoteEdit();
 }
 
-void TMicroProject::LoadControl(const std::string& fileName) {
+std::function<void()> TMicroProject::ReadControl(const std::string& fileName) {
+    auto file = std::make_shared<const TMicroCode::TFile>(editor_.Code().ReadFile(fileName));
+    return [this, file] {
+        editor_.CommitCurrentCell();
+        editor_.HideValueList();
+        editor_.Code().UseFile(*file);
+        msim_.NoteEdit();
+    };
+}
+
+bool TMicroProject::ControlModified() {
     editor_.CommitCurrentCell();
-    editor_.HideValueList();
-    editor_.Code().LoadFromFile(fileName);
-    msim_.NoteEdit();
+    return editor_.Code().Changed();
 }
 
 std::optional<std::string> TMicroProject::ControlSaveName() {
