@@ -520,7 +520,7 @@ TPipeStageSignals TPSimulator::StageSignals() {
 }
 
 void TPSimulator::Reset() {
-    TSimulator::Reset();
+    TArchSimulator::Reset();
     retired_ = 0;
     quiet_ = false;
     scheduledValues_ = false;
@@ -569,12 +569,14 @@ void TPSimulator::PropagateFirst() {
 }
 
 void TPSimulator::Run(std::int32_t count) {
-    TSimulator::Run(count);
+    TArchSimulator::Run(count);
     if (diagrams_) diagrams_->History.CatchUp();
 }
 
 void TPSimulator::Reevaluate() {
     d_.InvalidateCombinational();
+    d_.InstructionPort.InvalidateRead();
+    d_.DataPort.InvalidateRead();
     UpdateDisplay();
 }
 
