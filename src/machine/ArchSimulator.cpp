@@ -37,6 +37,8 @@ TArchSimulator::TArchSimulator(TProgram& program, TMemoryLayout layout)
     }
     imemModel_->SetEditListener(this);
     dmemModel_->SetEditListener(this);
+    SetTraceWriter(&trace_);
+    SetEnabledBreakpointCount(&breakpoints_.EnabledCount());
 }
 
 TArchSimulator::~TArchSimulator() = default;
