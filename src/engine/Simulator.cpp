@@ -93,7 +93,9 @@ void TSimulator::Step() {
             }
         }
     }
-    UpdateRewindCommand();
+    // A step only moves the cycle away from the oldest one kept, so a rewind possible before stays
+    // possible: only a disabled command can change.
+    if (!rewindEnabled_) UpdateRewindCommand();
 }
 
 void TSimulator::Run(std::int32_t count) {
