@@ -360,7 +360,10 @@ TValue TCompS1S2MuxSelect::ComputeFrom(const E& ex, const M& mem, const W& wb) {
     if (!IsNull(exWord) && !Has(exWord, OwnFlag(index_))) return OwnSelect(index_);
     if (!options_.Forwarding) return index_;
     const int r = index_ == 1 ? RegA(exWord) : RegB(exWord);
-    const auto produces = [r](TValue x) { return !IsNull(x) && Has(x, WritesReg) && r == RegC(x); };
+    // An instruction that writes register r: valid, writing, register C equal to r, in one masked
+    // compare (r of -1, no register read, sets bits the mask clears, so it never matches).
+    const std::uint32_t key = Valid | WritesReg | static_cast<std::uint32_t>(r) << 16;
+    const auto produces = [key](TValue x) { return (Bits(x) & (Valid | WritesReg | 0xFF0000u)) == key; };
     if (produces(mem->template OperandWord<R>())) return Forwarded(index_, 2); // MEM wins over WB
     if (produces(wb->template OperandWord<R>())) return Forwarded(index_, 1);
     return index_;
