@@ -237,7 +237,7 @@ public:
         const TValue x = status->template OperandWord<R>();
         if (kind_ == ReadA) return RegA(x);
         if (kind_ == ReadB) return RegB(x);
-        return !IsNull(x) && Has(x, WritesReg) && R::Of(enable) != 0 ? RegC(x) : -1;
+        return WritesRegister(x) && R::Of(enable) != 0 ? RegC(x) : -1;
     }
     template <class R, class S> TValue ComputeFrom(const S& status) {
         return ComputeFrom<R>(status, nullptr);
@@ -374,7 +374,7 @@ TValue TABMuxSelect::ComputeFrom(const I& id, const E& ex, TDataSource& exStall,
                                  TDataSource& wbStall) {
     using namespace operand_word;
     const TValue wbWord = wb->template OperandWord<R>();
-    if (IsNull(wbWord) || !Has(wbWord, WritesReg)) return 0;
+    if (!WritesRegister(wbWord)) return 0;
     if (R::Of(&wbStall) == 0) return 0;
     const TValue reader =
         R::Of(&exStall) != 0 ? id->template OperandWord<R>() : ex->template OperandWord<R>();
