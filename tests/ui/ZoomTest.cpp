@@ -5,6 +5,8 @@
 #include "UiTestSupport.h"
 
 #include "pipe/PipeProject.h"
+#include "ui/app/DravikApplication.h"
+#include "ui/isa/ConfigForm.h"
 #include "ui/memory/BreakForm.h"
 #include "ui/memory/DmemForm.h"
 #include "ui/memory/ImemForm.h"
@@ -21,6 +23,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <initializer_list>
@@ -178,6 +181,24 @@ private slots:
         QTest::keyClick(form_.get(), Qt::Key_0, Qt::ControlModifier);
         QCOMPARE(view_.Zoom(), 100);
         QCOMPARE(form_->Drawing()->Zoom(), 100);
+    }
+
+    // The configuration window, which the application object owns, follows the program's zoom.
+    void theConfigurationWindowFollowsTheZoom() {
+        QTemporaryDir folder;
+        TDravikApplication application(ui_);
+        application.Start(folder.path().toStdString());
+        const QTableView& grid = *application.ConfigForm().InstructionGrid();
+        const TGridSizes normal = SizesOf(grid);
+        application.ViewSettings().SetZoom(200);
+        const TGridSizes zoomed = SizesOf(grid);
+        QCOMPARE(zoomed.Points, 2 * normal.Points);
+        QVERIFY(zoomed.Rows >= 2 * normal.Rows - 2);
+        QVERIFY(zoomed.Columns.front() >= 3 * normal.Columns.front() / 2);
+        QVERIFY2(CutCell(grid).isEmpty(), qPrintable(CutCell(grid)));
+        application.ViewSettings().ActualSize();
+        QCOMPARE(SizesOf(grid).Rows, normal.Rows);
+        QCOMPARE(SizesOf(grid).Columns, normal.Columns);
     }
 
     void presentationModeShowsTheWindowFullScreenAtItsZoom() {
