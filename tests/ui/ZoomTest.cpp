@@ -173,10 +173,16 @@ private slots:
             for (const char* caption : {"Zoom &In", "Zoom &Out", "&Actual Size"})
                 QVERIFY2(captions.contains(QLatin1String(caption)), qPrintable(window->objectName()));
         }
+        const qreal points = MenuOf(*form_, QStringLiteral("&File"))->font().pointSizeF();
         QVERIFY(ShowActive(*form_->ImemForm()));
         QTest::keyClick(form_->ImemForm(), Qt::Key_Plus, Qt::ControlModifier);
         QCOMPARE(view_.Zoom(), 110);
         QCOMPARE(form_->Drawing()->Zoom(), 110);
+        // The menus too, which are windows of their own.
+        for (const QMainWindow* window :
+             std::initializer_list<const QMainWindow*>{form_.get(), form_->ImemForm()})
+            QVERIFY(
+                qFuzzyCompare(MenuOf(*window, QStringLiteral("&File"))->font().pointSizeF(), points * 1.1));
         QVERIFY(ShowActive(*form_));
         QTest::keyClick(form_.get(), Qt::Key_0, Qt::ControlModifier);
         QCOMPARE(view_.Zoom(), 100);
