@@ -212,6 +212,10 @@ private slots:
         QVERIFY(ShowActive(*form_));
         QAction* presentation = form_->PresentationModeAction();
         QCOMPARE(presentation->shortcut(), QKeySequence(Qt::Key_F11));
+        const QList<QAction*> entries = MenuOf(*form_, QStringLiteral("&View"))->actions();
+        const qsizetype at = entries.indexOf(presentation);
+        QVERIFY(at > 0);
+        QCOMPARE(entries[at - 1]->text(), QStringLiteral("&Actual Size")); // with the zoom entries
         QTest::keyClick(form_.get(), Qt::Key_F11);
         QVERIFY(presentation->isChecked());
         QCOMPARE(view_.Zoom(), TArchitectureForm::PresentationZoom);

@@ -265,13 +265,17 @@ void TArchitectureForm::AddCommonOptions(QMenu* options) {
 
 void TArchitectureForm::AddViewSettings(std::function<void(int)> zoomed) {
     // The window keeps its size: its drawing scrolls.
-    view_.AddViewMenu(*this);
+    QMenu* view = view_.AddViewMenu(*this);
     FollowZoom(*this, view_, std::move(zoomed));
-    QMenu* view = nullptr;
-    for (QAction* entry : menuBar()->actions())
-        if (entry->text() == QStringLiteral("&View")) view = entry->menu();
-    presentation_ = tool::AddAction(view, QStringLiteral("&Presentation Mode"), QKeySequence(Qt::Key_F11));
+    // Right after the zoom entries.
+    presentation_ = new QAction(QStringLiteral("&Presentation Mode"), view);
+    presentation_->setShortcut(QKeySequence(Qt::Key_F11));
     presentation_->setCheckable(true);
+    const QList<QAction*> entries = view->actions();
+    QAction* before = nullptr;
+    for (qsizetype k = 0; k + 1 < entries.size(); ++k)
+        if (entries[k]->text() == QStringLiteral("&Actual Size")) before = entries[k + 1];
+    view->insertAction(before, presentation_);
     connect(presentation_, &QAction::toggled, this, [this](bool on) {
         if (on) {
             zoomBeforePresentation_ = view_.Zoom();
