@@ -16,12 +16,17 @@
 #include "ui/pipetools/DiagramForms.h"
 #include "ui/pipetools/DiagramTableModels.h"
 #include "ui/pipetools/PipeCodeForm.h"
+#include "ui/widgets/DatapathForm.h"
+#include "ui/widgets/EditInteger.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -205,6 +210,36 @@ private slots:
         application.ViewSettings().ActualSize();
         QCOMPARE(SizesOf(grid).Rows, normal.Rows);
         QCOMPARE(SizesOf(grid).Columns, normal.Columns);
+    }
+
+    // At a large zoom the clock panel takes two rows rather than make the window wider than the
+    // screen; every control stays whole inside it.
+    void theClockPanelWrapsRatherThanLeaveTheScreen() {
+        TClockPanel& panel = *form_->ClockPanel();
+        form_->resize(1000, 700);
+        QCoreApplication::processEvents();
+        QVERIFY(!panel.Wrapped());
+        const int oneRow = panel.height();
+        view_.SetZoom(300);
+        QCoreApplication::processEvents();
+        form_->resize(form_->screen()->availableGeometry().width() - 40, 700);
+        QCoreApplication::processEvents();
+        QVERIFY(panel.Wrapped());
+        QVERIFY(form_->minimumSizeHint().width() <= form_->screen()->availableGeometry().width());
+        QVERIFY(panel.height() > 2 * oneRow);
+        for (const QWidget* control : std::initializer_list<const QWidget*>{
+                 panel.ResetButton(), panel.MultipleCycles(), panel.CycleCount(), panel.TimeField(),
+                 panel.ClockButton(), panel.RewindButton()}) {
+            QVERIFY2(panel.rect().contains(control->geometry()),
+                     qPrintable(control->metaObject()->className()));
+            QVERIFY(control->width() >= control->minimumSizeHint().width());
+        }
+        view_.ActualSize();
+        form_->resize(1000, 700);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(!panel.Wrapped());
+        QCOMPARE(panel.height(), oneRow);
     }
 
     void presentationModeShowsTheWindowFullScreenAtItsZoom() {

@@ -33,6 +33,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QVBoxLayout>
 
 #include <initializer_list>
 #include <limits>
@@ -49,6 +50,7 @@ TClockPanel::TClockPanel(TUserInterface& userInterface, TArrangement arrangement
     count_->setRange(TClockSettings::MinCycleCount, TClockSettings::MaxCycleCount);
     count_->setValue(100);
     auto* timeLabel = new QLabel(QStringLiteral("Time:"), this);
+    timeLabel_ = timeLabel;
     // The whole range of the cycle counter from reset on.
     time_ = new TEditInteger(userInterface, this);
     time_->SetMinValue(0);
@@ -61,20 +63,12 @@ TClockPanel::TClockPanel(TUserInterface& userInterface, TArrangement arrangement
     rewind_->setEnabled(false);
 
     if (arrangement == TArrangement::Row) {
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(4, 4, 4, 4);
-        row->addStretch(1);
-        row->addWidget(reset_);
-        row->addSpacing(12);
-        row->addWidget(multiple_);
-        row->addWidget(count_);
-        row->addSpacing(12);
-        row->addWidget(timeLabel);
-        row->addWidget(time_);
-        row->addSpacing(12);
-        row->addWidget(clock_);
-        row->addWidget(rewind_);
-        row->addStretch(1);
+        auto* rows = new QVBoxLayout(this);
+        rows->setContentsMargins(4, 4, 4, 4);
+        rows_ = {new QHBoxLayout, new QHBoxLayout};
+        for (QHBoxLayout* row : rows_)
+            rows->addLayout(row);
+        Arrange(false);
     } else {
         auto* grid = new QGridLayout(this);
         grid->setContentsMargins(8, 8, 8, 8);
@@ -91,6 +85,71 @@ TClockPanel::TClockPanel(TUserInterface& userInterface, TArrangement arrangement
     }
     // Enter in the time field leaves it for the Clock button, which runs or rewinds to the time.
     time_->installEventFilter(this);
+}
+
+void TClockPanel::Arrange(bool wrapped) {
+    wrapped_ = wrapped;
+    for (QHBoxLayout* row : rows_)
+        while (QLayoutItem* item = row->takeAt(0))
+            if (item->widget() == nullptr) delete item;
+    QHBoxLayout* first = rows_[0];
+    QHBoxLayout* second = wrapped ? rows_[1] : rows_[0];
+    first->addStretch(1);
+    first->addWidget(reset_);
+    first->addSpacing(12);
+    first->addWidget(multiple_);
+    first->addWidget(count_);
+    if (wrapped) {
+        first->addStretch(1);
+        second->addStretch(1);
+    } else {
+        first->addSpacing(12);
+    }
+    second->addWidget(timeLabel_);
+    second->addWidget(time_);
+    second->addSpacing(12);
+    second->addWidget(clock_);
+    second->addWidget(rewind_);
+    second->addStretch(1);
+    updateGeometry();
+}
+
+int TClockPanel::RowWidth(std::initializer_list<QWidget*> widgets, int spacings) const {
+    const int gap = std::max(0, rows_[0]->spacing());
+    int width = 8 + 12 * spacings + gap * static_cast<int>(widgets.size() - 1 + spacings);
+    for (const QWidget* widget : widgets)
+        width += widget->sizeHint().width();
+    return width;
+}
+
+int TClockPanel::OneRowWidth() const {
+    return RowWidth({reset_, multiple_, count_, timeLabel_, time_, clock_, rewind_}, 3);
+}
+
+QSize TClockPanel::minimumSizeHint() const {
+    QSize least = QWidget::minimumSizeHint();
+    if (rows_[0] == nullptr) return least;
+    // Never wider than the two rows need: a narrow window (or a large zoom) wraps the row.
+    least.setWidth(std::max(RowWidth({reset_, multiple_, count_}, 1),
+                            RowWidth({timeLabel_, time_, clock_, rewind_}, 1)));
+    return least;
+}
+
+void TClockPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (rows_[0] != nullptr && (width() < OneRowWidth()) != wrapped_) Arrange(!wrapped_);
+}
+
+void TClockPanel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Another zoom: the controls' widths changed.
+    if (event->type() == QEvent::FontChange && rows_[0] != nullptr)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if ((width() < OneRowWidth()) != wrapped_) Arrange(!wrapped_);
+            },
+            Qt::QueuedConnection);
 }
 
 bool TClockPanel::eventFilter(QObject* watched, QEvent* event) {

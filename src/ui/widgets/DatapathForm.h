@@ -12,13 +12,16 @@
 #include <QMainWindow>
 #include <QWidget>
 
+#include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
 
 class QAction;
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QProgressDialog;
@@ -50,13 +53,27 @@ public:
     QCheckBox* MultipleCycles() const { return multiple_; }
     QSpinBox* CycleCount() const { return count_; }
     TEditInteger* TimeField() const { return time_; }
+    // A row too narrow for its controls takes two: Reset and the cycle count above the time and the
+    // Clock and Rewind buttons.
+    bool Wrapped() const { return wrapped_; }
+    QSize minimumSizeHint() const override;
     QPushButton* ClockButton() const { return clock_; }
     QPushButton* RewindButton() const { return rewind_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void Arrange(bool wrapped);
+    // The width of a row of the controls with so many extra spacings between them.
+    int RowWidth(std::initializer_list<QWidget*> widgets, int spacings) const;
+    int OneRowWidth() const;
+
+    std::array<QHBoxLayout*, 2> rows_{};
+    bool wrapped_ = false;
+    QLabel* timeLabel_ = nullptr;
     QPushButton* reset_ = nullptr;
     QCheckBox* multiple_ = nullptr;
     QSpinBox* count_ = nullptr;
