@@ -91,7 +91,7 @@ void TClockPanel::Arrange(bool wrapped) {
     wrapped_ = wrapped;
     for (QHBoxLayout* row : rows_)
         while (QLayoutItem* item = row->takeAt(0))
-            if (item->widget() == nullptr) delete item;
+            delete item; // the item only: its widget stays with the panel
     QHBoxLayout* first = rows_[0];
     QHBoxLayout* second = wrapped ? rows_[1] : rows_[0];
     first->addStretch(1);
