@@ -3,7 +3,7 @@
 # Usage: tools/deps.sh [extra package...]
 set -euo pipefail
 pkgs=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev qt6-svg-dev xvfb xauth
-      desktop-file-utils shared-mime-info dpkg-dev file "$@")
+      desktop-file-utils shared-mime-info dpkg-dev file libcli11-dev nlohmann-json3-dev "$@")
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

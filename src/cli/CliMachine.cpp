@@ -180,11 +180,6 @@ void AddBreakpoint(TArchSimulator& sim, const TBreakRequest& request, const std:
     breakpoints.SetEnabled(slot, true);
 }
 
-void ClearBreakpoints(TArchSimulator& sim) {
-    for (int slot = 0; slot < TBreakpoints::Slots; ++slot)
-        sim.Breakpoints().SetEnabled(slot, false);
-}
-
 TOpenedProject::TOpenedProject(const TRunOptions& options) {
     if (options.Config)
         Program.LoadConfiguration(*options.Config);

@@ -67,8 +67,6 @@ TBreakRequest ParseBreakRequest(const std::string& what, const std::string& text
 // value is read as the breakpoint window reads a typed value. Raises EUsageError, its text starting
 // with what, for a register the machine does not have or when the five slots of its kind are in use.
 void AddBreakpoint(TArchSimulator& sim, const TBreakRequest& request, const std::string& what);
-// Every slot disabled.
-void ClearBreakpoints(TArchSimulator& sim);
 
 // The project opened as its window opens it: the configuration (--config, or the start-up rule in
 // the current folder), the machine, the project file, then the options' settings, breakpoints, rewind

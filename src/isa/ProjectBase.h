@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/UserInterface.h"
 #include "isa/ImemModel.h"
@@ -70,6 +72,9 @@ public:
     // Reads a project file; component files are resolved against the project file's folder. Raises
     // EInOutError when the project file cannot be read.
     void Open(const std::string& fileName);
+    // Folders in which Open looks for each component file first, in order, before the project file's
+    // own folder (a graded folder, then the check file's). None by default.
+    void SetSearchFolders(std::vector<std::string> folders) { searchFolders_ = std::move(folders); }
     bool SaveProject();
     bool SaveProjectAs();
     // Saves the project under a name without asking (the headless runner, tests).
@@ -133,6 +138,7 @@ private:
     bool modified_ = false;
     std::int32_t accessTime_;
     bool traceAllowed_ = false;
+    std::vector<std::string> searchFolders_;
 };
 
 } // namespace dravik

@@ -1,5 +1,5 @@
-// The microprogrammed machine of the run subcommand.
-#include "cli/CliRun.h"
+// The microprogrammed machine of the runner and the checks.
+#include "check/RunMachine.h"
 
 #include "isa/Program.h"
 #include "micro/MSimulator.h"
@@ -7,7 +7,7 @@
 #include "micro/MicroEditorModel.h"
 #include "micro/MicroProject.h"
 
-namespace dravik::cli {
+namespace dravik {
 
 namespace {
 
@@ -25,6 +25,7 @@ public:
     const char* MachineName() const override { return "microprogrammed"; }
     TArchSimulator& Simulator() override { return sim_; }
     TProjectBase& Project() override { return project_; }
+    TMicroProject& MicroProject() { return project_; }
     void SetForwarding(bool) override {}
     void SetDelaySlots(int) override {}
 
@@ -56,4 +57,20 @@ std::unique_ptr<TRunMachine> MakeMicroprogrammedMachine(TProgram& program) {
     return std::make_unique<TMicroprogrammedMachine>(program);
 }
 
-} // namespace dravik::cli
+std::unique_ptr<TRunMachine> CopyMicroprogrammedMachine(TProgram& program, TMicroProject& source) {
+    auto machine = std::make_unique<TMicroprogrammedMachine>(program);
+    TMicroProject& project = machine->MicroProject();
+    const TMicroCode& from = source.Code();
+    TMicroCode& to = project.Code();
+    for (int row = 0; row < from.MicroCodeSize(); ++row)
+        if (!from.RowEmpty(row)) to.ReadRowLine(row, from.RowLine(row));
+    for (int opcode = 0; opcode < from.NumberOfOpcodes(); ++opcode)
+        for (int table = 1; table <= from.NumberOfJumpTables(); ++table)
+            to.SetJumpCell(opcode, table, from.JumpCell(opcode, table));
+    CopyMemories(source.Simulator(), project.Simulator());
+    project.SetMemoryAccessTime(source.MemoryAccessTime());
+    project.Reset();
+    return machine;
+}
+
+} // namespace dravik

@@ -1,0 +1,76 @@
+#include "cli/CliCheck.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "check/CheckFile.h"
+#include "check/CheckReport.h"
+#include "check/CheckRun.h"
+#include "common/Errors.h"
+#include "common/FileIO.h"
+
+namespace dravik::cli {
+
+namespace {
+
+struct TCheckOptionsLine {
+    std::string CheckFile;
+    std::vector<std::string> Dirs;
+    int Jobs = 1;
+    bool Json = false;
+    std::string JUnit, Csv;
+};
+
+TCheckOptionsLine ReadCheckOptions(const TArguments& arguments) {
+    TCheckOptionsLine line;
+    line.Jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    CLI::App app("dravik-cli check");
+    app.set_help_flag();
+    app.add_option("CHECKS", line.CheckFile);
+    app.add_option("STUDENT_DIR", line.Dirs);
+    app.add_option("-j,--jobs", line.Jobs)->check(CLI::Range(1, 1024));
+    app.add_flag("--json", line.Json);
+    app.add_option("--junit", line.JUnit);
+    app.add_option("--csv", line.Csv);
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ParseError& error) {
+        throw EUsageError(error.what());
+    }
+    if (line.CheckFile.empty()) throw EUsageError("missing operand CHECKS.json");
+    return line;
+}
+
+} // namespace
+
+int CheckCommand(const TArguments& arguments, std::ostream& out, std::ostream& err) {
+    const TCheckOptionsLine line = ReadCheckOptions(arguments);
+    const TCheckFile file = ReadCheckFile(line.CheckFile);
+    std::vector<std::string> dirs = line.Dirs;
+    if (dirs.empty()) dirs.push_back(file.Folder.empty() ? "." : file.Folder);
+
+    const std::vector<TFolderResult> results = RunFolders(file, dirs, line.Jobs);
+    out << (line.Json ? JsonReport(results) : TextReport(results)) << std::flush;
+
+    int status = FailedChecks(results) > 0 ? ExitFailed : ExitOk;
+    auto write = [&](const std::string& name, const std::string& text) {
+        if (name.empty()) return;
+        try {
+            TFileIO::WriteWholeFile(name, text);
+        } catch (const EInOutError& error) {
+            err << "dravik-cli check: " << error.what() << '\n';
+            status = ExitUsage;
+        }
+    };
+    write(line.JUnit, JUnitReport(results, std::filesystem::path(line.CheckFile).filename().string()));
+    write(line.Csv, CsvReport(results, file));
+    return status;
+}
+
+} // namespace dravik::cli
