@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/UserInterface.h"
-#include "isa/ImemModel.h"
+#include "machine/ImemModel.h"
 #include "isa/Program.h"
 #include "pipe/BundledMachine.h"
 #include "pipe/PSimulator.h"

@@ -11,8 +11,8 @@
 
 #include "common/Errors.h"
 #include "common/UserInterface.h"
-#include "isa/DmemModel.h"
-#include "isa/ImemModel.h"
+#include "machine/DmemModel.h"
+#include "machine/ImemModel.h"
 #include "isa/Program.h"
 #include "micro/MSimulator.h"
 #include "micro/MicroCode.h"

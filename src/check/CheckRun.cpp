@@ -13,8 +13,8 @@
 #include "common/FileIO.h"
 #include "engine/Memory.h"
 #include "engine/SimContext.h"
-#include "isa/ArchSimulator.h"
-#include "isa/ProjectBase.h"
+#include "machine/ArchSimulator.h"
+#include "machine/ProjectBase.h"
 
 namespace dravik {
 

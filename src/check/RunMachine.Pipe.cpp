@@ -1,8 +1,8 @@
 // The pipelined machine of the runner and the checks.
 #include "check/RunMachine.h"
 
-#include "isa/ImemModel.h"
 #include "isa/Program.h"
+#include "machine/ImemModel.h"
 #include "pipe/PSimulator.h"
 #include "pipe/PipeCode.h"
 #include "pipe/PipeProject.h"

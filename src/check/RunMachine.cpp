@@ -6,9 +6,9 @@
 #include "common/Conversions.h"
 #include "engine/Memory.h"
 #include "engine/Registers.h"
-#include "isa/ArchSimulator.h"
-#include "isa/Breakpoints.h"
 #include "isa/Configuration.h"
+#include "machine/ArchSimulator.h"
+#include "machine/Breakpoints.h"
 
 namespace dravik {
 

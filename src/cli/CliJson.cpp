@@ -8,8 +8,8 @@
 #include "common/Conversions.h"
 #include "engine/Memory.h"
 #include "engine/Registers.h"
-#include "isa/ArchSimulator.h"
-#include "isa/Breakpoints.h"
+#include "machine/ArchSimulator.h"
+#include "machine/Breakpoints.h"
 
 namespace dravik::cli {
 

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <cstddef>
 
-#include "isa/ArchSimulator.h"
-#include "isa/Breakpoints.h"
+#include "machine/ArchSimulator.h"
+#include "machine/Breakpoints.h"
 #include "isa/Configuration.h"
-#include "isa/ProjectBase.h"
+#include "machine/ProjectBase.h"
 
 namespace dravik::cli {
 

@@ -14,7 +14,7 @@
 #include "common/Conversions.h"
 #include "common/FileIO.h"
 #include "common/UserInterface.h"
-#include "isa/ArchSimulator.h"
+#include "machine/ArchSimulator.h"
 #include "pipe/PipeDiagrams.h"
 
 namespace dravik::cli {

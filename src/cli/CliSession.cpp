@@ -39,8 +39,8 @@
 #include "cli/CliMachine.h"
 #include "common/Conversions.h"
 #include "engine/TrackBuffer.h"
-#include "isa/ArchSimulator.h"
-#include "isa/ProjectBase.h"
+#include "machine/ArchSimulator.h"
+#include "machine/ProjectBase.h"
 
 namespace dravik::cli {
 

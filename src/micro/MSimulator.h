@@ -14,7 +14,7 @@
 #include "engine/Components.h"
 #include "engine/Memory.h"
 #include "engine/Registers.h"
-#include "isa/ArchSimulator.h"
+#include "machine/ArchSimulator.h"
 #include "isa/Configuration.h"
 #include "micro/MicroControl.h"
 

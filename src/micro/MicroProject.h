@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "isa/ProjectBase.h"
+#include "machine/ProjectBase.h"
 
 namespace dravik {
 

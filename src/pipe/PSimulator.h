@@ -19,7 +19,7 @@
 #include "engine/Memory.h"
 #include "engine/Registers.h"
 #include "engine/TrackBuffer.h"
-#include "isa/ArchSimulator.h"
+#include "machine/ArchSimulator.h"
 #include "pipe/Control.h"
 #include "pipe/Hazards.h"
 #include "pipe/PipeDiagrams.h"

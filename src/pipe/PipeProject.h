@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "isa/ProjectBase.h"
+#include "machine/ProjectBase.h"
 #include "pipe/PipeCode.h"
 
 namespace dravik {

@@ -19,7 +19,7 @@
 #include "common/TempDir.h"
 #include "common/UserInterface.h"
 #include "engine/EngineTestSupport.h"
-#include "isa/ImemModel.h"
+#include "machine/ImemModel.h"
 #include "isa/Program.h"
 #include "micro/MSimulator.h"
 #include "micro/MicroCode.h"

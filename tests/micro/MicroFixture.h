@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/UserInterface.h"
-#include "isa/ImemModel.h"
+#include "machine/ImemModel.h"
 #include "isa/Program.h"
 #include "micro/FetchExecute.h"
 #include "micro/MSimulator.h"

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "common/UserInterface.h"
-#include "isa/ImemModel.h"
+#include "machine/ImemModel.h"
 #include "isa/Program.h"
 #include "pipe/PSimulator.h"
 #include "pipe/PipeCode.h"

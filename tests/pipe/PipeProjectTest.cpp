@@ -8,7 +8,7 @@
 
 #include "PipeFixture.h"
 #include "common/TempDir.h"
-#include "isa/DmemModel.h"
+#include "machine/DmemModel.h"
 #include "pipe/PipeProject.h"
 
 using namespace dravik;

@@ -5,7 +5,7 @@
 
 #include "common/BuildInfo.h"
 #include "common/UserInterface.h"
-#include "isa/ProgramFiles.h"
+#include "machine/ProgramFiles.h"
 #include "ui/app/DravikApplication.h"
 #include "ui/app/MainForm.h"
 #include "ui/isa/ConfigForm.h"

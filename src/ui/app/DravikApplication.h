@@ -6,7 +6,7 @@
 // windows is open at a time; the welcome window hides itself while one is open.
 #include "isa/ConfigWindowModel.h"
 #include "isa/Program.h"
-#include "isa/ProgramFiles.h"
+#include "machine/ProgramFiles.h"
 
 #include <QObject>
 #include <QPointer>

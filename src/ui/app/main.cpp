@@ -8,7 +8,7 @@
 // the like) are taken by QApplication.
 #include "common/BuildInfo.h"
 #include "common/Errors.h"
-#include "isa/ProgramFiles.h"
+#include "machine/ProgramFiles.h"
 #include "ui/app/DravikApplication.h"
 #include "ui/app/QtUserInterface.h"
 

@@ -1,6 +1,6 @@
 #include "ui/memory/BreakForm.h"
 
-#include "isa/Breakpoints.h"
+#include "machine/Breakpoints.h"
 #include "ui/app/AboutForm.h"
 #include "ui/memory/ToolSupport.h"
 #include "ui/widgets/EditInteger.h"

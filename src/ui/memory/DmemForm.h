@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-#include "isa/DmemModel.h"
+#include "machine/DmemModel.h"
 #include "ui/memory/GridSelection.h"
 #include "ui/memory/ToolSupport.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The selection of a memory window's grid kept in step with the window's core model: the model holds
 // the current cell and the selected rectangle, the grid shows them and reports the user's moves.
-#include "isa/ImemModel.h"
+#include "machine/ImemModel.h"
 #include "ui/memory/ToolSupport.h"
 
 #include <QAbstractItemView>

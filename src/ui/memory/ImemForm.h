@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include "isa/ImemModel.h"
+#include "machine/ImemModel.h"
 #include "ui/memory/GridSelection.h"
 #include "ui/memory/ToolSupport.h"
 

@@ -1,7 +1,7 @@
 #include "ui/memory/MemoryTableModels.h"
 
-#include "isa/DmemModel.h"
-#include "isa/ImemModel.h"
+#include "machine/DmemModel.h"
+#include "machine/ImemModel.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "isa/ImemModel.h"
+#include "machine/ImemModel.h"
 
 namespace dravik {
 

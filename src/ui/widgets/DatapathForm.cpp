@@ -4,7 +4,7 @@
 #include "common/ExportTarget.h"
 #include "common/UserInterface.h"
 #include "isa/Program.h"
-#include "isa/ProgramFiles.h"
+#include "machine/ProgramFiles.h"
 #include "ui/app/AboutForm.h"
 #include "ui/memory/BreakForm.h"
 #include "ui/memory/DmemForm.h"

@@ -6,8 +6,8 @@
 // simulator; the window binds menus, shortcuts, check marks and enabling to them.
 #include "engine/RunPacer.h"
 #include "engine/Simulator.h"
-#include "isa/ArchSimulator.h"
-#include "isa/ProjectBase.h"
+#include "machine/ArchSimulator.h"
+#include "machine/ProjectBase.h"
 
 #include <QMainWindow>
 #include <QWidget>

@@ -3,7 +3,7 @@
 #include "UiTestSupport.h"
 #include "memory/ToolTestRig.h"
 
-#include "isa/Breakpoints.h"
+#include "machine/Breakpoints.h"
 #include "ui/memory/BreakForm.h"
 #include "ui/widgets/EditInteger.h"
 

@@ -3,7 +3,7 @@
 #include "UiTestSupport.h"
 #include "memory/ToolTestRig.h"
 
-#include "isa/DmemModel.h"
+#include "machine/DmemModel.h"
 #include "ui/memory/DmemForm.h"
 #include "ui/memory/MemoryTableModels.h"
 #include "ui/memory/ToolSupport.h"

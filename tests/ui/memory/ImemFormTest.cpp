@@ -4,7 +4,7 @@
 #include "memory/ToolTestRig.h"
 
 #include "common/Conversions.h"
-#include "isa/ImemModel.h"
+#include "machine/ImemModel.h"
 #include "ui/memory/ElidedLabel.h"
 #include "ui/memory/ImemForm.h"
 #include "ui/memory/MemoryTableModels.h"

@@ -3,7 +3,7 @@
 #include "UiTestSupport.h"
 #include "memory/ToolTestRig.h"
 
-#include "isa/ImemModel.h"
+#include "machine/ImemModel.h"
 #include "pipe/PipeDiagrams.h"
 #include "ui/pipetools/DiagramForms.h"
 #include "ui/pipetools/DiagramTableModels.h"

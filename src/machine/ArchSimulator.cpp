@@ -1,10 +1,10 @@
-#include "isa/ArchSimulator.h"
+#include "machine/ArchSimulator.h"
 
 #include <algorithm>
 
 #include "engine/Registers.h"
-#include "isa/DmemModel.h"
-#include "isa/ImemModel.h"
+#include "machine/DmemModel.h"
+#include "machine/ImemModel.h"
 #include "isa/Program.h"
 
 namespace dravik {

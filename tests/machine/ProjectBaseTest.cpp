@@ -6,11 +6,11 @@
 #include "../common/TempDir.h"
 #include "common/FileIO.h"
 #include "engine/Registers.h"
-#include "isa/ArchSimulator.h"
-#include "isa/DmemModel.h"
-#include "isa/ImemModel.h"
+#include "machine/ArchSimulator.h"
+#include "machine/DmemModel.h"
+#include "machine/ImemModel.h"
 #include "isa/Program.h"
-#include "isa/ProjectBase.h"
+#include "machine/ProjectBase.h"
 
 using namespace dravik;
 

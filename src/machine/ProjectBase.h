@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/UserInterface.h"
-#include "isa/ImemModel.h"
+#include "machine/ImemModel.h"
 
 namespace dravik {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/Memory.h"
-#include "isa/ImemModel.h"
+#include "machine/ImemModel.h"
 
 namespace dravik {
 

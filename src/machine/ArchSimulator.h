@@ -9,7 +9,7 @@
 #include "engine/Memory.h"
 #include "engine/Simulator.h"
 #include "engine/TraceFile.h"
-#include "isa/Breakpoints.h"
+#include "machine/Breakpoints.h"
 #include "isa/InstructionFormat.h"
 
 namespace dravik {

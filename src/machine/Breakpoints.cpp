@@ -1,4 +1,4 @@
-#include "isa/Breakpoints.h"
+#include "machine/Breakpoints.h"
 
 #include <algorithm>
 

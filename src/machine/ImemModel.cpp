@@ -1,4 +1,4 @@
-#include "isa/ImemModel.h"
+#include "machine/ImemModel.h"
 
 #include "common/Conversions.h"
 #include "common/FileIO.h"

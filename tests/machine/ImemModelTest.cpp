@@ -1,8 +1,8 @@
-#include "isa/ImemModel.h"
+#include "machine/ImemModel.h"
 
 #include "common/Conversions.h"
 #include "common/Errors.h"
-#include "isa/MemoryModelTest.h"
+#include "machine/MemoryModelTest.h"
 
 #include <gtest/gtest.h>
 

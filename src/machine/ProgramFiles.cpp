@@ -1,4 +1,4 @@
-#include "isa/ProgramFiles.h"
+#include "machine/ProgramFiles.h"
 
 #include "common/Errors.h"
 

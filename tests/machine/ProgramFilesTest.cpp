@@ -5,7 +5,7 @@
 
 #include "../common/TempDir.h"
 #include "common/Errors.h"
-#include "isa/ProgramFiles.h"
+#include "machine/ProgramFiles.h"
 
 using namespace dravik;
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 #include "common/RandomWord.h"
 #include "engine/Registers.h"
 #include "engine/TrackBuffer.h"
-#include "isa/Breakpoints.h"
+#include "machine/Breakpoints.h"
 
 using namespace dravik;
 

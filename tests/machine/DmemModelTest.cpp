@@ -1,7 +1,7 @@
-#include "isa/DmemModel.h"
+#include "machine/DmemModel.h"
 
 #include "common/Conversions.h"
-#include "isa/MemoryModelTest.h"
+#include "machine/MemoryModelTest.h"
 
 #include <gtest/gtest.h>
 

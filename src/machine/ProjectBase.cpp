@@ -1,12 +1,12 @@
-#include "isa/ProjectBase.h"
+#include "machine/ProjectBase.h"
 
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
 
 #include "common/FileIO.h"
-#include "isa/ArchSimulator.h"
-#include "isa/DmemModel.h"
+#include "machine/ArchSimulator.h"
+#include "machine/DmemModel.h"
 #include "isa/Program.h"
 
 namespace dravik {

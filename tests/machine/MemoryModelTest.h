@@ -5,7 +5,7 @@
 #include "common/UserInterface.h"
 #include "engine/Memory.h"
 #include "engine/Simulator.h"
-#include "isa/ImemModel.h"
+#include "machine/ImemModel.h"
 #include "isa/Program.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "isa/DmemModel.h"
+#include "machine/DmemModel.h"
 
 #include "common/Conversions.h"
 #include "common/Errors.h"
