@@ -2,6 +2,8 @@
 #include "check/RunMachine.h"
 
 #include "isa/Program.h"
+#include "machine/DmemModel.h"
+#include "machine/ImemModel.h"
 #include "micro/MSimulator.h"
 #include "micro/MicroCode.h"
 #include "micro/MicroEditorModel.h"
@@ -26,6 +28,9 @@ public:
     TArchSimulator& Simulator() override { return sim_; }
     TProjectBase& Project() override { return project_; }
     TMicroProject& MicroProject() { return project_; }
+    std::vector<std::string> ComponentFiles() override {
+        return {sim_.ImemModel().CodeFileName(), sim_.DmemModel().DataFileName(), code_.FileName()};
+    }
     void SetForwarding(bool) override {}
     void SetDelaySlots(int) override {}
 

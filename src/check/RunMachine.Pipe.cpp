@@ -2,6 +2,7 @@
 #include "check/RunMachine.h"
 
 #include "isa/Program.h"
+#include "machine/DmemModel.h"
 #include "machine/ImemModel.h"
 #include "pipe/PSimulator.h"
 #include "pipe/PipeCode.h"
@@ -25,6 +26,10 @@ public:
     TArchSimulator& Simulator() override { return sim_; }
     TProjectBase& Project() override { return project_; }
     TPipeProject& PipeProject() { return project_; }
+    std::vector<std::string> ComponentFiles() override {
+        return {sim_.ImemModel().CodeFileName(), sim_.DmemModel().DataFileName(),
+                code_.FunctionalityFileName()};
+    }
     void SetForwarding(bool on) override { project_.SetForwarding(on); }
     void SetDelaySlots(int slots) override { project_.SetDelaySlots(slots); }
 
@@ -34,7 +39,12 @@ public:
         settings.MultipleCycles = true;
         sim_.SetCycleCount(cycles);
         const std::int64_t before = sim_.RetiredCount();
-        sim_.ClockCommand();
+        try {
+            sim_.ClockCommand();
+        } catch (...) {
+            retired_ = sim_.RetiredCount() - before; // the cycles run before an error count too
+            throw;
+        }
         retired_ = sim_.RetiredCount() - before;
     }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/DataSource.h"
 
@@ -26,6 +27,8 @@ public:
     virtual const char* MachineName() const = 0; // "pipelined" or "microprogrammed"
     virtual TArchSimulator& Simulator() = 0;
     virtual TProjectBase& Project() = 0;
+    // The names of the component files in use: instruction memory, data memory and the control.
+    virtual std::vector<std::string> ComponentFiles() = 0;
     // The pipeline's own settings; the microprogrammed machine has none and ignores them.
     virtual void SetForwarding(bool on) = 0;
     virtual void SetDelaySlots(int slots) = 0;

@@ -1,7 +1,6 @@
 #include "cli/CliAsm.h"
 
 #include "common/Conversions.h"
-#include "common/FileIO.h"
 #include "isa/Program.h"
 
 namespace dravik::cli {
@@ -21,7 +20,7 @@ TAsmOptions ReadOptions(const TCommandLine& line, const char* operandName) {
     const auto config = line.Value("--config");
     if (!config) throw EUsageError("missing --config");
     options.ConfigFile = *config;
-    if (const auto address = line.Value("--address")) options.Address = ReadNumber(*address);
+    if (const auto address = line.Value("--address")) options.Address = WordNumber("--address", *address);
     for (const std::string& label : line.Values("--label"))
         options.Labels.push_back(ParseLabel(label));
     if (line.Operands().empty()) throw EUsageError(std::string("missing operand ") + operandName);
@@ -68,11 +67,11 @@ int DisasmCommand(const TArguments& arguments, std::ostream& out, std::ostream& 
     const TCommandLine line(arguments, {"--config", "--address", "--base", "--label"});
     const TAsmOptions options = ReadOptions(line, "WORD");
     const int base = BaseCode(line.Value("--base").value_or("hex"));
+    const auto word = static_cast<std::uint32_t>(WordNumber("WORD", options.Operand));
     TConsoleUserInterface userInterface(err);
     TProgram program(userInterface);
     Prepare(program, options);
 
-    const auto word = static_cast<std::uint32_t>(ReadNumber(options.Operand));
     out << program.Assembler().Disassemble(word, options.Address, base, false) << '\n';
     return ExitOk;
 }

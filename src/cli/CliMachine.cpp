@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
 
+#include "isa/Configuration.h"
+#include "isa/Program.h"
 #include "machine/ArchSimulator.h"
 #include "machine/Breakpoints.h"
-#include "isa/Configuration.h"
 #include "machine/ProjectBase.h"
 
 namespace dravik::cli {
@@ -15,20 +19,6 @@ namespace {
 
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-// The text from the position on is not empty and every character passes the test.
-template <typename TTest> bool AllOf(const std::string& text, std::size_t from, TTest test) {
-    return from < text.size() &&
-           std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), test);
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool IsHexDigit(char c) {
-    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
 // "R" (either case) and a register number below the register count, or nothing.
@@ -50,31 +40,6 @@ int FreeSlot(const TBreakpoints& breakpoints, int first, int last) {
 }
 
 } // namespace
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::optional<std::int64_t> StrictNumber(const std::string& text) {
-    if (text.rfind("0x", 0) == 0) {
-        if (!AllOf(text, 2, IsHexDigit) || text.size() > 10) return std::nullopt;
-        return std::stoll(text.substr(2), nullptr, 16);
-    }
-    const std::size_t digits = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
-    if (!AllOf(text, digits, IsDigit) || text.size() > 12) return std::nullopt;
-    return std::stoll(text);
-}
-
-std::int64_t NumberInRange(const std::string& what, const std::string& text, std::int64_t low,
-                           std::int64_t high) {
-    const auto value = StrictNumber(text);
-    if (!value || *value < low || *value > high)
-        throw EUsageError(what + " needs a number from " + std::to_string(low) + " to " +
-                          std::to_string(high) + ", not '" + text + "'");
-    return *value;
-}
 
 bool OnOff(const std::string& what, const std::string& text) {
     if (text == "on") return true;
@@ -153,7 +118,9 @@ TRunOptions ReadOptions(const TArguments& arguments, TOptionSet set) {
 TBreakRequest ParseBreakRequest(const std::string& what, const std::string& text) {
     const auto eq = text.find('=');
     if (eq == std::string::npos || eq == 0) throw EUsageError(what + " needs NAME=VALUE, not '" + text + "'");
-    return {text.substr(0, eq), text.substr(eq + 1)};
+    TBreakRequest request{text.substr(0, eq), text.substr(eq + 1)};
+    WordNumber(what + " " + request.Name, request.Value);
+    return request;
 }
 
 void AddBreakpoint(TArchSimulator& sim, const TBreakRequest& request, const std::string& what) {
@@ -180,11 +147,45 @@ void AddBreakpoint(TArchSimulator& sim, const TBreakRequest& request, const std:
     breakpoints.SetEnabled(slot, true);
 }
 
+std::string FindProjectConfiguration(const std::string& project) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(project).parent_path();
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code typeError;
+        const std::string name = it->path().filename().string();
+        if (!it->is_regular_file(typeError) || name.size() < 4 ||
+            !SameName(name.substr(name.size() - 4), ".dcf"))
+            continue;
+        if (SameName(name, "Dravik.dcf")) return (folder / name).string();
+        files.push_back(folder / name);
+    }
+    if (files.size() == 1) return files.front().string();
+    std::string found = TProgram::FindStartupConfiguration("");
+    if (found.rfind("./", 0) == 0) found.erase(0, 2);
+    return found;
+}
+
+void CheckTraceFile(const std::string& what, const std::string& trace,
+                    const std::vector<std::string>& files) {
+    struct stat traceStat {};
+    if (stat(trace.c_str(), &traceStat) != 0) return; // a new file (or one that cannot be made: said later)
+    if (!S_ISREG(traceStat.st_mode)) throw EUsageError(what + " " + trace + " is not a regular file");
+    for (const std::string& file : files) {
+        struct stat fileStat {};
+        if (stat(file.c_str(), &fileStat) == 0 && fileStat.st_dev == traceStat.st_dev &&
+            fileStat.st_ino == traceStat.st_ino)
+            throw EUsageError(what + " " + trace + " is " + file +
+                              ", a file of the project: it is not overwritten");
+    }
+}
+
 TOpenedProject::TOpenedProject(const TRunOptions& options) {
-    if (options.Config)
-        Program.LoadConfiguration(*options.Config);
-    else
-        Program.LoadStartupConfiguration("");
+    ConfigLookedUp = !options.Config;
+    ConfigFile = options.Config ? *options.Config : FindProjectConfiguration(options.Project);
+    if (!ConfigFile.empty()) Program.LoadConfiguration(ConfigFile);
 
     Machine = options.Kind == TMachineKind::Pipelined ? MakePipelinedMachine(Program)
                                                       : MakeMicroprogrammedMachine(Program);
@@ -200,6 +201,10 @@ TOpenedProject::TOpenedProject(const TRunOptions& options) {
     if (!options.Rewind && sim.RecordingChecked()) sim.ToggleRecording();
     if (options.Diagram) Machine->EnableDiagrams();
     if (options.Trace) {
+        std::vector<std::string> files = Machine->ComponentFiles();
+        files.push_back(options.Project);
+        if (!ConfigFile.empty()) files.push_back(ConfigFile);
+        CheckTraceFile("--trace", *options.Trace, files);
         UI.DialogAnswers.push_back(*options.Trace);
         project.SetTraceFileCommand();
         if (!project.TraceOn()) project.ToggleTrace();

@@ -48,13 +48,6 @@ struct TRunOptions {
 // Raises EUsageError for anything the subcommand does not take.
 TRunOptions ReadOptions(const TArguments& arguments, TOptionSet set = TOptionSet::Run);
 
-std::string Lower(std::string text);
-// A whole text in the number format of the files: decimal digits with an optional sign, or "0x" and
-// hexadecimal digits. Anything else gives nothing.
-std::optional<std::int64_t> StrictNumber(const std::string& text);
-// A StrictNumber from low to high, or EUsageError: what + " needs " + the expected range.
-std::int64_t NumberInRange(const std::string& what, const std::string& text, std::int64_t low,
-                           std::int64_t high);
 // "on" or "off", or EUsageError.
 bool OnOff(const std::string& what, const std::string& text);
 // "0", "1" or "2", or EUsageError.
@@ -68,9 +61,21 @@ TBreakRequest ParseBreakRequest(const std::string& what, const std::string& text
 // with what, for a register the machine does not have or when the five slots of its kind are in use.
 void AddBreakpoint(TArchSimulator& sim, const TBreakRequest& request, const std::string& what);
 
-// The project opened as its window opens it: the configuration (--config, or the start-up rule in
-// the current folder), the machine, the project file, then the options' settings, breakpoints, rewind
-// and trace, and the window's Reset. Every message box of the session is recorded in UI, answered with
+// The configuration a project runs with when none is named: in the project's folder "Dravik.dcf"
+// (any letter case), else the only "*.dcf" file there; else the start-up rule in the current folder
+// ("Dravik.dcf", else the first "*.dcf" file). Empty when there is none: the defaults are used.
+std::string FindProjectConfiguration(const std::string& project);
+
+// Raises EUsageError (what + ...) when the trace file would overwrite one of the files, compared by
+// identity (device and inode, so another name or a link to one of them is found too), or when the
+// trace file exists and is not a regular file (a FIFO or a device would block or never end). The
+// files that do not exist are skipped.
+void CheckTraceFile(const std::string& what, const std::string& trace, const std::vector<std::string>& files);
+
+// The project opened as its window opens it: the configuration (--config, or FindProjectConfiguration),
+// the machine, the project file, then the options' settings, breakpoints, rewind and trace (checked
+// with CheckTraceFile against the project, its component files and the configuration before it is
+// created), and the window's Reset. Every message box of the session is recorded in UI, answered with
 // its default button (OK, and so "Proceed anyway?" goes on); file dialogs are cancelled unless an
 // answer is queued. Raises EInOutError for a file that cannot be read or written.
 class TOpenedProject {
@@ -82,6 +87,10 @@ public:
     TScriptedUserInterface UI;
     TProgram Program{UI};
     std::unique_ptr<TRunMachine> Machine;
+    // The configuration file used: the --config file or the one found; empty for the defaults.
+    std::string ConfigFile;
+    // True when there was no --config and the configuration was looked up.
+    bool ConfigLookedUp = false;
 };
 
 } // namespace dravik::cli

@@ -12,6 +12,7 @@
 #include "cli/CliMachine.h"
 #include "cli/CliSignals.h"
 #include "common/Conversions.h"
+#include "common/Errors.h"
 #include "common/FileIO.h"
 #include "common/UserInterface.h"
 #include "machine/ArchSimulator.h"
@@ -23,6 +24,8 @@ namespace {
 
 // What the run produced.
 struct TRunResult {
+    // The configuration, named when it was looked up (no --config): its file, or empty for the defaults.
+    std::optional<std::string> Config;
     const char* Machine = "";
     std::int32_t Cycle = 0;
     unsigned Status = 0;
@@ -45,7 +48,9 @@ struct TRunResult {
 };
 
 void PrintJson(const TRunResult& r, std::ostream& out) {
-    out << "{\"machine\":" << JsonString(r.Machine) << ",\"cycle\":" << r.Cycle << ",\"status\":" << r.Status
+    out << '{';
+    if (r.Config) out << "\"config\":" << (r.Config->empty() ? "null" : JsonString(*r.Config)) << ',';
+    out << "\"machine\":" << JsonString(r.Machine) << ",\"cycle\":" << r.Cycle << ",\"status\":" << r.Status
         << ",\"messages\":" << JsonStrings(r.Messages) << ',' << JsonRegisterMembers(r.State);
     if (r.HasMemory) out << ",\"memory\":" << JsonWords(r.Memory);
     if (r.Retired)
@@ -56,6 +61,7 @@ void PrintJson(const TRunResult& r, std::ostream& out) {
 
 void PrintText(const TRunResult& r, std::ostream& out) {
     constexpr std::size_t perLine = 8;
+    if (r.Config) out << "Configuration: " << (r.Config->empty() ? "none, the defaults" : *r.Config) << '\n';
     out << "Machine: " << r.Machine << "\nCycle: " << r.Cycle << '\n';
     for (const std::string& message : r.Messages) {
         std::string text = message;
@@ -103,7 +109,17 @@ int RunCommand(const TArguments& arguments, std::ostream& out, std::ostream&) {
     const std::int32_t start = sim.Cycle();
     const auto begin = std::chrono::steady_clock::now();
     sim.SetListener(&stopOnSignal);
-    if (!signals.StopRequested()) machine->Clock(options.Cycles);
+    // An error of a component (a division by zero in the student's program) ends the run as a memory
+    // error does: the state reached is printed with the error among the messages. A file that cannot
+    // be written (the trace) stays a file error.
+    std::optional<std::string> componentError;
+    try {
+        if (!signals.StopRequested()) machine->Clock(options.Cycles);
+    } catch (const EInOutError&) {
+        throw;
+    } catch (const EDravikError& error) {
+        componentError = error.what();
+    }
     sim.SetListener(nullptr);
     const auto end = std::chrono::steady_clock::now();
 
@@ -114,6 +130,8 @@ int RunCommand(const TArguments& arguments, std::ostream& out, std::ostream&) {
     result.Status = sim.Context().Status;
     result.Seconds = std::chrono::duration<double>(end - begin).count();
     result.Messages = ui.MessageTexts();
+    if (componentError) result.Messages.push_back(*componentError);
+    if (opened.ConfigLookedUp) result.Config = opened.ConfigFile;
     result.State = ReadRegisters(sim);
     if (options.Memory) {
         result.HasMemory = true;

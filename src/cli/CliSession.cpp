@@ -336,6 +336,9 @@ private:
 int SessionCommand(const TArguments& arguments, std::ostream& out, std::ostream& err) {
     const TRunOptions options = ReadOptions(arguments, TOptionSet::Session);
     TOpenedProject opened(options);
+    if (opened.ConfigLookedUp)
+        err << "dravik-cli session: configuration "
+            << (opened.ConfigFile.empty() ? "none, the defaults" : opened.ConfigFile) << '\n';
     // What opening the project showed goes to the error stream: the answers are the commands' own.
     for (std::string text : opened.UI.MessageTexts()) {
         for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))

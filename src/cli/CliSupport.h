@@ -48,8 +48,19 @@ private:
     std::vector<std::string> operands_;
 };
 
-// A --label value NAME=ADDR: the name and the address read with the number reader of the files.
-// Raises EUsageError when there is no "=" or the name is empty.
+std::string Lower(std::string text);
+// A whole text in the number format of the files: decimal digits with an optional sign, or "0x" and
+// hexadecimal digits. Anything else gives nothing.
+std::optional<std::int64_t> StrictNumber(const std::string& text);
+// A StrictNumber from low to high, or EUsageError: what + " needs " + the expected range.
+std::int64_t NumberInRange(const std::string& what, const std::string& text, std::int64_t low,
+                           std::int64_t high);
+// A 32-bit word given as a StrictNumber from -2147483648 to 4294967295 (0x0 to 0xFFFFFFFF), taken
+// modulo 2^32; anything else raises EUsageError naming what.
+std::int32_t WordNumber(const std::string& what, const std::string& text);
+
+// A --label value NAME=ADDR: the name and the address as a WordNumber.
+// Raises EUsageError when there is no "=", the name is empty or the address is not a number.
 std::pair<std::string, std::int32_t> ParseLabel(const std::string& value);
 
 // Message boxes go to the error stream as their text alone; input boxes and file dialogs are

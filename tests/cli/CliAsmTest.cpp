@@ -137,6 +137,31 @@ TEST_F(CliAsmTest, ACorruptConfigurationIsReportedAndUsedAsRead) {
     EXPECT_EQ(dis.Err, "File Format Corrupt; configuration may be incorrect\n");
 }
 
+TEST_F(CliAsmTest, NumbersMustBeWholeNumbersInTheirBases) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{"disasm", "zzz"}, "WORD"},
+        {{"disasm", "0x"}, "WORD"},
+        {{"disasm", "12z"}, "WORD"},
+        {{"disasm", "0x100000000"}, "WORD"},
+        {{"disasm", "--address", "zz", "0"}, "--address"},
+        {{"asm", "--address", "", "nop"}, "--address"},
+        {{"asm", "--address", "0X10", "nop"}, "--address"},
+        {{"asm", "--label", "a=zz", "j a"}, "--label a"},
+        {{"disasm", "--label", "a=", "0"}, "--label a"},
+    };
+    for (const auto& [tail, what] : cases) {
+        std::vector<std::string> arguments{tail.front(), "--config", config};
+        arguments.insert(arguments.end(), tail.begin() + 1, tail.end());
+        const TRun run = Run(arguments);
+        EXPECT_EQ(run.Status, 2) << tail.back();
+        EXPECT_EQ(run.Out, "") << tail.back();
+        EXPECT_EQ(run.Err.rfind("dravik-cli " + tail.front() + ": " + what + " needs a 32-bit number", 0), 0u)
+            << run.Err;
+    }
+    EXPECT_EQ(Run({"disasm", "--config", config, "--", "-1937506308"}).Out,
+              "lw  R3,0xFFFC(R4)\n"); // 0x8C83FFFC
+}
+
 TEST_F(CliAsmTest, UsageErrorsAndUnreadableFilesExitWithTwo) {
     const std::string missing = folder.File("missing.dcf");
     const std::vector<std::vector<std::string>> cases{

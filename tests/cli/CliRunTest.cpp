@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <csignal>
 #include <cstdint>
@@ -428,6 +430,153 @@ TEST_F(CliRunTest, DiagramThatCannotBeWrittenNamesTheFile) {
     EXPECT_EQ(run.Out, "");
     EXPECT_NE(run.Err.find("Cannot write file " + csv), std::string::npos) << run.Err;
     EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
+}
+
+TEST_F(CliRunTest, TheTraceFileMayNotBeAFileOfTheProjectOrASpecialFile) {
+    // Compared by identity: another name of a file of the project (a hard link, a symbolic link) is
+    // refused too; a FIFO or a device is refused before it is opened (opening a FIFO would block).
+    std::filesystem::create_hard_link(folder.File("t.cod"), folder.File("hard.tra"));
+    std::filesystem::create_symlink(folder.File("p.ppr"), folder.File("soft.tra"));
+    ASSERT_EQ(mkfifo(folder.File("fifo.tra").c_str(), 0600), 0);
+    struct TCase {
+        std::string Command, Project, Trace;
+    };
+    const TCase cases[] = {
+        {"run", "p.ppr", "p.ppr"},     {"run", "p.ppr", "t.cod"},     {"run", "p.ppr", "./t.dat"},
+        {"run", "p.ppr", "t.pfu"},     {"run", "m.mpr", "t.mco"},     {"run", "m.mpr", config},
+        {"run", "p.ppr", "hard.tra"},  {"run", "p.ppr", "soft.tra"},  {"run", "p.ppr", "fifo.tra"},
+        {"run", "m.mpr", "/dev/null"}, {"session", "p.ppr", "t.cod"}, {"session", "m.mpr", "fifo.tra"},
+    };
+    const std::vector<std::string> kept{"p.ppr", "m.mpr", "t.dcf", "t.pfu", "t.mco", "t.cod", "t.dat"};
+    std::vector<std::string> before;
+    for (const std::string& name : kept)
+        before.push_back(TTempDir::Read(folder.File(name)));
+    for (const TCase& c : cases) {
+        const TRun run = Run({c.Command, c.Project, "--config", config, "--trace", c.Trace});
+        EXPECT_EQ(run.Status, 2) << c.Trace;
+        EXPECT_EQ(run.Out, "") << c.Trace;
+        EXPECT_NE(run.Err.find("--trace " + c.Trace + " is "), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
+    }
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(TTempDir::Read(folder.File(kept[i])), before[i]) << kept[i];
+    EXPECT_TRUE(std::filesystem::is_fifo(folder.File("fifo.tra")));
+    // An existing regular file that is none of them is replaced.
+    folder.Write("old.tra", "an older trace");
+    ASSERT_EQ(Run({"run", "p.ppr", "--config", config, "--cycles", "3", "--trace", "old.tra"}).Status, 0);
+    EXPECT_EQ(TTempDir::Read(folder.File("old.tra")).rfind("     0  00000000: ", 0), 0u);
+}
+
+TEST_F(CliRunTest, WithoutConfigTheProjectsFolderIsLookedInFirst) {
+    // The test's folder holds the project and its only configuration, t.dcf; the run starts in another
+    // folder whose own configuration has other registers.
+    const TTempDir elsewhere;
+    std::string wide = Configuration;
+    wide.replace(wide.find("NumberOfRegisters=8"), 19, "NumberOfRegisters=16");
+    elsewhere.Write("Dravik.dcf", wide);
+    auto run = [&](const std::string& project, bool json) {
+        std::vector<std::string> arguments{"run", project, "--cycles", "40"};
+        if (json) arguments.push_back("--json");
+        return Run(arguments, elsewhere.Path().string());
+    };
+    const TRun json = run(pipe, true);
+    ASSERT_EQ(json.Status, 0) << json.Err;
+    TJson result;
+    ASSERT_TRUE(TJsonReader(json.Out).ReadAll(result)) << json.Out;
+    EXPECT_EQ(result.Keys().front(), "config");
+    EXPECT_EQ(result["config"].Text, config);
+    ASSERT_EQ(result["regfile"].Items.size(), 8u);
+    EXPECT_EQ(Reg(result, 4), 13u);
+    const TRun text = run(micro, false);
+    ASSERT_EQ(text.Status, 0) << text.Err;
+    EXPECT_EQ(text.Out.rfind("Configuration: " + config + "\nMachine: microprogrammed\n", 0), 0u) << text.Out;
+
+    // Dravik.dcf comes before any other; with two others and no Dravik.dcf, the current folder's rule.
+    folder.Write("Dravik.dcf", Configuration);
+    TJson first;
+    ASSERT_TRUE(TJsonReader(run(pipe, true).Out).ReadAll(first));
+    EXPECT_EQ(first["config"].Text, folder.File("Dravik.dcf"));
+    std::filesystem::rename(folder.File("Dravik.dcf"), folder.File("u.dcf"));
+    TJson current;
+    ASSERT_TRUE(TJsonReader(run(pipe, true).Out).ReadAll(current));
+    EXPECT_EQ(current["config"].Text, "Dravik.dcf");
+    EXPECT_EQ(current["regfile"].Items.size(), 16u);
+    // No configuration anywhere: the defaults, said as such.
+    std::filesystem::remove(elsewhere.File("Dravik.dcf"));
+    TJson none;
+    ASSERT_TRUE(TJsonReader(run(pipe, true).Out).ReadAll(none));
+    EXPECT_EQ(none["config"].Kind, TJson::TKind::Null);
+    EXPECT_EQ(run(pipe, false).Out.rfind("Configuration: none, the defaults\n", 0), 0u);
+    // A configuration named with --config is used and not named again.
+    EXPECT_EQ(Json("p.ppr")["config"].Kind, TJson::TKind::Null);
+}
+
+TEST_F(CliRunTest, ABundledExampleRunsFromTheRepositoryRoot) {
+    const TRun run =
+        test::RunCli({"run", "examples/sum.ppr", "--json", "--cycles", "4000"}, DRAVIK_SOURCE_DIR);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    TJson json;
+    ASSERT_TRUE(TJsonReader(run.Out).ReadAll(json)) << run.Out;
+    EXPECT_EQ(json["config"].Text, "examples/Dravik.dcf");
+    EXPECT_TRUE(json["messages"].Items.empty()) << run.Out;
+    EXPECT_EQ(json["status"].Number, 0);
+}
+
+TEST_F(CliRunTest, NumbersMustBeWholeNumbersInTheirBases) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{"--break", "PC=zzzz"}, "--break PC"},
+        {{"--break", "PC="}, "--break PC"},
+        {{"--break", "R1=0x"}, "--break R1"},
+        {{"--break", "R1=12abc"}, "--break R1"},
+        {{"--break", "R1=0x123456789"}, "--break R1"},
+        {{"--break", "R1=4294967296"}, "--break R1"},
+        {{"--break", "R1=-2147483649"}, "--break R1"},
+        {{"--break", "R1= 5"}, "--break R1"},
+        {{"--cycles", "1e3"}, "--cycles"},
+        {{"--access-time", "0x"}, "--access-time"},
+    };
+    for (const auto& [options, what] : cases) {
+        std::vector<std::string> arguments{"run", "p.ppr", "--config", config};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        const TRun run = Run(arguments);
+        EXPECT_EQ(run.Status, 2) << options.back();
+        EXPECT_EQ(run.Out, "") << options.back();
+        EXPECT_EQ(run.Err.rfind("dravik-cli run: " + what + " needs ", 0), 0u) << run.Err;
+    }
+    // The whole 32-bit range, signed or not, is a value.
+    for (const char* value : {"R1=4294967295", "R1=-2147483648", "R1=0xFFFFFFFF", "R1=+5"})
+        EXPECT_EQ(Json("p.ppr", {"--cycles", "5", "--break", value})["cycle"].Number, 5) << value;
+}
+
+TEST_F(CliRunTest, AComponentErrorIsReportedWithTheStateReached) {
+    // The bundled instruction set, and a division by zero after R1 = 5.
+    for (const char* name : {"Dravik.dcf", "Dravik.pfu", "Dravik.mco"})
+        folder.Write(name, TTempDir::Read(std::string(DRAVIK_SOURCE_DIR) + "/examples/" + name));
+    folder.Write("div.cod", "[Code Memory Content]\r\n | addi R1,R0,5\r\n | div R3,R1,R0\r\nh | j h\r\n");
+    folder.Write("div.ppr", "[Pipelined Architecture Project]\r\nPipelineFunctionality=Dravik.pfu\r\n"
+                            "InstructionMemory=div.cod\r\nDataMemory=t.dat\r\nMemoryAccessTime=1\r\n"
+                            "Forwarding=yes\r\nDelaySlot=0\r\n");
+    folder.Write("div.mpr", "[Microprogrammed Architecture Project]\r\nMicrocode=Dravik.mco\r\n"
+                            "InstructionMemory=div.cod\r\nDataMemory=t.dat\r\nMemoryAccessTime=1\r\n");
+    const std::string bundled = folder.File("Dravik.dcf");
+    for (const std::string project : {"div.ppr", "div.mpr"}) {
+        const TRun run = Run({"run", project, "--config", bundled, "--json", "--memory", "--cycles", "100"});
+        ASSERT_EQ(run.Status, 0) << project << run.Err;
+        TJson json;
+        ASSERT_TRUE(TJsonReader(run.Out).ReadAll(json)) << run.Out;
+        EXPECT_EQ(json["messages"].Strings(), std::vector<std::string>{"Division by zero"}) << project;
+        EXPECT_LT(json["cycle"].Number, 100) << project;
+        EXPECT_GT(json["cycle"].Number, 0) << project;
+        EXPECT_FALSE(json["registers"].Keys().empty());
+        EXPECT_EQ(Hex(json["memory"].Items.at(0x204 / 4)), 0xABCDu) << project;
+        const TRun text = Run({"run", project, "--config", bundled, "--cycles", "100"});
+        EXPECT_EQ(text.Status, 0) << project;
+        EXPECT_NE(text.Out.find("\nMessage: Division by zero\n"), std::string::npos) << text.Out;
+    }
+    // The microprogrammed machine has written R1 before it divides.
+    TJson micro;
+    ASSERT_TRUE(TJsonReader(Run({"run", "div.mpr", "--config", bundled, "--json"}).Out).ReadAll(micro));
+    EXPECT_EQ(Reg(micro, 1), 5u);
 }
 
 } // namespace
