@@ -44,13 +44,6 @@ std::string Attribute(const std::string& name, const std::string& value) {
     return " " + name + "=\"" + Xml(value) + "\"";
 }
 
-std::string Joined(const std::vector<TCheckFailure>& failures, const std::string& separator) {
-    std::string text;
-    for (const TCheckFailure& failure : failures)
-        text += (text.empty() ? "" : separator) + FailureText(failure);
-    return text;
-}
-
 } // namespace
 
 int PassedChecks(const std::vector<TFolderResult>& results) {
@@ -72,10 +65,17 @@ std::string FailureText(const TCheckFailure& failure) {
     return failure.What + ": want " + failure.Want + ", got " + failure.Got;
 }
 
+std::string FailuresText(const std::vector<TCheckFailure>& failures, const std::string& separator) {
+    std::string text;
+    for (const TCheckFailure& failure : failures)
+        text += (text.empty() ? "" : separator) + FailureText(failure);
+    return text;
+}
+
 std::string CheckLine(const std::string& dir, const TCheckResult& check) {
     std::string line = std::string(check.Pass ? "PASS " : "FAIL ") + dir + " " + check.Name + " cycle " +
                        std::to_string(check.Cycle);
-    if (!check.Failures.empty()) line += ": " + Joined(check.Failures, "; ");
+    if (!check.Failures.empty()) line += ": " + FailuresText(check.Failures, "; ");
     return line;
 }
 
@@ -134,9 +134,9 @@ std::string JUnitReport(const std::vector<TFolderResult>& results, const std::st
                 out += "/>\n";
                 continue;
             }
-            out += ">\n      <failure" + Attribute("message", Joined(check.Failures, "; ")) +
-                   Attribute("type", "check") + ">" + Xml(Joined(check.Failures, "\n")) + "</failure>\n" +
-                   "    </testcase>\n";
+            out += ">\n      <failure" + Attribute("message", FailuresText(check.Failures, "; ")) +
+                   Attribute("type", "check") + ">" + Xml(FailuresText(check.Failures, "\n")) +
+                   "</failure>\n" + "    </testcase>\n";
         }
         out += "  </testsuite>\n";
     }

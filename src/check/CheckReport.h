@@ -10,6 +10,8 @@ namespace dravik {
 
 // "R3: want 0000016A, got 00000000"; a failure without a want is "What: Got".
 std::string FailureText(const TCheckFailure& failure);
+// Every failure's text, joined.
+std::string FailuresText(const std::vector<TCheckFailure>& failures, const std::string& separator = "; ");
 // "PASS dir name cycle 52", or "FAIL dir name cycle 52: " and the failures joined by "; ".
 std::string CheckLine(const std::string& dir, const TCheckResult& check);
 // A line per folder and check, then "Summary: P passed, F failed (C checks in D folders)".

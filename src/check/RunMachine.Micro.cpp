@@ -72,6 +72,8 @@ std::unique_ptr<TRunMachine> CopyMicroprogrammedMachine(TProgram& program, TMicr
     for (int opcode = 0; opcode < from.NumberOfOpcodes(); ++opcode)
         for (int table = 1; table <= from.NumberOfJumpTables(); ++table)
             to.SetJumpCell(opcode, table, from.JumpCell(opcode, table));
+    // Not assembled yet: the first Clock assembles it, as the window's does after an edit.
+    to.MarkChanged();
     CopyMemories(source.Simulator(), project.Simulator());
     project.SetMemoryAccessTime(source.MemoryAccessTime());
     project.Reset();

@@ -13,6 +13,10 @@
 #include "check/CheckReport.h"
 #include "check/CheckRun.h"
 #include "common/TempDir.h"
+#include "machine/ArchSimulator.h"
+#include "machine/ProjectBase.h"
+#include "micro/MicroProject.h"
+#include "pipe/PipeProject.h"
 
 namespace dravik {
 namespace {
@@ -182,6 +186,44 @@ TEST_F(CheckFolders, ResultsDoNotDependOnTheNumberOfThreads) {
     for (std::size_t i = 0; i < dirs.size(); ++i) {
         EXPECT_EQ(one[i].Dir, dirs[i]);
         EXPECT_EQ(one[i].Passed(), i % 2 == 0 && i + 1 < dirs.size() ? 1 : 0) << dirs[i];
+    }
+}
+
+} // namespace
+} // namespace dravik
+
+namespace dravik {
+namespace {
+
+// A machine copied from an opened project runs as the project does, without touching it.
+TEST(CheckRun, ACopyOfAMachineRunsAsTheOriginal) {
+    const TCheckFile file = ParseCheckFile(
+        R"({"project": "x.mpr", "checks": [{"cycles": 40000, "until": {"PC": "0x38"},
+            "expect": {"registers": {"R3": "0x16A", "R5": 45}, "memory": {"0x280": "0x16A"}, "messages": []}}]})",
+        "t.json");
+    for (const char* project : {"sum.mpr", "sum.ppr"}) {
+        TCheckMachine source;
+        source.Program.LoadConfiguration(ExamplesDir + "/Dravik.dcf");
+        const bool pipelined = std::string(project).ends_with(".ppr");
+        source.Machine =
+            pipelined ? MakePipelinedMachine(source.Program) : MakeMicroprogrammedMachine(source.Program);
+        source.Machine->Project().Open(ExamplesDir + "/" + project);
+        source.Machine->Clock(7);
+        TCheckFile checks = file;
+        checks.Kind = pipelined ? TMachineKind::Pipelined : TMachineKind::Microprogrammed;
+        checks.Checks[0].Drain = pipelined ? 6 : 0;
+        const TMachineBuilder copy = [&](TCheckMachine& m) {
+            m.Program.Configuration() = source.Program.Configuration();
+            m.Program.Apply();
+            m.Machine =
+                pipelined
+                    ? CopyPipelinedMachine(m.Program, static_cast<TPipeProject&>(source.Machine->Project()))
+                    : CopyMicroprogrammedMachine(m.Program,
+                                                 static_cast<TMicroProject&>(source.Machine->Project()));
+        };
+        const TFolderResult result = RunChecks(checks, copy, project);
+        EXPECT_TRUE(result.Checks.at(0).Pass) << CheckLine(project, result.Checks[0]);
+        EXPECT_EQ(source.Machine->Simulator().Cycle(), 7);
     }
 }
 

@@ -1,11 +1,13 @@
 #include "ui/widgets/DatapathForm.h"
 
+#include "check/CheckWindowModel.h"
 #include "common/BuildInfo.h"
 #include "common/ExportTarget.h"
 #include "common/UserInterface.h"
 #include "isa/Program.h"
 #include "machine/ProgramFiles.h"
 #include "ui/app/AboutForm.h"
+#include "ui/check/CheckForm.h"
 #include "ui/memory/BreakForm.h"
 #include "ui/memory/DmemForm.h"
 #include "ui/memory/ImemForm.h"
@@ -261,9 +263,42 @@ void TArchitectureForm::AddCommonOptions(QMenu* options) {
 }
 
 void TArchitectureForm::AddHelpMenu() {
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    runChecks_ = AddCommand(tools, QStringLiteral("Run Checks..."), QKeySequence(), [this] { RunChecks(); });
+    runChecks_->setToolTip(
+        QStringLiteral("Run the checks of a check file against this project, unsaved edits "
+                       "included, on a copy of the machine"));
+
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     about_ = help->addAction(QStringLiteral("&About..."));
     connect(about_, &QAction::triggered, this, [this] { TAboutForm::Execute(this); });
+}
+
+void TArchitectureForm::RunChecks() {
+    CommitEdits();
+    if (!checks_)
+        checks_ = std::make_unique<TCheckWindowModel>(
+            program_, *project_, MachineKind(), [this](TProgram& program) { return CopyMachine(program); });
+    const auto fileName = checks_->AskCheckFile();
+    if (!fileName) return;
+    // The checks run on copies: the window's machine, history and Time field stay as they are.
+    struct TWaitCursor {
+        TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+        ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+        TWaitCursor(const TWaitCursor&) = delete;
+        TWaitCursor& operator=(const TWaitCursor&) = delete;
+    };
+    bool ran = false;
+    {
+        const TWaitCursor wait;
+        ran = checks_->RunFile(*fileName);
+    }
+    if (!ran) return;
+    if (!checkForm_) checkForm_ = std::make_unique<TCheckForm>(*checks_, this);
+    checkForm_->Refresh();
+    checkForm_->show();
+    checkForm_->raise();
+    checkForm_->activateWindow();
 }
 
 void TArchitectureForm::Bind(TArchSimulator& simulator, TProjectBase& project) {
@@ -339,6 +374,8 @@ void TArchitectureForm::Unbind() {
                                                             panel_->CycleCount(), panel_->TimeField(),
                                                             panel_->ClockButton(), panel_->RewindButton()})
         control->disconnect(this);
+    checkForm_.reset();
+    checks_.reset();
     breakForm_.reset();
     dmemForm_.reset();
     imemForm_.reset();

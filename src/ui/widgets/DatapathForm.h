@@ -28,12 +28,16 @@ class QSpinBox;
 namespace dravik {
 
 class TBreakForm;
+class TCheckForm;
+class TCheckWindowModel;
 class TDmemForm;
 class TEditInteger;
 class TImemForm;
 class TProgram;
 class TRunInputBlocker;
+class TRunMachine;
 class TUserInterface;
+enum class TMachineKind;
 
 // The controls of the simulation: they call the kernel's commands through the window.
 class TClockPanel : public QWidget {
@@ -90,6 +94,9 @@ public:
     QAction* EnableRewindAction() const { return enableRewind_; }
     QAction* AccessTimeAction() const { return accessTime_; }
     QAction* AboutAction() const { return about_; }
+    // Tools > "Run Checks..."; the window of its results, null before the first run.
+    QAction* RunChecksAction() const { return runChecks_; }
+    TCheckForm* CheckForm() const { return checkForm_.get(); }
     TImemForm* ImemForm() const { return imemForm_.get(); }
     TDmemForm* DmemForm() const { return dmemForm_.get(); }
     TBreakForm* BreakForm() const { return breakForm_.get(); }
@@ -128,7 +135,7 @@ protected:
     // Tears down what Bind set up, before the window destroys its simulator.
     void Unbind();
 
-    // The menus in their order: File, (the window's View), Options items, Help.
+    // The menus in their order: File, (the window's View), Options items, Tools and Help.
     void AddFileMenu();
     // The drawing "Export Drawing..." writes, painted by its own painting code, and the file name its
     // dialog proposes.
@@ -158,6 +165,10 @@ protected:
     virtual void CommitEdits() {}
     // After every run, rewind and reset: the tool windows follow the machine.
     virtual void AfterRun() {}
+    // For Tools > "Run Checks...": the kind of the window's machine, and a machine of its own for the
+    // program given holding what the window's project holds now.
+    virtual TMachineKind MachineKind() const = 0;
+    virtual std::unique_ptr<TRunMachine> CopyMachine(TProgram& program) = 0;
 
     TProgram& Program() { return program_; }
     TUserInterface& UI() { return ui_; }
@@ -187,6 +198,8 @@ protected:
     QAction* accessTime_ = nullptr;
 
 private:
+    void RunChecks();
+
     TProgram& program_;
     TUserInterface& ui_;
     TArchSimulator* sim_ = nullptr;
@@ -205,6 +218,9 @@ private:
     std::string exportName_;
     QAction* exit_ = nullptr;
     QAction* about_ = nullptr;
+    QAction* runChecks_ = nullptr;
+    std::unique_ptr<TCheckWindowModel> checks_;
+    std::unique_ptr<TCheckForm> checkForm_;
     // The long run under way.
     TRunPacer pacer_;
     TRunInputBlocker* inputBlocker_ = nullptr;
