@@ -6,9 +6,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
+#include <functional>
 #include <random>
+#include <string_view>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dravik {
 
@@ -49,11 +54,6 @@ std::string Reason(int error) {
     return error != 0 ? std::generic_category().message(error) : std::string("input/output error");
 }
 
-struct TFileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using TFilePtr = std::unique_ptr<std::FILE, TFileCloser>;
-
 } // namespace
 
 void TFileIO::SetFileName(const std::string& name) {
@@ -64,50 +64,153 @@ void TFileIO::SetFileName(const std::string& name) {
 // Reading
 
 namespace {
-// Far beyond any file this system writes; a larger one is refused rather than held in memory.
-constexpr std::uintmax_t MaxFileSize = 512u * 1024u * 1024u;
+
+constexpr std::size_t KiB = 1024;
+// Room for the headers, key lines and comment lines any file may hold besides its rows.
+constexpr std::size_t Slack = 64 * KiB;
+
+// A file descriptor closed when it goes out of scope.
+struct TDescriptor {
+    int fd;
+    explicit TDescriptor(int descriptor) : fd(descriptor) {}
+    ~TDescriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+    TDescriptor(const TDescriptor&) = delete;
+    TDescriptor& operator=(const TDescriptor&) = delete;
+};
+
+EInOutError TooLarge(const std::string& fileName, TFileKind kind) {
+    return EInOutError("Cannot read file " + fileName + ": file too large (a " + TFileIO::KindName(kind) +
+                       " holds at most " + std::to_string(TFileIO::MaxFileSize(kind) / KiB) + " KiB)");
+}
+
+// A key search first looks at this many lines from the current position the plain way: readers read
+// their keys in the order they were written, so the key is nearly always found there.
+constexpr std::size_t NearLines = 8;
+
 } // namespace
 
-void TFileIO::OpenRead() {
+// The largest legitimate file of each kind, from the limits of the configuration:
+// - configuration: 256 instruction lines and 10 extra register lines of at most 2 KiB each (a name and
+//   a representation of up to 1000 characters), plus its 30-odd key and header lines: 596 KiB;
+// - code: one line per word of the largest code memory (32768 bytes: 8192 lines) of at most 1 KiB each
+//   (address, word, label and instruction text; a typical line holds 40 characters): 8256 KiB;
+// - data: one line per eight elements of the largest data memory (32768 bytes shown as bytes: 4096
+//   lines) of at most 256 bytes each (an address and eight elements of up to 11 characters take 110):
+//   1088 KiB;
+// - functionality: one line per opcode (256) of at most 1 KiB each (a mnemonic and nine cells of about
+//   nine characters take 90): 320 KiB;
+// - microcode: one line per microinstruction (1024) and per opcode of the jump tables (256) of at most
+//   1 KiB each (a row number and 13 cells of 7 characters, or a mnemonic and four cells of 14): 1344 KiB;
+// - project: a header and at most 8 key lines of at most 4 KiB each (a file name up to the system's
+//   longest path): 96 KiB.
+std::size_t TFileIO::MaxFileSize(TFileKind kind) {
+    switch (kind) {
+    case TFileKind::Configuration:
+        return (256 + 10) * 2 * KiB + Slack;
+    case TFileKind::Code:
+        return 8192 * KiB + Slack;
+    case TFileKind::Data:
+        return 4096 * 256 + Slack;
+    case TFileKind::Functionality:
+        return 256 * KiB + Slack;
+    case TFileKind::Microcode:
+        return (1024 + 256) * KiB + Slack;
+    case TFileKind::Project:
+        return 8 * 4 * KiB + Slack;
+    case TFileKind::Other:
+        break;
+    }
+    return MaxFileSize(TFileKind::Code);
+}
+
+const char* TFileIO::KindName(TFileKind kind) {
+    switch (kind) {
+    case TFileKind::Configuration:
+        return "configuration file";
+    case TFileKind::Code:
+        return "code file";
+    case TFileKind::Data:
+        return "data file";
+    case TFileKind::Functionality:
+        return "functionality file";
+    case TFileKind::Microcode:
+        return "microcode file";
+    case TFileKind::Project:
+        return "project file";
+    case TFileKind::Other:
+        break;
+    }
+    return "text file";
+}
+
+std::string TFileIO::ReadWholeFile(const std::string& fileName, TFileKind kind) {
+    const auto notRegular = [&fileName] {
+        return EInOutError("Cannot open file " + fileName + ": not a regular file");
+    };
+    // A folder, device or pipe named where a text file belongs is refused before it is opened: opening
+    // or reading one could block, never end or act on a device.
+    struct stat info {};
+    if (::stat(fileName.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) throw notRegular();
+    int fd;
+    do {
+        fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) throw EInOutError("Cannot open file " + fileName + ": " + Reason(errno));
+    const TDescriptor file(fd);
+    // Checked again on what was opened, which may no longer be what the name showed a moment ago.
+    if (::fstat(fd, &info) != 0) throw EInOutError("Cannot read file " + fileName + ": " + Reason(errno));
+    if (!S_ISREG(info.st_mode)) throw notRegular();
+    if (static_cast<std::uintmax_t>(info.st_size) > MaxFileSize(kind)) throw TooLarge(fileName, kind);
+    return ReadAvailable(fd, fileName, kind);
+}
+
+std::string TFileIO::ReadAvailable(int fd, const std::string& fileName, TFileKind kind) {
+    const std::size_t limit = MaxFileSize(kind);
+    std::string text;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0 && static_cast<std::uintmax_t>(info.st_size) <= limit)
+        text.reserve(static_cast<std::size_t>(info.st_size));
+    char chunk[1 << 16];
+    for (;;) {
+        const ::ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n > 0) {
+            if (text.size() + static_cast<std::size_t>(n) > limit) throw TooLarge(fileName, kind);
+            text.append(chunk, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            return text;
+        } else if (errno != EINTR) {
+            // A file that has no data yet but may get some (a pipe, a terminal, a kernel log that claims
+            // to be a regular file) would make the program wait for ever.
+            const int error = errno;
+            if (error == EAGAIN || error == EWOULDBLOCK)
+                throw EInOutError("Cannot read file " + fileName + ": reading it would wait for data");
+            throw EInOutError("Cannot read file " + fileName + ": " + Reason(error));
+        }
+    }
+}
+
+void TFileIO::OpenRead(TFileKind kind) {
     writing_ = false;
     out_.clear();
     reading_ = false;
     text_.clear();
-    pos_ = lastContent_ = 0;
+    upperText_.clear();
+    keyLines_.clear();
+    pos_ = lastContent_ = lastLine_ = 0;
 
-    // A folder, device or pipe named where a text file belongs is refused before it is opened: reading
-    // one could block or never end.
-    std::error_code ec;
-    const fs::file_status status = fs::status(fileName_, ec);
-    if (!ec && fs::exists(status) && !fs::is_regular_file(status))
-        throw EInOutError("Cannot open file " + fileName_ + ": not a regular file");
-    errno = 0;
-    TFilePtr file(std::fopen(fileName_.c_str(), "rb"));
-    if (!file) throw EInOutError("Cannot open file " + fileName_ + ": " + Reason(errno));
-    const auto size = fs::file_size(fileName_, ec);
-    if (!ec && size > MaxFileSize) throw EInOutError("Cannot read file " + fileName_ + ": file too large");
-    if (!ec) text_.reserve(static_cast<std::size_t>(size));
-    char chunk[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-        if (text_.size() + n > MaxFileSize) {
-            text_.clear();
-            throw EInOutError("Cannot read file " + fileName_ + ": file too large");
-        }
-        text_.append(chunk, n);
-    }
-    if (std::ferror(file.get())) {
-        const int error = errno;
-        text_.clear();
-        throw EInOutError("Cannot read file " + fileName_ + ": " + Reason(error));
-    }
-
+    text_ = ReadWholeFile(fileName_, kind);
     // A Ctrl-Z ends the file.
     const auto eof = text_.find('\x1A');
     if (eof != std::string::npos) text_.resize(eof);
     lastContent_ = text_.size();
     while (lastContent_ > 0 && IsBlankOrControl(text_[lastContent_ - 1]))
         --lastContent_;
+    if (lastContent_ > 0) {
+        const auto previousEnd = text_.find_last_of("\r\n", lastContent_ - 1);
+        lastLine_ = previousEnd == std::string::npos ? 0 : previousEnd + 1;
+    }
     reading_ = true;
 }
 
@@ -141,11 +244,17 @@ std::pair<std::size_t, std::size_t> TFileIO::NextLine() {
     return {start, end};
 }
 
-// One pass from the current position: stops at the first line holding the key, or after the line
-// that leaves only blanks and control characters before the end of the file.
-bool TFileIO::FindFrom(const std::string& upperKey, std::string& line) {
+// Looks at up to `lines` lines from the current position: stops at the first line holding the key, or
+// after the line that leaves only blanks and control characters before the end of the file, where the
+// pass ends (passEnded).
+bool TFileIO::FindNear(const std::string& upperKey, std::size_t lines, bool& passEnded, std::string& line) {
     const auto matches = [](char a, char b) { return Upper(a) == b; };
+    passEnded = true;
     while (pos_ < text_.size()) {
+        if (lines-- == 0) {
+            passEnded = false;
+            return false;
+        }
         const auto [start, end] = NextLine();
         const auto first = text_.begin() + static_cast<std::ptrdiff_t>(start);
         const auto last = text_.begin() + static_cast<std::ptrdiff_t>(end);
@@ -153,17 +262,61 @@ bool TFileIO::FindFrom(const std::string& upperKey, std::string& line) {
             line.assign(first, last);
             return true;
         }
-        if (pos_ >= lastContent_) break;
+        if (pos_ >= lastContent_) return false;
     }
     return false;
+}
+
+const std::vector<std::size_t>& TFileIO::LinesHolding(const std::string& upperKey) {
+    const auto known = keyLines_.find(upperKey);
+    if (known != keyLines_.end()) return known->second;
+    if (upperText_.size() != text_.size()) upperText_ = UpperText(text_);
+    std::vector<std::size_t> starts;
+    const std::string_view text(upperText_);
+    const std::boyer_moore_horspool_searcher searcher(upperKey.begin(), upperKey.end());
+    // The key holds no line end (FindLine sees to it), so every match lies inside one line.
+    for (auto from = text.begin();;) {
+        const auto match = std::search(from, text.end(), searcher);
+        if (match == text.end()) break;
+        const auto at = static_cast<std::size_t>(match - text.begin());
+        const auto previousEnd = text.find_last_of("\r\n", at);
+        starts.push_back(previousEnd == std::string_view::npos ? 0 : previousEnd + 1);
+        const auto end = text.find_first_of("\r\n", at);
+        if (end == std::string_view::npos) break;
+        from = text.begin() + static_cast<std::ptrdiff_t>(end) + 1;
+    }
+    return keyLines_.emplace(upperKey, std::move(starts)).first->second;
+}
+
+void TFileIO::TakeLineAt(std::size_t start, std::string& line) {
+    pos_ = start;
+    const auto [first, end] = NextLine();
+    line.assign(text_, first, end - first);
+}
+
+// One pass from the current position: the lines near it the plain way, the rest of the pass through
+// the key's index.
+bool TFileIO::FindIndexed(const std::string& upperKey, std::string& line) {
+    bool passEnded = false;
+    if (FindNear(upperKey, NearLines, passEnded, line)) return true;
+    if (passEnded) return false;
+    // pos_ now starts a line at or before lastLine_, the last line of the pass.
+    const auto& starts = LinesHolding(upperKey);
+    const auto next = std::lower_bound(starts.begin(), starts.end(), pos_);
+    if (next == starts.end() || *next > lastLine_) return false;
+    TakeLineAt(*next, line);
+    return true;
 }
 
 bool TFileIO::FindLine(const std::string& key, std::string& line) {
     RequireReading();
     const std::string upperKey = UpperText(key);
-    if (FindFrom(upperKey, line)) return true;
-    pos_ = 0; // one more search through the whole file
-    if (FindFrom(upperKey, line)) return true;
+    // No line holds a line end.
+    if (upperKey.find_first_of("\r\n") == std::string::npos) {
+        if (FindIndexed(upperKey, line)) return true;
+        pos_ = 0; // one more search through the whole file
+        if (FindIndexed(upperKey, line)) return true;
+    }
     pos_ = text_.size();
     line.clear();
     return false;
@@ -215,7 +368,9 @@ bool TFileIO::ReadBoolean(const std::string& key, bool& corrupt) {
 void TFileIO::OpenWrite() {
     reading_ = false;
     text_.clear();
-    pos_ = lastContent_ = 0;
+    upperText_.clear();
+    keyLines_.clear();
+    pos_ = lastContent_ = lastLine_ = 0;
     out_.clear();
     writing_ = true;
 }
@@ -242,7 +397,9 @@ void TFileIO::Close() {
     if (reading_) {
         reading_ = false;
         std::string().swap(text_);
-        pos_ = lastContent_ = 0;
+        std::string().swap(upperText_);
+        keyLines_.clear();
+        pos_ = lastContent_ = lastLine_ = 0;
     }
     if (writing_) {
         writing_ = false;
@@ -252,45 +409,143 @@ void TFileIO::Close() {
     }
 }
 
+namespace {
+
+// Follows a chain of symbolic links to the name it ends at (which need not exist yet).
+fs::path FollowLinks(fs::path path) {
+    std::error_code ec;
+    for (int hops = 0; hops < 40 && fs::is_symlink(path, ec); ++hops) {
+        const fs::path next = fs::read_symlink(path, ec);
+        if (ec) break;
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return path;
+}
+
+// Eight hexadecimal digits, ".tmp": the end of every temporary name after its prefix.
+constexpr std::size_t UniqueDigits = 8;
+constexpr const char* TemporarySuffix = ".tmp";
+
+// Whether a name in the folder is a temporary file of a save of the target with this prefix (also one
+// of the shorter decimal names of earlier versions).
+bool IsTemporaryOf(const std::string& name, const std::string& prefix) {
+    const std::string_view suffix(TemporarySuffix);
+    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    const std::string_view middle =
+        std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    return middle.size() <= 16 && std::all_of(middle.begin(), middle.end(), [](char c) {
+               return IsDecimalDigit(c) || (c >= 'a' && c <= 'f');
+           });
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ::ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+std::string TFileIO::TemporaryPrefix(const std::string& leafName, std::size_t nameMax) {
+    constexpr std::size_t Tail = 2 + UniqueDigits + 4; // ".~", the digits, ".tmp"
+    if (leafName.size() + Tail <= nameMax) return leafName + ".~";
+    // A long name is cut and a hash of all of it (64-bit FNV-1a) keeps names with the same start apart.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : leafName) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    constexpr std::size_t HashPart = 1 + 16; // "~" and the hash
+    std::size_t keep = nameMax > Tail + HashPart ? std::min(nameMax - Tail - HashPart, leafName.size()) : 0;
+    while (keep > 0 &&
+           (static_cast<unsigned char>(leafName[keep]) & 0xC0) == 0x80) // not inside a UTF-8 character
+        --keep;
+    return leafName.substr(0, keep) + "~" + digits + ".~";
+}
+
 // Writes the text next to the target and renames it over the target, so the old file survives any
-// failure.
+// failure; both the file and the folder reach the disk before the save counts as done.
 void TFileIO::WriteWholeFile(const std::string& fileName, const std::string& text) {
     const auto fail = [&fileName](const std::string& reason) {
         throw EInOutError("Cannot write file " + fileName + ": " + reason);
     };
-    fs::path target(fileName);
+    const fs::path target = FollowLinks(fs::path(fileName));
+    struct stat old {};
+    const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    // A write-protected file is not replaced behind the user's back although the folder would allow
+    // it; a file no one may write is refused to the administrator too.
+    if (replacing) {
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) fail(Reason(errno));
+        if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) fail(Reason(EACCES));
+    }
+
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const std::string prefix =
+        TemporaryPrefix(target.filename().string(), nameMax > 0 ? static_cast<std::size_t>(nameMax) : 255);
+    char unique[UniqueDigits + 1];
+    std::snprintf(unique, sizeof unique, "%08x", static_cast<unsigned>(std::random_device{}()));
+    const fs::path temp = folder / (prefix + unique + TemporarySuffix);
+
+    int fd;
+    do {
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    replacing ? 0600 : 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) fail(Reason(errno));
+    {
+        TDescriptor file(fd);
+        const auto discard = [&](int error) {
+            ::close(file.fd);
+            file.fd = -1;
+            ::unlink(temp.c_str());
+            fail(Reason(error));
+        };
+        if (replacing) {
+            // The owner and group stay where the system allows it; the permission bits always do.
+            [[maybe_unused]] const int owned = ::fchown(fd, old.st_uid, old.st_gid);
+            if (::fchmod(fd, old.st_mode & 07777) != 0) discard(errno);
+        }
+        errno = 0;
+        if (!WriteAll(fd, text)) discard(errno != 0 ? errno : EIO);
+        if (::fsync(fd) != 0) discard(errno);
+        file.fd = -1;
+        if (::close(fd) != 0) {
+            const int error = errno;
+            ::unlink(temp.c_str());
+            fail(Reason(error));
+        }
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        fail(Reason(error));
+    }
+
+    // The rename reaches the disk with the folder. A folder that cannot be opened or flushed (some
+    // file systems do not flush folders) leaves that to the system.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        const TDescriptor folderFile(dir);
+        if (::fsync(dir) != 0 && errno != EINVAL && errno != ENOTSUP && errno != EROFS) fail(Reason(errno));
+    }
+
+    // What earlier saves of this file left behind when they were killed.
     std::error_code ec;
-    if (fs::is_symlink(target, ec)) {
-        auto real = fs::canonical(target, ec);
-        if (!ec) target = std::move(real);
-    }
-    fs::path temp = target;
-    temp += ".~" + std::to_string(std::random_device{}()) + ".tmp";
-
-    errno = 0;
-    std::FILE* raw = std::fopen(temp.string().c_str(), "wb");
-    if (raw == nullptr) fail(Reason(errno));
-    TFilePtr file(raw);
-    errno = 0;
-    const bool written =
-        std::fwrite(text.data(), 1, text.size(), file.get()) == text.size() && std::fflush(file.get()) == 0;
-    const int writeError = errno;
-    const bool closed = std::fclose(file.release()) == 0;
-    const int closeError = errno;
-    if (!written || !closed) {
-        fs::remove(temp, ec);
-        fail(Reason(!written ? writeError : closeError));
-    }
-
-    // Keep the permissions of the file being replaced.
-    const auto old = fs::status(target, ec);
-    if (!ec && fs::is_regular_file(old)) fs::permissions(temp, old.permissions(), ec);
-
-    fs::rename(temp, target, ec);
-    if (ec) {
+    for (fs::directory_iterator it(folder, ec), last; !ec && it != last; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
         std::error_code ignored;
-        fs::remove(temp, ignored);
-        fail(ec.message());
+        if (IsTemporaryOf(name, prefix) && it->symlink_status(ignored).type() == fs::file_type::regular)
+            fs::remove(it->path(), ignored);
     }
 }
 

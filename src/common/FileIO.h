@@ -9,18 +9,29 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace dravik {
+
+// The kinds of file the system reads; each has its own size limit (TFileIO::MaxFileSize).
+enum class TFileKind { Configuration, Code, Data, Functionality, Microcode, Project, Other };
 
 class TFileIO {
 public:
     void SetFileName(const std::string& name);
     const std::string& FileName() const { return fileName_; }
 
-    // Reading. OpenRead loads the whole file and positions at the first line. Reading while no file is
-    // open for reading raises EInOutError.
-    void OpenRead();
+    // The largest file of a kind that is read: what the largest legitimate file of that kind can
+    // reach, with room to spare. Other is the largest of them all.
+    static std::size_t MaxFileSize(TFileKind kind);
+    // The words naming a kind in messages ("configuration file").
+    static const char* KindName(TFileKind kind);
+
+    // Reading. OpenRead loads the whole file (ReadWholeFile) and positions at the first line. Reading
+    // while no file is open for reading raises EInOutError.
+    void OpenRead(TFileKind kind = TFileKind::Other);
     bool AtEof() const;               // no line left to read
     bool ReadLine(std::string& line); // the next line; false at the end of the file
     // Search from the current position for a line containing key (case-insensitive substring); a pass
@@ -45,10 +56,28 @@ public:
     // Ends reading, or commits the written text (temporary file, then rename). Throws EInOutError.
     void Close();
 
+    // Reads a whole file without ever waiting for it: only a regular file is opened (without
+    // blocking, O_NONBLOCK) and read; a folder, device or pipe, a file larger than the kind's limit,
+    // and a file whose reading would have to wait (as some special files that claim to be regular do)
+    // raise EInOutError naming the file.
+    static std::string ReadWholeFile(const std::string& fileName, TFileKind kind);
+    // The reading loop of ReadWholeFile over a descriptor opened without blocking: reads to the end,
+    // refusing to wait for data and to go beyond the kind's limit.
+    static std::string ReadAvailable(int fd, const std::string& fileName, TFileKind kind);
+
     // Writes the bytes as the whole file the way Close commits a text: into a temporary file in the
-    // same folder, renamed over the old file, whose permissions it keeps. A failure leaves the old
-    // file intact and raises EInOutError ("Cannot write file " + name + ": " + reason).
+    // same folder, flushed to the disk and renamed over the old file, whose permission bits it keeps;
+    // then the folder is flushed too. A write-protected file is refused ("Permission denied"), as an
+    // editor refuses it; a symbolic link is followed and its target written, the link kept. The
+    // temporary name fits the file system's name limit and follows one pattern per target
+    // (TemporaryPrefix, hexadecimal digits, ".tmp"), so a successful save also removes what a save
+    // killed before it left behind. A failure leaves the old file intact and raises EInOutError
+    // ("Cannot write file " + name + ": " + reason).
     static void WriteWholeFile(const std::string& fileName, const std::string& bytes);
+    // The start of the temporary names of saves of a file named leafName in a folder whose names
+    // hold at most nameMax bytes: leafName and ".~", or, when that leaves too little room, a shortened
+    // leafName with a hash of the whole name.
+    static std::string TemporaryPrefix(const std::string& leafName, std::size_t nameMax);
 
     // Names stored in project files: relative to baseDir (the project file's folder; empty means the
     // current folder), with "\" as separator as in files written on other systems: a file in baseDir
@@ -61,14 +90,23 @@ public:
 
 private:
     std::pair<std::size_t, std::size_t> NextLine(); // [start, end) of the next line; moves past it
-    bool FindFrom(const std::string& upperKey, std::string& line);
+    bool FindNear(const std::string& upperKey, std::size_t lines, bool& passEnded, std::string& line);
+    bool FindIndexed(const std::string& upperKey, std::string& line);
+    const std::vector<std::size_t>& LinesHolding(const std::string& upperKey);
+    void TakeLineAt(std::size_t start, std::string& line);
     void RequireReading() const;
 
     std::string fileName_;
     std::string text_;            // content of the file being read, up to a Ctrl-Z
     std::size_t pos_ = 0;         // start of the next line in text_
     std::size_t lastContent_ = 0; // one past the last character that is not blank or control
-    std::string out_;             // text being written
+    std::size_t lastLine_ = 0;    // start of the last line a search pass looks at (the one holding
+                                  // the character before lastContent_)
+    // The key index: for each upper-case key looked up far from the current position, the starts of
+    // the lines holding it, in file order; built once per key and file, from upperText_.
+    std::unordered_map<std::string, std::vector<std::size_t>> keyLines_;
+    std::string upperText_; // text_ in upper case, made for the first indexed key
+    std::string out_;       // text being written
     bool reading_ = false, writing_ = false;
 };
 

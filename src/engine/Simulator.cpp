@@ -99,14 +99,19 @@ void TSimulator::Run(std::int32_t count) {
     ctx_.Status = 0;
     ReadBreakpointValues();
     CommitInstructionEdit();
+    // Time never goes beyond what the cycle counter holds: a run that would stops at the limit.
+    const std::int64_t room = std::int64_t{MaxCycle} - ctx_.Cycle;
+    const std::int32_t steps = static_cast<std::int32_t>(std::min<std::int64_t>(std::max(count, 1), room));
     if (count <= 1) {
-        Step();
-        CheckBreakpoints();
+        if (steps > 0) {
+            Step();
+            CheckBreakpoints();
+        }
     } else {
         TRunScope scope(*this, count, false);
         // The progress report costs a decrement and a branch per cycle.
         std::int32_t countdown = progressInterval_;
-        for (std::int32_t i = 0; i < count; ++i) {
+        for (std::int32_t i = 0; i < steps; ++i) {
             Step();
             CheckBreakpoints();
             UpdateDisplay();
@@ -121,6 +126,8 @@ void TSimulator::Run(std::int32_t count) {
     UpdateDisplay();
     ShowClock();
     if (ctx_.Status != 0) ReportStatus(ctx_.Status);
+    if (steps < std::max(count, 1) && ctx_.Cycle == MaxCycle)
+        ui_.ShowMessageBox(CycleLimitText, "Error", TMsgIcon::Warning, TMsgButtons::Ok);
 }
 
 void TSimulator::Rewind(std::int32_t count) {

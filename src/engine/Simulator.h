@@ -56,6 +56,11 @@ public:
     // Cycles between two progress reports of a multi-cycle run: a millisecond or two of simulated time,
     // so that a stop is noticed at once and the report costs nothing measurable.
     static constexpr std::int32_t DefaultProgressInterval = 4096;
+    // The last time the cycle counter holds. A run stops there with this message; rewinding and a reset
+    // still work.
+    static constexpr std::int32_t MaxCycle = 2147483647;
+    static constexpr const char* CycleLimitText =
+        "The cycle counter has reached its limit of 2147483647 cycles: the run stops here";
 
     TSimulator(TTrackBuffer& history, TUserInterface& ui, bool stabilityCheck);
     ~TSimulator() override = default;

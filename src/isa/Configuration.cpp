@@ -71,6 +71,12 @@ bool SameName(const std::string& a, const std::string& b) {
     return true;
 }
 
+std::string NameKey(std::string name) {
+    for (char& c : name)
+        c = Upper(c);
+    return name;
+}
+
 void TConfiguration::SetDefaults() {
     *this = TConfiguration();
 }
@@ -338,7 +344,7 @@ void TConfiguration::SaveToFile(TFileIO& io, const std::string& fileName) {
 
 bool TConfiguration::LoadFromFile(TFileIO& io, const std::string& fileName) {
     io.SetFileName(fileName);
-    io.OpenRead();
+    io.OpenRead(TFileKind::Configuration);
     bool corrupt = false;
     TConfiguration read;
     read.ReadFrom(io, corrupt);

@@ -32,6 +32,8 @@ struct TInstruction {
 std::string LeadingName(const std::string& text);
 // Names typed by the user are compared without regard to letter case.
 bool SameName(const std::string& a, const std::string& b);
+// The name in upper case: two names are the same name exactly when their keys are equal.
+std::string NameKey(std::string name);
 
 // The warning shown when a configuration file did not read cleanly.
 inline constexpr const char* ConfigurationCorruptText = "File Format Corrupt; configuration may be incorrect";

@@ -3,10 +3,16 @@
 // disassembler. Labels are kept in insertion order; names are compared without regard to case; an
 // address carries at most one label. A counter makes the names of generated labels ("label1",
 // "label2", ...); it only grows, so a generated name is never reused within a run.
+//
+// Every row of the instruction memory view looks its label up, and every PC-relative word looks up or
+// generates the label of its target, so lookups by address and by name go through hash maps: showing
+// or saving a whole code memory costs time in proportion to its size.
 #include <cstddef>
 #include <cstdint>
+#include <list>
+#include <map>
 #include <string>
-#include <vector>
+#include <unordered_map>
 
 namespace dravik {
 
@@ -27,9 +33,9 @@ public:
 class TLabels {
 public:
     // Removes every label; the counter of generated names keeps its value.
-    void Clear() { labels_.clear(); }
+    void Clear();
     // The name of the label at the address; empty when there is none.
-    std::string NameAt(std::int32_t address) const;
+    const std::string& NameAt(std::int32_t address) const;
     // The address of the first label (in insertion order) whose name matches; -1 when none.
     std::int32_t AddressOf(const std::string& name) const;
     // Appends the label unless a label has the same name or the same address; returns whether it did.
@@ -47,13 +53,25 @@ public:
     void SetView(TLabelView* view) { view_ = view; }
 
     std::size_t Count() const { return labels_.size(); }
-    const TLab& Label(std::size_t index) const { return labels_.at(index); }
+    // The label at the index in insertion order; walks the table, for listings and tests.
+    const TLab& Label(std::size_t index) const;
 
 private:
-    std::vector<TLab>::iterator FindAddress(std::int32_t address);
-    std::vector<TLab>::const_iterator FindAddress(std::int32_t address) const;
+    struct TEntry {
+        TLab Label;
+        std::uint64_t Order; // insertion order: a rename keeps it
+    };
+    using TEntries = std::list<TEntry>;
 
-    std::vector<TLab> labels_;
+    void Append(std::int32_t address, const std::string& name);
+    void Unname(const TEntry& entry);
+
+    TEntries labels_;                                                // in insertion order
+    std::unordered_map<std::int32_t, TEntries::iterator> byAddress_; // every label
+    // Name keys (NameKey) to the labels of that name, in insertion order: a duplicate name can only
+    // come from SetLabel, so almost every key holds one label.
+    std::unordered_map<std::string, std::map<std::uint64_t, std::int32_t>> byName_;
+    std::uint64_t order_ = 0;
     std::uint32_t counter_ = 0;
     TLabelView* view_ = nullptr;
 };

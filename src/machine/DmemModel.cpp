@@ -45,13 +45,11 @@ TLane LaneOf(std::uint32_t address, int size) {
     }
 }
 
-// Stores an element straight into the array (the address lies inside it), without check or message.
-void StoreElement(TMemoryInterface& memory, std::uint32_t address, std::uint32_t value, int size) {
-    const int index = static_cast<int>(address / 4u);
+// Stores an element into the words of a data file being read (the address lies inside them).
+void StoreElement(std::vector<std::uint32_t>& words, std::uint32_t address, std::uint32_t value, int size) {
+    std::uint32_t& word = words[address / 4u];
     const TLane lane = LaneOf(address, size);
-    auto word = static_cast<std::uint32_t>(memory.Word(index));
     word = (word & ~(lane.Mask << lane.Shift)) | ((value & lane.Mask) << lane.Shift);
-    memory.SetWord(index, static_cast<TValue>(word));
 }
 
 std::string Trimmed(const std::string& text) {
@@ -433,13 +431,13 @@ void TDmemModel::WriteContent(const std::string& fileName) {
 // The content lines: an address, ":" and elements, each written at the address, which then advances by
 // the element size. A bad address, a missing ":" or a character that cannot begin an element marks the
 // file corrupt and ends reading; the lines before stand.
-void TDmemModel::ReadContent(TFileIO& io, bool& corrupt) {
+void TDmemModel::ReadContent(TFileIO& io, TDataFile& file) const {
     std::string line;
     if (!io.FindLine(ContentSection, line)) {
-        corrupt = true;
+        file.Corrupt = true;
         return;
     }
-    const auto unit = static_cast<std::uint32_t>(Unit());
+    const auto unit = 1u << static_cast<unsigned>(file.Size);
     const auto size = static_cast<std::uint32_t>(MemorySize());
     while (io.ReadLine(line)) {
         std::size_t cursor = 0;
@@ -449,14 +447,14 @@ void TDmemModel::ReadContent(TFileIO& io, bool& corrupt) {
 
         std::uint32_t address = 0;
         try {
-            address = static_cast<std::uint32_t>(TextToValue(ReadWord(line, cursor), base_, SizeWord));
+            address = static_cast<std::uint32_t>(TextToValue(ReadWord(line, cursor), file.Base, SizeWord));
         } catch (const EConvertError&) {
-            corrupt = true;
+            file.Corrupt = true;
             return;
         }
         SkipSpaces(line, cursor);
         if (address >= size || (address & (unit - 1u)) != 0 || AtEnd(line, cursor) || line[cursor] != ':') {
-            corrupt = true;
+            file.Corrupt = true;
             return;
         }
         ++cursor;
@@ -465,54 +463,67 @@ void TDmemModel::ReadContent(TFileIO& io, bool& corrupt) {
             if (AtEnd(line, cursor)) break;
             std::uint32_t value = 0;
             const char c = line[cursor];
-            if (base_ == BaseHex) {
+            if (file.Base == BaseHex) {
                 const std::string element = ReadWord(line, cursor);
                 if (element.empty()) {
-                    corrupt = true;
+                    file.Corrupt = true;
                     return;
                 }
-                value = static_cast<std::uint32_t>(TextToValue(element, BaseHex, size_));
+                value = static_cast<std::uint32_t>(TextToValue(element, BaseHex, file.Size));
             } else {
                 const bool signedDigit =
                     (c == '-' || c == '+') && cursor + 1 < line.size() && IsDigit(line[cursor + 1]);
                 if (!IsDigit(c) && !signedDigit) {
-                    corrupt = true;
+                    file.Corrupt = true;
                     return;
                 }
                 value = static_cast<std::uint32_t>(ReadNumber(line, cursor));
             }
-            StoreElement(memory_, address, value, size_);
+            StoreElement(file.Words, address, value, file.Size);
             address += unit;
         }
     }
 }
 
-void TDmemModel::LoadData(const std::string& fileName) {
+TDmemModel::TDataFile TDmemModel::ReadDataFile(const std::string& fileName) const {
     io_.SetFileName(fileName);
-    io_.OpenRead();
-    ClearMemory();
-    file_.SetName(DefaultFileName);
-
-    bool corrupt = false;
+    io_.OpenRead(TFileKind::Data);
+    TDataFile file;
+    file.FileName = fileName;
     const auto setting = [&](const char* key) {
-        const std::int32_t value = io_.ReadInteger(key, corrupt);
-        if (value < 0 || value > 2) corrupt = true;
+        const std::int32_t value = io_.ReadInteger(key, file.Corrupt);
+        if (value < 0 || value > 2) file.Corrupt = true;
         return static_cast<int>(std::clamp<std::int32_t>(value, 0, 2));
     };
-    size_ = setting("Size");
-    base_ = setting("Base");
-    Layout();
-    ReadContent(io_, corrupt);
+    file.Size = setting("Size");
+    file.Base = setting("Base");
+    file.Words.assign(static_cast<std::size_t>(MemorySize() / 4), 0);
+    ReadContent(io_, file);
     io_.Close();
+    return file;
+}
+
+void TDmemModel::UseDataFile(const TDataFile& file) {
+    const std::int32_t words =
+        std::min<std::int32_t>(MemorySize() / 4, static_cast<std::int32_t>(file.Words.size()));
+    for (std::int32_t i = 0; i < words; ++i)
+        memory_.SetWord(i, static_cast<TValue>(file.Words[static_cast<std::size_t>(i)]));
+    size_ = file.Size;
+    base_ = file.Base;
+    Layout();
     {
         TOwnChange own(*this);
         memory_.AllChanged();
     }
-    file_.SetName(fileName);
+    file_.SetName(file.FileName);
     if (view_ != nullptr) view_->TitleChanged();
     if (project_ != nullptr) project_->ComponentFileChanged();
     SetModifiedOff();
-    if (corrupt) file_.WarnCorrupt();
+    if (file.Corrupt) file_.WarnCorrupt();
+}
+
+void TDmemModel::LoadData(const std::string& fileName) {
+    UseDataFile(ReadDataFile(fileName));
 }
 
 } // namespace dravik

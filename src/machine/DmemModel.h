@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Memory.h"
 #include "machine/ImemModel.h"
@@ -135,8 +136,21 @@ public:
 
     // ----- operations for the projects -----
     void NewData();
-    // Reads a data file without asking. A file that cannot be read raises EInOutError and changes
-    // nothing; a corrupt one is reported once, what was read stands and the rest of memory is zero.
+    // A data file read in full but not yet in memory: the element size and base of its header and the
+    // words of the whole data memory (zero where the file gives nothing).
+    struct TDataFile {
+        std::string FileName;
+        int Size = 0, Base = 0;
+        std::vector<std::uint32_t> Words;
+        bool Corrupt = false;
+    };
+    // Reads a data file without asking and without changing the window or memory; a file that cannot be
+    // read raises EInOutError. UseDataFile then puts it in memory as the current file, which cannot
+    // fail; a corrupt one is reported once. A project reads every file before it uses any.
+    TDataFile ReadDataFile(const std::string& fileName) const;
+    void UseDataFile(const TDataFile& file);
+    // Both at once. A file that cannot be read raises EInOutError and changes nothing; a corrupt one is
+    // reported once, what was read stands and the rest of memory is zero.
     void LoadData(const std::string& fileName);
     // Writes under the current name, or asks for one first when untitled. False only when the data is
     // still marked modified afterwards. A failed write raises EInOutError and leaves the old file.
@@ -169,7 +183,7 @@ private:
 
     void Layout();
     void ClearMemory();
-    void ReadContent(TFileIO& io, bool& corrupt);
+    void ReadContent(TFileIO& io, TDataFile& file) const;
     void NotifyRows(int first, int last);
     void NotifySelection();
     void SetModifiedOff();

@@ -715,48 +715,60 @@ void TImemModel::SplitLine(const std::string& line, std::string& label, std::str
     }
 }
 
-void TImemModel::ReadLines(TFileIO& io, bool& corrupt) {
+void TImemModel::ReadLines(TFileIO& io, TCodeFile& file) const {
     std::string line;
     if (!io.FindLine(Section, line)) {
-        corrupt = true;
+        file.Corrupt = true;
         return;
     }
     std::string label, text;
-    int row = 0;
-    while (row <= LastRow() && io.ReadLine(line)) {
+    while (static_cast<int>(file.Rows.size()) < RowCount() && io.ReadLine(line)) {
         std::size_t cursor = 0;
         SkipSpaces(line, cursor);
         if (AtEnd(line, cursor)) break;
         if (line[cursor] == ';') continue;
         SplitLine(line, label, text);
-        EnterLabel(row, label);
-        texts_[static_cast<std::size_t>(row)] = std::move(text);
-        NotifyRows(row, row);
-        ++row;
+        file.Rows.emplace_back(std::move(label), std::move(text));
     }
 }
 
-void TImemModel::LoadCode(const std::string& fileName) {
+TImemModel::TCodeFile TImemModel::ReadCodeFile(const std::string& fileName) const {
     io_.SetFileName(fileName);
-    io_.OpenRead();
-    bool corrupt = false;
+    io_.OpenRead(TFileKind::Code);
+    TCodeFile file;
+    file.FileName = fileName;
+    ReadLines(io_, file);
+    io_.Close();
+    return file;
+}
+
+void TImemModel::UseCodeFile(const TCodeFile& file) {
     {
         TBatch batch(*this);
         ClearMemory();
         labelEdit_.reset();
         instructionEdited_ = false;
         ShowAll();
-        ReadLines(io_, corrupt);
-        io_.Close();
+        const int rows = std::min(RowCount(), static_cast<int>(file.Rows.size()));
+        for (int row = 0; row < rows; ++row) {
+            const auto& [label, text] = file.Rows[static_cast<std::size_t>(row)];
+            EnterLabel(row, label);
+            texts_[static_cast<std::size_t>(row)] = text;
+            NotifyRows(row, row);
+        }
         AssembleAll();
         TOwnChange own(*this);
         memory_.AllChanged();
     }
-    file_.SetName(fileName);
+    file_.SetName(file.FileName);
     if (view_ != nullptr) view_->TitleChanged();
     if (project_ != nullptr) project_->ComponentFileChanged();
     if (file_.SetModified(false) && view_ != nullptr) view_->ModifiedChanged();
-    if (corrupt) file_.WarnCorrupt();
+    if (file.Corrupt) file_.WarnCorrupt();
+}
+
+void TImemModel::LoadCode(const std::string& fileName) {
+    UseCodeFile(ReadCodeFile(fileName));
 }
 
 void TImemModel::WriteContent(const std::string& fileName) {

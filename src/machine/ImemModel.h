@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/ClipBoardBuffer.h"
@@ -282,8 +283,20 @@ public:
 
     // ----- operations for the kernel and the projects -----
     void NewCode();
-    // Reads a code file without asking. A file that cannot be read raises EInOutError and changes
-    // nothing; a corrupt one is reported once and what was read stands.
+    // A code file read in full but not yet in use: the label and the instruction text of each row of
+    // the code range, from the first row on.
+    struct TCodeFile {
+        std::string FileName;
+        std::vector<std::pair<std::string, std::string>> Rows;
+        bool Corrupt = false;
+    };
+    // Reads a code file without asking and without changing the window or memory; a file that cannot
+    // be read raises EInOutError. UseCodeFile then assembles it into memory as the current file, which
+    // cannot fail; a corrupt one is reported once. A project reads every file before it uses any.
+    TCodeFile ReadCodeFile(const std::string& fileName) const;
+    void UseCodeFile(const TCodeFile& file);
+    // Both at once. A file that cannot be read raises EInOutError and changes nothing; a corrupt one is
+    // reported once and what was read stands.
     void LoadCode(const std::string& fileName);
     // Writes under the current name, or asks for one first when untitled. False only when the code is
     // still marked modified afterwards. A failed write raises EInOutError and leaves the old file.
@@ -329,7 +342,7 @@ private:
     void MoveCurrent(int row, int column);
     void SetMessage(std::string message);
     void ClearMemory();
-    void ReadLines(TFileIO& io, bool& corrupt);
+    void ReadLines(TFileIO& io, TCodeFile& file) const;
     void SplitLine(const std::string& line, std::string& label, std::string& text) const;
 
     void NotifyRows(int first, int last);

@@ -126,11 +126,11 @@ bool TProjectBase::OpenWithDialog(const std::string& title, const std::string& f
     return true;
 }
 
-std::string TProjectBase::ResolvedName(const std::string& stored, const std::string& untitled) const {
-    for (const std::string& folder : searchFolders_)
-        if (const std::string found = TFileIO::ResolveFileName(stored, folder); fs::exists(found))
-            return found;
-    const std::string full = TFileIO::ResolveFileName(stored, FolderOf(fileName_));
+std::string TProjectBase::ResolvedName(const std::string& stored, const std::string& untitled,
+                                       const std::string& folder) const {
+    for (const std::string& first : searchFolders_)
+        if (const std::string found = TFileIO::ResolveFileName(stored, first); fs::exists(found)) return found;
+    const std::string full = TFileIO::ResolveFileName(stored, folder);
     // A component that was never named has no file: it starts empty.
     if (stored == untitled && !fs::exists(full)) return std::string();
     return full;
@@ -140,36 +140,52 @@ void TProjectBase::Open(const std::string& fileName) {
     TFileIO& io = sim_.Program().FileIO();
     bool corrupt = false;
     io.SetFileName(fileName);
-    io.OpenRead();
+    io.OpenRead(TFileKind::Project);
     const std::string control = io.ReadString(kind_.ControlKey, corrupt);
     const std::string code = io.ReadString("InstructionMemory", corrupt);
     const std::string data = io.ReadString("DataMemory", corrupt);
     const std::int32_t accessTime = io.ReadInteger("MemoryAccessTime", corrupt);
-    ReadExtraKeys(io, corrupt);
+    const std::function<void()> useExtraKeys = ReadExtraKeys(io, corrupt);
     io.Close();
+
+    // Every component file is read before anything changes: one that cannot be read raises its error
+    // here and the open project stays exactly as it was.
+    TDmemModel& dataModel = sim_.DmemModel();
+    TImemModel& codeModel = sim_.ImemModel();
+    std::optional<TDmemModel::TDataFile> dataFile;
+    std::optional<TImemModel::TCodeFile> codeFile;
+    std::function<void()> useControl;
+    if (!corrupt) {
+        const std::string folder = FolderOf(fileName);
+        const std::string dataName = ResolvedName(data, TDmemModel::DefaultFileName, folder);
+        const std::string codeName = ResolvedName(code, TImemModel::DefaultFileName, folder);
+        const std::string controlName = ResolvedName(control, "Untitled." + ControlExtension(), folder);
+        if (!dataName.empty()) dataFile = dataModel.ReadDataFile(dataName);
+        if (!codeName.empty()) codeFile = codeModel.ReadCodeFile(codeName);
+        if (controlName.empty())
+            useControl = [this] { NewControl(); };
+        else
+            useControl = ReadControl(controlName);
+    }
 
     accessTime_ = std::clamp(accessTime, 1, 9);
     ApplyAccessTime(accessTime_);
+    if (useExtraKeys) useExtraKeys();
     SetFileName(fileName);
     if (corrupt) {
         UI().ShowMessageBox(kind_.CorruptText, "Warning", TMsgIcon::Information, TMsgButtons::Ok);
     } else {
-        const std::string dataName = ResolvedName(data, TDmemModel::DefaultFileName);
-        const std::string codeName = ResolvedName(code, TImemModel::DefaultFileName);
-        const std::string controlName = ResolvedName(control, "Untitled." + ControlExtension());
-        if (dataName.empty())
-            sim_.DmemModel().NewData();
+        if (dataFile)
+            dataModel.UseDataFile(*dataFile);
         else
-            sim_.DmemModel().LoadData(dataName);
-        if (codeName.empty())
-            sim_.ImemModel().NewCode();
+            dataModel.NewData();
+        if (codeFile)
+            codeModel.UseCodeFile(*codeFile);
         else
-            sim_.ImemModel().LoadCode(codeName);
-        if (controlName.empty())
-            NewControl();
-        else
-            LoadControl(controlName);
+            codeModel.NewCode();
+        useControl();
     }
+    modified_ = false; // also when the reset below raises an error
     Reset();
     modified_ = false;
     Changed();
@@ -178,16 +194,25 @@ void TProjectBase::Open(const std::string& fileName) {
 std::optional<TProjectBase::TSaveNames> TProjectBase::ChooseSaveNames(bool askProjectName) {
     TSaveNames names;
     // Cancelling any dialog stops the whole save before a file is written: a project never names a
-    // component file that was not written with it.
-    auto data = sim_.DmemModel().SaveDataName();
-    if (!data) return std::nullopt;
-    names.Data = *data;
-    auto code = sim_.ImemModel().SaveCodeName();
-    if (!code) return std::nullopt;
-    names.Code = *code;
-    auto control = ControlSaveName();
-    if (!control) return std::nullopt;
-    names.Control = *control;
+    // component file that was not written with it. A component with a name and no unsaved changes is
+    // not written again: its file may hold more than the window shows (comments, lines that did not
+    // assemble, lines beyond the code range).
+    TDmemModel& data = sim_.DmemModel();
+    data.CommitEdit();
+    if (data.Modified() || data.DataFileName() == TDmemModel::DefaultFileName) {
+        names.Data = data.SaveDataName();
+        if (!names.Data) return std::nullopt;
+    }
+    TImemModel& code = sim_.ImemModel();
+    code.CommitEdit();
+    if (code.Modified() || code.CodeFileName() == TImemModel::DefaultFileName) {
+        names.Code = code.SaveCodeName();
+        if (!names.Code) return std::nullopt;
+    }
+    if (ControlModified() || ControlFileName() == "Untitled." + ControlExtension()) {
+        names.Control = ControlSaveName();
+        if (!names.Control) return std::nullopt;
+    }
     names.Project = fileName_;
     if (askProjectName) {
         TFileDialog dialog{kind_.SaveTitle, kind_.Filter, kind_.Extension, fileName_, false, true};
@@ -201,9 +226,9 @@ std::optional<TProjectBase::TSaveNames> TProjectBase::ChooseSaveNames(bool askPr
 bool TProjectBase::SaveUnder(bool askProjectName) {
     const auto names = ChooseSaveNames(askProjectName);
     if (!names) return false;
-    sim_.DmemModel().WriteData(names->Data);
-    sim_.ImemModel().WriteCode(names->Code);
-    WriteControl(names->Control);
+    if (names->Data) sim_.DmemModel().WriteData(*names->Data);
+    if (names->Code) sim_.ImemModel().WriteCode(*names->Code);
+    if (names->Control) WriteControl(*names->Control);
     WriteProject(names->Project);
     return true;
 }

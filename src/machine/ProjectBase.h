@@ -5,6 +5,7 @@
 // open, save, save as, confirm-and-save, trace file, access time, title); each machine supplies its
 // control component and its own keys.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -69,8 +70,10 @@ public:
     // File > Open Example...: the same, with the dialog titled "Open Example" in the examples folder
     // (the dialog's own choice when the folder is empty).
     bool OpenExampleCommand(const std::string& examplesFolder);
-    // Reads a project file; component files are resolved against the project file's folder. Raises
-    // EInOutError when the project file cannot be read.
+    // Reads a project file; component files are resolved against the project file's folder. All or
+    // nothing: the project file and every component file it names are read in full before anything
+    // changes, so a file that cannot be read raises EInOutError and leaves the project as it was
+    // (name, settings, files, contents and modified states).
     void Open(const std::string& fileName);
     // Folders in which Open looks for each component file first, in order, before the project file's
     // own folder (a graded folder, then the check file's). None by default.
@@ -105,12 +108,17 @@ protected:
     virtual std::string ControlExtension() const = 0; // "pfu" or "mco"
 
     virtual void NewControl() = 0;
-    virtual void LoadControl(const std::string& fileName) = 0;
+    // Reads the control file in full without using it (a file that cannot be read raises
+    // EInOutError); the action returned puts it in use and cannot fail.
+    virtual std::function<void()> ReadControl(const std::string& fileName) = 0;
+    // Whether the control has unsaved changes, the cell being edited committed first.
+    virtual bool ControlModified() = 0;
     virtual std::optional<std::string> ControlSaveName() = 0;
     virtual void WriteControl(const std::string& fileName) = 0;
-    // The machine's own keys after MemoryAccessTime, and the settings they carry.
+    // The machine's own keys after MemoryAccessTime, and the settings they carry: read, then applied
+    // by the action returned once the whole project was read.
     virtual void WriteExtraKeys(TFileIO& /*io*/) {}
-    virtual void ReadExtraKeys(TFileIO& /*io*/, bool& /*corrupt*/) {}
+    virtual std::function<void()> ReadExtraKeys(TFileIO& /*io*/, bool& /*corrupt*/) { return {}; }
     virtual void ApplyAccessTime(std::int32_t cycles) = 0;
 
     TUserInterface& UI();
@@ -118,18 +126,22 @@ protected:
 
 private:
     bool OpenWithDialog(const std::string& title, const std::string& folder);
-    // The names a project save writes under, every one chosen before anything is written.
+    // The names a project save writes under, every one chosen before anything is written; no name for a
+    // component file that is already saved.
     struct TSaveNames {
-        std::string Data, Code, Control, Project;
+        std::optional<std::string> Data, Code, Control;
+        std::string Project;
     };
-    // The data memory, the instruction memory and the control in this order, each under its current
-    // name or the one its Save As dialog gives while it is untitled, then the project's own name when
-    // asked for; nullopt as soon as one dialog is cancelled.
+    // The data memory, the instruction memory and the control in this order: nothing for one that has
+    // a name and no unsaved changes (its file stays as it is), else its current name or the one its
+    // Save As dialog gives while it is untitled; then the project's own name when asked for. Nullopt as
+    // soon as one dialog is cancelled.
     std::optional<TSaveNames> ChooseSaveNames(bool askProjectName);
     bool SaveUnder(bool askProjectName);
     void SetFileName(const std::string& name);
     std::string StoredName(const std::string& component) const;
-    std::string ResolvedName(const std::string& stored, const std::string& untitled) const;
+    std::string ResolvedName(const std::string& stored, const std::string& untitled,
+                             const std::string& folder) const;
 
     TArchSimulator& sim_;
     TKind kind_;

@@ -331,17 +331,14 @@ std::string TMicroCode::FieldText(int row, int field) const {
         if (value < 0) return "RR";
         const auto v = static_cast<std::uint32_t>(value);
         const auto mode = [v](int s) { return (v >> (10 * s + 8)) & 3u; };
-        int slot = regs::SlotW;
-        std::string text = "W";
-        if (mode(regs::SlotA) != 0) {
-            slot = regs::SlotA;
-            text = "RA";
-        } else if (mode(regs::SlotB) != 0) {
-            slot = regs::SlotB;
-            text = "RB";
-        }
-        text += mode(slot) == regs::ModeFormal ? "F" : "A";
-        return text + std::to_string((v >> (10 * slot)) & 0xFFu);
+        // The text is built once from its parts: g++ 12 at -O3 takes a reassigned short string for one
+        // with an unset character and warns.
+        const int slot = mode(regs::SlotA) != 0   ? regs::SlotA
+                         : mode(regs::SlotB) != 0 ? regs::SlotB
+                                                  : regs::SlotW;
+        const char* port = slot == regs::SlotA ? "RA" : slot == regs::SlotB ? "RB" : "W";
+        return port + std::string(mode(slot) == regs::ModeFormal ? "F" : "A") +
+               std::to_string((v >> (10 * slot)) & 0xFFu);
     }
     const auto& list = lists_[static_cast<std::size_t>(field)];
     return value >= 0 && static_cast<std::size_t>(value) < list.size() ? list[static_cast<std::size_t>(value)]
@@ -546,23 +543,44 @@ void TMicroCode::ReadJumpTableSection(bool& corrupt) {
     }
 }
 
-bool TMicroCode::LoadFromFile(const std::string& fileName) {
+TMicroCode::TFile TMicroCode::ReadFile(const std::string& fileName) const {
     fileIO_.SetFileName(fileName);
-    fileIO_.OpenRead();
-    ClearContent();
-    bool corrupt = false;
-    ReadMicrocodeSection(corrupt);
-    ReadJumpTableSection(corrupt);
+    fileIO_.OpenRead(TFileKind::Microcode);
+    std::shared_ptr<TMicroCode> content(new TMicroCode(*this));
+    content->changeHandler_ = nullptr;
+    content->ClearContent();
+    TFile file;
+    file.FileName = fileName;
+    content->ReadMicrocodeSection(file.Corrupt);
+    content->ReadJumpTableSection(file.Corrupt);
     fileIO_.Close();
-    fileName_ = fileName;
+    file.Content = std::move(content);
+    return file;
+}
+
+bool TMicroCode::UseFile(const TFile& file) {
+    const TMicroCode& content = *file.Content;
+    stored_ = content.stored_;
+    decoded_ = content.decoded_;
+    cells_ = content.cells_;
+    jumpCells_ = content.jumpCells_;
+    jumpEntries_ = content.jumpEntries_;
+    ++revision_;
+    assembler_ = TMicroAssembler{};
+    assembled_ = false;
+    fileName_ = file.FileName;
     changed_ = false;
-    if (corrupt) {
+    if (file.Corrupt) {
         userInterface_.ShowMessageBox(MicroCodeCorruptText, "Warning", TMsgIcon::Information,
                                       TMsgButtons::Ok);
         return true;
     }
     Assemble();
     return false;
+}
+
+bool TMicroCode::LoadFromFile(const std::string& fileName) {
+    return UseFile(ReadFile(fileName));
 }
 
 } // namespace dravik

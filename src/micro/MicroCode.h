@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,7 +92,6 @@ public:
 
     TMicroCode(const TConfiguration& configuration, const TEncoding& encoding, const TUnravel& unravel,
                TFileIO& fileIO, TUserInterface& userInterface);
-    TMicroCode(const TMicroCode&) = delete;
     TMicroCode& operator=(const TMicroCode&) = delete;
 
     // ------------------------------------------------------------------------------------------------
@@ -200,9 +200,21 @@ public:
     // Writes the ".mco" file; the name becomes the file name and no unsaved changes remain. A failed
     // write raises EInOutError and leaves both as they were.
     void SaveToFile(const std::string& fileName);
-    // Reads a ".mco" file into the cleared microcode. A corrupt file is used as far as it was read,
-    // reported in a "Warning" box and left unassembled (true returned); a sound one is assembled, and
-    // its label errors reported. A file that cannot be read raises EInOutError before anything changes.
+    // A ".mco" file read in full but not yet in use: its rows and jump-table cells, read under this
+    // microcode's configuration.
+    struct TFile {
+        std::string FileName;
+        bool Corrupt = false;
+        std::shared_ptr<const TMicroCode> Content;
+    };
+    // Reads a ".mco" file without changing this microcode; a file that cannot be read raises
+    // EInOutError. UseFile then makes it the microcode and the current file, which cannot fail: a
+    // corrupt file is used as far as it was read, reported in a "Warning" box and left unassembled
+    // (true returned); a sound one is assembled, and its label errors reported. A project reads every
+    // file before it uses any.
+    TFile ReadFile(const std::string& fileName) const;
+    bool UseFile(const TFile& file);
+    // Both at once: a file that cannot be read raises EInOutError before anything changes.
     bool LoadFromFile(const std::string& fileName);
 
     const std::string& FileName() const { return fileName_; }
@@ -219,6 +231,9 @@ public:
 
 private:
     friend class TMicroAssembler;
+
+    // The copy that a file is read into: the same configuration, nothing shared.
+    TMicroCode(const TMicroCode&) = default;
 
     using TCells = std::array<std::string, ColumnCount>; // index 0 unused
 

@@ -1,5 +1,7 @@
 #include "micro/MicroProject.h"
 
+#include <memory>
+
 #include "micro/MSimulator.h"
 #include "micro/MicroAssembler.h"
 #include "micro/MicroCode.h"
@@ -51,10 +53,18 @@ void TMicroProject::NewControl() {
     editor_.Code().Clear();
 }
 
-void TMicroProject::LoadControl(const std::string& fileName) {
+std::function<void()> TMicroProject::ReadControl(const std::string& fileName) {
+    auto file = std::make_shared<const TMicroCode::TFile>(editor_.Code().ReadFile(fileName));
+    return [this, file] {
+        editor_.CommitCurrentCell();
+        editor_.HideValueList();
+        editor_.Code().UseFile(*file);
+    };
+}
+
+bool TMicroProject::ControlModified() {
     editor_.CommitCurrentCell();
-    editor_.HideValueList();
-    editor_.Code().LoadFromFile(fileName);
+    return editor_.Code().Changed();
 }
 
 std::optional<std::string> TMicroProject::ControlSaveName() {

@@ -40,7 +40,8 @@ protected:
     std::string ControlFileName() const override;
     std::string ControlExtension() const override { return "mco"; }
     void NewControl() override;
-    void LoadControl(const std::string& fileName) override;
+    std::function<void()> ReadControl(const std::string& fileName) override;
+    bool ControlModified() override;
     std::optional<std::string> ControlSaveName() override;
     void WriteControl(const std::string& fileName) override;
     void ApplyAccessTime(std::int32_t cycles) override;

@@ -170,17 +170,27 @@ void TPipeCode::UpdateRow(int opcode) {
                        static_cast<std::uint32_t>(row.Function[UnitMemory]) << 24;
 }
 
-void TPipeCode::ClearTable() {
-    for (auto& row : cells_)
+void TPipeCode::ClearCells(TCells& cells) const {
+    for (auto& row : cells)
         row.fill(0);
-    if (blind_) {
-        for (int opcode = 0; opcode < opcodes_; ++opcode) {
-            Store(opcode, PipeColAFormal, BlindValue(opcode, PipeColAFormal));
-            Store(opcode, PipeColBFormal, BlindValue(opcode, PipeColBFormal));
-        }
+    if (!blind_) return;
+    for (int opcode = 0; opcode < opcodes_; ++opcode) {
+        auto& row = cells[static_cast<std::size_t>(opcode)];
+        row[PipeColAFormal] = static_cast<std::uint8_t>(BlindValue(opcode, PipeColAFormal));
+        row[PipeColBFormal] = static_cast<std::uint8_t>(BlindValue(opcode, PipeColBFormal));
     }
+}
+
+void TPipeCode::SetCells(const TCells& cells) {
+    cells_ = cells;
     for (int opcode = 0; opcode < MaxOpcodes; ++opcode)
         UpdateRow(opcode);
+}
+
+void TPipeCode::ClearTable() {
+    TCells cells;
+    ClearCells(cells);
+    SetCells(cells);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -209,20 +219,31 @@ void TPipeCode::NewFunctionality() {
     Replaced();
 }
 
-void TPipeCode::LoadFunctionality(const std::string& fileName) {
+TPipeCode::TFunctionalityFile TPipeCode::ReadFunctionalityFile(const std::string& fileName) const {
     io_.SetFileName(fileName);
-    io_.OpenRead(); // a file that cannot be read leaves the table as it was
-    ClearTable();
-    const bool corrupt = ReadFile();
+    io_.OpenRead(TFileKind::Functionality); // a file that cannot be read leaves the table as it was
+    TFunctionalityFile file;
+    file.FileName = fileName;
+    ClearCells(file.Cells);
+    file.Corrupt = ReadFile(file.Cells);
     io_.Close();
-    fileName_ = fileName;
+    return file;
+}
+
+void TPipeCode::UseFunctionalityFile(const TFunctionalityFile& file) {
+    SetCells(file.Cells);
+    fileName_ = file.FileName;
     modified_ = false;
     Replaced();
-    if (corrupt)
+    if (file.Corrupt)
         ui_.ShowMessageBox(FunctionalityCorruptText, "Warning", TMsgIcon::Information, TMsgButtons::Ok);
 }
 
-bool TPipeCode::ReadFile() {
+void TPipeCode::LoadFunctionality(const std::string& fileName) {
+    UseFunctionalityFile(ReadFunctionalityFile(fileName));
+}
+
+bool TPipeCode::ReadFile(TCells& cells) const {
     std::string line;
     if (!io_.FindLine(SectionHeader, line)) return true;
     bool corrupt = false;
@@ -232,23 +253,24 @@ bool TPipeCode::ReadFile() {
         if (!AtEnd(line, cursor) && line[cursor] == ';') continue;
         const int opcode = encoding_.FindOpcode(ReadWord(line, cursor));
         if (!InTable(opcode)) return true;
-        ReadLineCells(opcode, line, cursor, corrupt);
+        ReadLineCells(cells[static_cast<std::size_t>(opcode)], opcode, line, cursor, corrupt);
     }
     return corrupt;
 }
 
-void TPipeCode::ReadLineCells(int opcode, const std::string& line, std::size_t cursor, bool& corrupt) {
+void TPipeCode::ReadLineCells(std::array<std::uint8_t, NumberOfColumns>& row, int opcode,
+                              const std::string& line, std::size_t cursor, bool& corrupt) const {
     for (int column = PipeColAFormal; column < NumberOfColumns; ++column) {
         SkipField(line, cursor);
+        int index = 0;
         if (!IsEditable(column)) {
-            Store(opcode, column, BlindValue(opcode, column));
-            continue;
+            index = BlindValue(opcode, column);
+        } else {
+            index = Lookup(column, ReadField(line, cursor));
+            if (index < 0) corrupt = true;
         }
-        const int index = Lookup(column, ReadField(line, cursor));
-        if (index < 0) corrupt = true;
-        Store(opcode, column, std::max(index, 0));
+        row[static_cast<std::size_t>(column)] = static_cast<std::uint8_t>(std::max(index, 0));
     }
-    UpdateRow(opcode);
 }
 
 void TPipeCode::WriteFile(const std::string& fileName) {

@@ -122,8 +122,21 @@ public:
 
     // Every cell empty, then the blind-reading values; file "Untitled.pfu", not modified.
     void NewFunctionality();
-    // Loads without asking. A file that cannot be read raises EInOutError and leaves the table as it
-    // was; a file that does not read cleanly is used as far as it was read and reported once.
+    // The stored indexes of every cell, by opcode and column.
+    using TCells = std::array<std::array<std::uint8_t, NumberOfColumns>, MaxOpcodes>;
+    // A functionality file read in full but not yet in use.
+    struct TFunctionalityFile {
+        std::string FileName;
+        TCells Cells{};
+        bool Corrupt = false;
+    };
+    // Reads a functionality file without asking and without changing the table; a file that cannot be
+    // read raises EInOutError. UseFunctionalityFile then makes it the table and the current file, which
+    // cannot fail; a corrupt one is reported once. A project reads every file before it uses any.
+    TFunctionalityFile ReadFunctionalityFile(const std::string& fileName) const;
+    void UseFunctionalityFile(const TFunctionalityFile& file);
+    // Both at once. A file that cannot be read raises EInOutError and leaves the table as it was; a
+    // file that does not read cleanly is used as far as it was read and reported once.
     void LoadFunctionality(const std::string& fileName);
     // Saves under the current name, or through Save As while the table is untitled. False only when the
     // table is still modified afterwards. A failed write raises EInOutError.
@@ -193,13 +206,16 @@ private:
     void Store(int opcode, int column, int index); // no checks, no notification
     void UpdateRow(int opcode);
     int Lookup(int column, const std::string& text) const; // -1 when not in the list
+    void ClearCells(TCells& cells) const;                  // every cell empty, then the blind-reading values
+    void SetCells(const TCells& cells);
     void ClearTable();
     void MarkModified();
     void Replaced();
     void WriteFile(const std::string& fileName);
     std::optional<std::string> AskSaveName(); // "Save Pipeline Functionality"
-    bool ReadFile();                          // returns the corrupt flag
-    void ReadLineCells(int opcode, const std::string& line, std::size_t cursor, bool& corrupt);
+    bool ReadFile(TCells& cells) const;             // returns the corrupt flag
+    void ReadLineCells(std::array<std::uint8_t, NumberOfColumns>& row, int opcode, const std::string& line,
+                       std::size_t cursor, bool& corrupt) const;
     void OpenList(int column);
 
     const TEncoding& encoding_;
@@ -214,7 +230,7 @@ private:
     bool memoryWordOnly_;
     std::array<std::vector<std::string>, NumberOfColumns> lists_;
 
-    std::array<std::array<std::uint8_t, NumberOfColumns>, MaxOpcodes> cells_{};
+    TCells cells_{};
     std::array<TRowControl, MaxOpcodes + 1> rows_{};
 
     std::string fileName_ = DefaultFileName;

@@ -1,5 +1,7 @@
 #include "pipe/PipeProject.h"
 
+#include <memory>
+
 #include "common/FileIO.h"
 #include "pipe/PSimulator.h"
 
@@ -73,12 +75,19 @@ void TPipeProject::WriteExtraKeys(TFileIO& io) {
     io.WriteInteger("DelaySlot", psim_.DelaySlots());
 }
 
-void TPipeProject::ReadExtraKeys(TFileIO& io, bool& corrupt) {
+std::function<void()> TPipeProject::ReadExtraKeys(TFileIO& io, bool& corrupt) {
     // Applied as read, also from a corrupt file; the caller clears the modified state afterwards.
     const bool forwarding = io.ReadBoolean("Forwarding", corrupt);
     const std::int32_t slots = io.ReadInteger("DelaySlot", corrupt);
-    SetForwarding(forwarding);
-    SetDelaySlots(slots);
+    return [this, forwarding, slots] {
+        SetForwarding(forwarding);
+        SetDelaySlots(slots);
+    };
+}
+
+std::function<void()> TPipeProject::ReadControl(const std::string& fileName) {
+    auto file = std::make_shared<const TPipeCode::TFunctionalityFile>(code_.ReadFunctionalityFile(fileName));
+    return [this, file] { code_.UseFunctionalityFile(*file); };
 }
 
 void TPipeProject::ApplyAccessTime(std::int32_t cycles) {

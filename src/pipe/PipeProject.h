@@ -51,11 +51,12 @@ protected:
     std::string ControlFileName() const override { return code_.FunctionalityFileName(); }
     std::string ControlExtension() const override { return "pfu"; }
     void NewControl() override { code_.NewFunctionality(); }
-    void LoadControl(const std::string& fileName) override { code_.LoadFunctionality(fileName); }
+    std::function<void()> ReadControl(const std::string& fileName) override;
+    bool ControlModified() override { return code_.Modified(); }
     std::optional<std::string> ControlSaveName() override { return code_.SaveName(); }
     void WriteControl(const std::string& fileName) override { code_.WriteFunctionality(fileName); }
     void WriteExtraKeys(TFileIO& io) override;
-    void ReadExtraKeys(TFileIO& io, bool& corrupt) override;
+    std::function<void()> ReadExtraKeys(TFileIO& io, bool& corrupt) override;
     void ApplyAccessTime(std::int32_t cycles) override;
 
 private:

@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace dravik {
 namespace {
@@ -249,6 +251,187 @@ TEST_F(FileIOTest, HugeSingleLine) {
     EXPECT_EQ(io.ReadInteger("KEY", corrupt), 5);
     EXPECT_EQ(io.ReadInteger("b", corrupt), 0);
     EXPECT_TRUE(corrupt);
+}
+
+TEST_F(FileIOTest, KeysFarFromThePositionAreFoundAsTheLineByLineSearchFindsThem) {
+    std::string bytes = "[A]\r\nAlpha=1\r\n";
+    for (int i = 0; i < 40; ++i)
+        bytes += "filler  " + std::to_string(i) + "\r\n";
+    bytes += "Note=see Beta\r\nBeta=2\r\nGamma=3\r\n\r\n   \r\n";
+    Open(bytes);
+    bool corrupt = false;
+    std::string line;
+    EXPECT_EQ(io.ReadInteger("Beta", corrupt), 0); // the first line holding the key is the note
+    EXPECT_EQ(io.ReadInteger("Beta", corrupt), 2);
+    EXPECT_EQ(io.ReadInteger("Alpha", corrupt), 1); // behind the position: found on the second pass
+    EXPECT_EQ(io.ReadInteger("gamma", corrupt), 3);
+    EXPECT_EQ(io.ReadInteger("Alpha", corrupt), 1);
+    ASSERT_TRUE(io.FindLine("FILLER  39", line));
+    EXPECT_EQ(line, "filler  39");
+    ASSERT_TRUE(io.ReadLine(line));
+    EXPECT_EQ(line, "Note=see Beta");
+    ASSERT_TRUE(io.FindLine("filler  3", line)); // the next line holding it, past the end and round
+    EXPECT_EQ(line, "filler  3");
+    ASSERT_TRUE(io.FindLine("filler  3", line));
+    EXPECT_EQ(line, "filler  30");
+    EXPECT_FALSE(corrupt);
+    // The blank lines after the last content are not searched.
+    EXPECT_FALSE(io.FindLine("   ", line));
+    EXPECT_TRUE(io.AtEof());
+    ASSERT_TRUE(io.FindLine("", line)); // an empty key matches the first line looked at
+    EXPECT_EQ(line, "[A]");
+    EXPECT_EQ(io.ReadInteger("Delta", corrupt), 0);
+    EXPECT_TRUE(corrupt);
+    io.Close();
+
+    // The next file brings its own index.
+    Open("Beta=7\r\n");
+    corrupt = false;
+    EXPECT_EQ(io.ReadInteger("Beta", corrupt), 7);
+    EXPECT_FALSE(io.FindLine("Gamma", line));
+}
+
+TEST_F(FileIOTest, EachKindOfFileHasItsSizeLimit) {
+    const std::vector<std::pair<TFileKind, std::size_t>> limits = {
+        {TFileKind::Configuration, 596}, {TFileKind::Code, 8256},      {TFileKind::Data, 1088},
+        {TFileKind::Functionality, 320}, {TFileKind::Microcode, 1344}, {TFileKind::Project, 96},
+        {TFileKind::Other, 8256},
+    };
+    for (const auto& [kind, kib] : limits) {
+        ASSERT_EQ(TFileIO::MaxFileSize(kind), kib * 1024) << TFileIO::KindName(kind);
+        std::string bytes = "Key=5\r\n";
+        bytes.resize(kib * 1024, ';');
+        io.SetFileName(dir.Write("limit", bytes));
+        io.OpenRead(kind);
+        bool corrupt = false;
+        EXPECT_EQ(io.ReadInteger("Key", corrupt), 5);
+        io.Close();
+
+        const std::string name = dir.Write("over", bytes + ";");
+        io.SetFileName(name);
+        try {
+            io.OpenRead(kind);
+            FAIL() << "no error for " << TFileIO::KindName(kind);
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot read file " + name + ": file too large (a " +
+                                                 TFileIO::KindName(kind) + " holds at most " +
+                                                 std::to_string(kib) + " KiB)");
+        }
+        EXPECT_THROW(io.ReadLine(bytes), EInOutError); // nothing left open
+    }
+    EXPECT_STREQ(TFileIO::KindName(TFileKind::Configuration), "configuration file");
+}
+
+TEST(FileReadTest, AReadThatWouldWaitIsRefusedAtOnce) {
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
+    // A writer that keeps the pipe open and writes nothing, as a kernel log with no new message.
+    try {
+        TFileIO::ReadAvailable(ends[0], "/proc/kmsg", TFileKind::Project);
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot read file /proc/kmsg: reading it would wait for data");
+    }
+    ASSERT_EQ(::write(ends[1], "abc", 3), 3);
+    ::close(ends[1]);
+    EXPECT_EQ(TFileIO::ReadAvailable(ends[0], "p", TFileKind::Project), "abc");
+    ::close(ends[0]);
+}
+
+TEST_F(FileIOTest, AWriteProtectedFileIsNotReplaced) {
+    const std::string file = dir.Write("locked.dcf", "old");
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    try {
+        TFileIO::WriteWholeFile(file, "new");
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot write file " + file + ": Permission denied");
+    }
+    EXPECT_EQ(TTempDir::Read(file), "old");
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0444));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileIOTest, ASaveKeepsThePermissionBits) {
+    for (const unsigned mode : {0600u, 0640u, 0604u, 0755u, 0200u}) {
+        const std::string file = dir.Write("kept.dcf", "old");
+        ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+        TFileIO::WriteWholeFile(file, "new");
+        EXPECT_EQ(fs::status(file).permissions(), fs::perms(mode)) << std::oct << mode;
+        ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+        EXPECT_EQ(TTempDir::Read(file), "new");
+    }
+}
+
+TEST_F(FileIOTest, ASaveThroughASymbolicLinkWritesItsTargetAndKeepsTheLink) {
+    fs::create_directory(dir.Path() / "real");
+    const std::string target = dir.Write("real/a.dcf", "old");
+    fs::create_symlink("real/a.dcf", dir.Path() / "link.dcf");
+    fs::create_symlink("link.dcf", dir.Path() / "chain.dcf");
+    fs::create_symlink("real/new.dcf", dir.Path() / "dangling.dcf");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"link.dcf", "real/a.dcf"}, {"chain.dcf", "real/a.dcf"}, {"dangling.dcf", "real/new.dcf"}};
+    for (const auto& [link, written] : cases) {
+        TFileIO::WriteWholeFile(dir.File(link), "through " + link);
+        EXPECT_TRUE(fs::is_symlink(dir.Path() / link)) << link;
+        EXPECT_EQ(TTempDir::Read(dir.File(written)), "through " + link);
+    }
+    EXPECT_EQ(fs::read_symlink(dir.Path() / "chain.dcf"), fs::path("link.dcf"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path() / "real"), fs::directory_iterator()), 2);
+}
+
+TEST_F(FileIOTest, ASaveRemovesWhatAKilledSaveOfTheSameFileLeft) {
+    const std::vector<std::string> leftovers = {"x.dcf.~0badf00d.tmp", "x.dcf.~1234567890.tmp"};
+    const std::vector<std::string> others = {"x.dcf.~notes.tmp", "y.dcf.~0badf00d.tmp", "x.dcf.bak",
+                                             "x.dcf.~.tmp", "ax.dcf.~0badf00d.tmp"};
+    for (const auto& name : leftovers)
+        dir.Write(name, "half a save");
+    for (const auto& name : others)
+        dir.Write(name, "keep");
+    const std::string file = dir.File("x.dcf");
+    TFileIO::WriteWholeFile(file, "whole");
+    EXPECT_EQ(TTempDir::Read(file), "whole");
+    for (const auto& name : leftovers)
+        EXPECT_FALSE(fs::exists(dir.Path() / name)) << name;
+    for (const auto& name : others)
+        EXPECT_EQ(TTempDir::Read(dir.File(name)), "keep") << name;
+}
+
+TEST_F(FileIOTest, AFileWithALongNameThatOpensAlsoSaves) {
+    for (const std::size_t length : {200u, 241u, 242u, 250u, 255u}) {
+        const std::string leaf = std::string(length - 4, 'n') + ".dcf";
+        const std::string file = dir.Write(leaf, "Key=1\r\n");
+        io.SetFileName(file);
+        io.OpenRead(TFileKind::Configuration);
+        io.Close();
+        const std::string leftover = TFileIO::TemporaryPrefix(leaf, 255) + "0badf00d.tmp";
+        ASSERT_LE(leftover.size(), 255u);
+        dir.Write(leftover, "half a save");
+        io.OpenWrite();
+        io.WriteInteger("Key", 2);
+        io.Close();
+        EXPECT_EQ(TTempDir::Read(file), "Key=2\r\n") << length;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1) << length;
+        fs::remove(file);
+    }
+}
+
+TEST(FileNameTest, TemporaryNamesFitTheNameLimit) {
+    EXPECT_EQ(TFileIO::TemporaryPrefix("a.dcf", 255), "a.dcf.~");
+    EXPECT_EQ(TFileIO::TemporaryPrefix(std::string(241, 'n'), 255), std::string(241, 'n') + ".~");
+    const std::string longA = std::string(250, 'n') + "a", longB = std::string(250, 'n') + "b";
+    const std::string prefixA = TFileIO::TemporaryPrefix(longA, 255);
+    EXPECT_EQ(prefixA.size() + 8 + 4, 255u); // the unique digits and ".tmp" follow
+    EXPECT_EQ(prefixA.rfind(std::string(224, 'n') + "~", 0), 0u);
+    EXPECT_NE(prefixA, TFileIO::TemporaryPrefix(longB, 255));
+    EXPECT_EQ(prefixA, TFileIO::TemporaryPrefix(longA, 255));
+    // A name is not cut inside a UTF-8 character.
+    std::string accents = "a"; // the 224 bytes kept would end inside the 112th accent
+    for (int i = 0; i < 125; ++i)
+        accents += "\xC3\xA9";
+    const std::string cut = TFileIO::TemporaryPrefix(accents, 255);
+    EXPECT_EQ(cut.rfind(accents.substr(0, 223) + "~", 0), 0u);
+    EXPECT_EQ(cut.size(), 223u + 17 + 2);
 }
 
 TEST(LineCursorTest, ReadWordStopsAtTheFirstCharacterThatIsNotALetterOrDigit) {

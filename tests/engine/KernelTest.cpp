@@ -185,6 +185,33 @@ TEST_F(Kernel, SetTimeRunsOrRewindsTheDifference) {
     EXPECT_EQ(m.updates, updates);
 }
 
+TEST_F(Kernel, ARunStopsAtTheLastTimeTheCounterHolds) {
+    // As if the machine had run that long: the counter is set and the history starts there.
+    const std::int32_t start = TSimulator::MaxCycle - 3;
+    m.Context().Cycle = start;
+    history.Clear(start);
+    m.Run(10);
+    EXPECT_EQ(m.Cycle(), TSimulator::MaxCycle);
+    EXPECT_EQ(m.acc.Value(), 3);
+    EXPECT_EQ(m.HighestCycle(), TSimulator::MaxCycle);
+    EXPECT_EQ(listener.clock.back(), TSimulator::MaxCycle);
+    EXPECT_TRUE(m.Context().Display);
+    ASSERT_EQ(ui.MessageTexts(), std::vector<std::string>{TSimulator::CycleLimitText});
+    EXPECT_EQ(ui.Messages[0].Title, "Error");
+    // A single clock at the limit moves nothing and says so again.
+    m.ClockCommand();
+    EXPECT_EQ(m.Cycle(), TSimulator::MaxCycle);
+    EXPECT_EQ(m.acc.Value(), 3);
+    EXPECT_EQ(ui.Messages.size(), 2u);
+    // Rewinding still works, and a run that ends exactly at the limit is no error.
+    m.SetTime(start + 1);
+    EXPECT_EQ(m.acc.Value(), 1);
+    m.SetTime(TSimulator::MaxCycle);
+    EXPECT_EQ(m.Cycle(), TSimulator::MaxCycle);
+    EXPECT_EQ(m.acc.Value(), 3);
+    EXPECT_EQ(ui.Messages.size(), 2u);
+}
+
 TEST_F(Kernel, ComponentErrorInARunRestoresTheDisplay) {
     m.failAt = 4;
     EXPECT_EQ(ErrorOf([&] { m.Run(10); }), "component failure");

@@ -50,6 +50,23 @@ TEST(Labels, SetLabelRenamesOrAppendsAndReportsADuplicate) {
     EXPECT_EQ(labels.Count(), 1u);
 }
 
+TEST(Labels, ARenameKeepsThePlaceAndFreesTheOldNameARemovalFreesBoth) {
+    TLabels labels;
+    labels.SetLabel(0x10, "first");
+    labels.SetLabel(0x20, "second");
+    labels.SetLabel(0x10, "renamed");
+    EXPECT_EQ(labels.AddressOf("first"), -1);
+    EXPECT_EQ(labels.Label(0).Name, "renamed"); // still the first label
+    EXPECT_TRUE(labels.Add(0x30, "FIRST"));
+
+    labels.Remove(0x20);
+    EXPECT_EQ(labels.NameAt(0x20), "");
+    EXPECT_TRUE(labels.Add(0x20, "Second"));
+    ASSERT_EQ(labels.Count(), 3u);
+    EXPECT_EQ(labels.Label(2).Name, "Second"); // added again: now the last
+    EXPECT_EQ(labels.Label(1).Address, 0x30);
+}
+
 TEST(Labels, GeneratedNamesSkipTakenOnesAndContinueAfterClear) {
     TLabels labels;
     TRecordingView view;

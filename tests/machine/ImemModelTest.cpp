@@ -455,5 +455,66 @@ TEST_F(ImemModelTest, CommittingAnUntouchedRowNeverRewritesItsWord) {
     EXPECT_EQ(Word(0), 0x00222800u);
 }
 
+// A mixed program: typed labels (one named like a generated one, one renamed to a taken name), jumps
+// forward, backward, to a typed label, out of the code range and to an unaligned target, stores by
+// the machine, rows inserted and deleted. The listing and the label table in insertion order are the
+// ones this window has always given.
+TEST_F(ImemModelTest, MixedProgramListsItsRowsAndLabelsAsAlways) {
+    model->SetCodeRange(0, 0x3C);
+    Type(0, TImemModel::LabelColumn, "start");
+    Type(9, TImemModel::LabelColumn, "Label2");
+    Type(6, TImemModel::LabelColumn, "loop");
+    const char* lines[] = {"add R1,R2,R5", "j 0x30", "j 0x0C",  "lw R3,-4(R4)", "j loop",
+                           "j 0x400",      "j 0x1E", "j start", "nop",          "j 0x24"};
+    for (int row = 0; row < 10; ++row)
+        Type(row, TImemModel::InstructionColumn, lines[row]);
+    memory.Write(0x38, 0x0BFFFFF0, SizeWord); // a jump back to 0x2C, stored by the machine
+    memory.WordChanged(0x38);
+    Type(6, TImemModel::LabelColumn, "START");
+    model->SetInsertMode(true);
+    model->SelectCell(2, TImemModel::InstructionColumn);
+    model->KeyEnter();
+    model->SetSelection({4, 1, 4, 2});
+    model->Delete();
+    model->SetBase(BaseSDec);
+
+    std::string listing;
+    for (int row = 0; row < model->RowCount(); ++row)
+        listing += Line(model->FileLine(row));
+    const TLabels& labels = program.Labels();
+    for (std::size_t i = 0; i < labels.Count(); ++i)
+        listing += Line(labels.Label(i).Name + " " + std::to_string(labels.Label(i).Address));
+    listing += Line("start " + std::to_string(labels.AddressOf("start")));
+    const char* expected[] = {
+        "0000: 00222800 | start      | add R1,R2,R5",
+        "0004: 08000028 |            | j   label1",
+        "0008: 08000004 |            | j   label5",
+        "000C: FC000000 |            | nop ",
+        "0010: 8C83FFFC | label5     | lw  R3,-4(R4)",
+        "0014: 080003E8 |            | j   0x400",
+        "0018: 08000002 | START      | j   0x1E",
+        "001C: 0BFFFFE0 |            | j   start",
+        "0020: FC000000 |            | nop ",
+        "0024: 0BFFFFFC | Label2     | j   Label2",
+        "0028: 00000000 |            | add R0,R0,R0",
+        "002C: 00000000 | label4     | add R0,R0,R0",
+        "0030: 00000000 | label1     | add R0,R0,R0",
+        "0034: 00000000 |            | add R0,R0,R0",
+        "0038: 0BFFFFF0 |            | j   label4",
+        "003C: FC000000 |            | nop ",
+        "start 0",
+        "START 24",
+        "Label2 36",
+        "label4 44",
+        "label1 48",
+        "label5 16",
+        "start 0",
+    };
+    std::string text;
+    for (const char* line : expected)
+        text += Line(line);
+    EXPECT_EQ(listing, text);
+}
+
 } // namespace
 } // namespace dravik

@@ -44,7 +44,10 @@ protected:
     std::string ControlFileName() const override { return control; }
     std::string ControlExtension() const override { return "ctl"; }
     void NewControl() override { control = "Untitled.ctl"; }
-    void LoadControl(const std::string& name) override { loadedControl = control = name; }
+    std::function<void()> ReadControl(const std::string& name) override {
+        return [this, name] { loadedControl = control = name; };
+    }
+    bool ControlModified() override { return controlModified; }
     std::optional<std::string> ControlSaveName() override {
         if (control != "Untitled.ctl") return control;
         return UI().SaveDialog({"Save Control", "", "ctl", control, false, true});
@@ -156,8 +159,12 @@ TEST_F(Project, ACancelledComponentDialogStopsTheSaveBeforeAnythingIsWritten) {
     EXPECT_EQ(ReadAll(Path("p.tpr")), "[Test Project]\r\nControl=p.ctl\r\nInstructionMemory=c.cod\r\n"
                                       "DataMemory=d.dat\r\nMemoryAccessTime=3\r\n");
     EXPECT_TRUE(std::filesystem::exists(Path("d.dat")));
-    // Saved again under its names: no dialog.
+    // Saved again under its names: no dialog, and only a component with unsaved changes is written.
     project.MarkModified();
+    EXPECT_TRUE(project.SaveProject());
+    EXPECT_EQ(ui.Dialogs.size(), 4u);
+    EXPECT_EQ(project.controlWrites, 1);
+    project.controlModified = true;
     EXPECT_TRUE(project.SaveProject());
     EXPECT_EQ(ui.Dialogs.size(), 4u);
     EXPECT_EQ(project.controlWrites, 2);

@@ -1,6 +1,8 @@
 #include "micro/MicroProject.h"
 #include "MicroFixture.h"
+#include "common/Errors.h"
 #include "common/TempDir.h"
+#include "machine/DmemModel.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -122,6 +124,70 @@ TEST_F(MicroProjectTest, OpenLoadsTheComponentsFromTheProjectFolder) {
     EXPECT_EQ(other.Word(0), word);
     EXPECT_EQ(other.Sim->Memory().AccessTime(), 2);
     EXPECT_FALSE(opened.Modified());
+}
+
+TEST_F(MicroProjectTest, AProjectWithAFileThatCannotBeReadLeavesTheOpenProjectAsItWas) {
+    // A good project whose code and microcode files hold comments the windows do not show.
+    m.LoadProgram({"addi r1, r0, 7"});
+    const TValue word = m.Word(0);
+    m.Microcode({"0000 |start |ADD   |A     |B     |C     |"});
+    AnswerSaveDialogs();
+    ASSERT_TRUE(project->SaveProject());
+    const std::string projectBytes = TTempDir::Read(dir.File("proj/p.mpr"));
+    const std::string codeBytes = TTempDir::Read(dir.File("proj/c.cod")) + "; kept\r\n";
+    const std::string microBytes = "; kept\r\n" + TTempDir::Read(dir.File("proj/m.mco"));
+    dir.Write("proj/c.cod", codeBytes);
+    dir.Write("proj/m.mco", microBytes);
+    project->Open(dir.File("proj/p.mpr"));
+
+    // Edited outside the code area.
+    TDmemModel& data = m.Sim->DmemModel();
+    int row = 0, column = 1;
+    while (data.CellAddress(row, column) != 0x200)
+        if (++column > data.ElementColumns()) column = 1, ++row;
+    data.KeyTyped();
+    data.SetCellText(row, column, "77");
+    data.CommitEdit();
+    ASSERT_TRUE(project->Modified());
+    const TValue dataWord = m.Word(0x200);
+
+    // Another project whose data and code files read well but whose microcode file is missing.
+    dir.Write("proj/other.dat", "[Data Memory]\r\nSize=2\r\nBase=0\r\n\r\n[Data Memory Content]\r\n"
+                                "0200: 11111111\r\n");
+    dir.Write("proj/other.cod", "[Code Memory Content]\r\n       |           | addi r2, r0, 9\r\n");
+    const std::string other = dir.Write("proj/other.mpr", "[Microprogrammed Architecture Project]\r\n"
+                                                          "Microcode=gone.mco\r\n"
+                                                          "InstructionMemory=other.cod\r\n"
+                                                          "DataMemory=other.dat\r\n"
+                                                          "MemoryAccessTime=8\r\n");
+    try {
+        project->Open(other);
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& error) {
+        EXPECT_NE(std::string(error.what()).find("gone.mco"), std::string::npos) << error.what();
+    }
+    EXPECT_TRUE(m.UI.Messages.empty());
+    EXPECT_EQ(project->Title(), "Microprogrammed Architecture - p.mpr");
+    EXPECT_TRUE(project->Modified());
+    EXPECT_EQ(project->MemoryAccessTime(), 4);
+    EXPECT_EQ(m.Sim->Memory().AccessTime(), 4);
+    EXPECT_EQ(m.Word(0), word);
+    EXPECT_EQ(m.Word(0x200), dataWord);
+    EXPECT_TRUE(data.Modified());
+    EXPECT_FALSE(m.Sim->ImemModel().Modified());
+    EXPECT_TRUE(std::filesystem::equivalent(m.Sim->ImemModel().CodeFileName(), dir.File("proj/c.cod")));
+    EXPECT_TRUE(std::filesystem::equivalent(m.Code->FileName(), dir.File("proj/m.mco")));
+    EXPECT_EQ(m.Code->Cell(0, ColLabel), "start");
+
+    // Save Project writes the old project and the changed data file; the other files stay as they are.
+    EXPECT_TRUE(project->SaveProject());
+    EXPECT_TRUE(m.UI.Dialogs.size() == 4u);
+    EXPECT_EQ(TTempDir::Read(dir.File("proj/p.mpr")), projectBytes);
+    EXPECT_EQ(TTempDir::Read(dir.File("proj/c.cod")), codeBytes);
+    EXPECT_EQ(TTempDir::Read(dir.File("proj/m.mco")), microBytes);
+    project->NewProject();
+    project->Open(dir.File("proj/p.mpr"));
+    EXPECT_EQ(m.Word(0x200), dataWord);
 }
 
 TEST_F(MicroProjectTest, ACorruptProjectFileLoadsNothing) {

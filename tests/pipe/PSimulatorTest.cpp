@@ -387,4 +387,25 @@ TEST(PSimulatorTest, AStoppedRunEqualsARunOfTheCyclesDone) {
     EXPECT_TRUE(stopped.UI.Messages.empty());
 }
 
+TEST(PSimulatorCycleLimit, TheMachineRunsUpToTheCounterLimitAndRewindsFromIt) {
+    const std::vector<std::string> program = {"addi r1,r1,1", "addi r2,r1,2", "sw r2,0(r0)", "j 0"};
+    TPipeRig reference, rig;
+    reference.Load(program);
+    rig.Load(program);
+    // As if the machine had run that long: the counter is set and the history starts there.
+    const std::int32_t start = TSimulator::MaxCycle - 20;
+    rig.Sim->Context().Cycle = start;
+    rig.Sim->History().Clear(start);
+    rig.Sim->Run(100);
+    EXPECT_EQ(rig.Sim->Cycle(), TSimulator::MaxCycle);
+    EXPECT_EQ(rig.UI.MessageTexts(), std::vector<std::string>{TSimulator::CycleLimitText});
+    reference.Sim->Run(20);
+    EXPECT_EQ(rig.State(), reference.State());
+    rig.Sim->SetTime(start + 7);
+    reference.Sim->SetTime(7);
+    EXPECT_EQ(rig.State(), reference.State());
+    EXPECT_EQ(rig.Reg(1), reference.Reg(1));
+    EXPECT_GT(reference.Reg(1), 0);
+}
+
 } // namespace

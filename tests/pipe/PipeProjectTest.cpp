@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PipeFixture.h"
+#include "common/Errors.h"
 #include "common/TempDir.h"
 #include "machine/DmemModel.h"
 #include "pipe/PipeProject.h"
@@ -119,6 +120,107 @@ TEST_F(PipeProjectTest, CorruptProjectAppliesTheSettingsButLoadsNoComponent) {
     EXPECT_EQ(rig.Sim->MemoryAccessTime(), 4);
     EXPECT_EQ(project.Title(), "Pipelined Architecture - p.ppr");
     EXPECT_FALSE(project.Modified());
+}
+
+TEST_F(PipeProjectTest, AProjectWithAFileThatCannotBeReadLeavesTheOpenProjectAsItWas) {
+    // A good project, opened and then edited.
+    rig.Load({"addi r1,r0,7"});
+    project.SetDelaySlots(1);
+    AnswerSaveDialogs();
+    ASSERT_TRUE(project.SaveProject());
+    const std::string projectBytes = TTempDir::Read(dir.File("proj/p.ppr"));
+    project.Open(dir.File("proj/p.ppr"));
+    TDmemModel& data = rig.Sim->DmemModel();
+    data.KeyTyped();
+    data.SetCellText(0, 1, "77");
+    data.CommitEdit();
+    ASSERT_TRUE(project.Modified());
+    const TValue code = rig.Sim->InstructionMemory().Word(0);
+
+    // Another project whose code and table read well but whose data file is missing.
+    dir.Write("proj/other.cod", "[Code Memory Content]\r\n       |           | addi r2,r0,9\r\n");
+    dir.Write("proj/other.pfu", TTempDir::Read(dir.File("proj/f.pfu")));
+    const std::string other = dir.Write("proj/other.ppr", "[Pipelined Architecture Project]\r\n"
+                                                          "PipelineFunctionality=other.pfu\r\n"
+                                                          "InstructionMemory=other.cod\r\n"
+                                                          "DataMemory=gone.dat\r\n"
+                                                          "MemoryAccessTime=5\r\n"
+                                                          "Forwarding=no\r\n"
+                                                          "DelaySlot=2\r\n");
+    try {
+        project.Open(other);
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& error) {
+        EXPECT_NE(std::string(error.what()).find("gone.dat"), std::string::npos) << error.what();
+    }
+    EXPECT_TRUE(rig.UI.Messages.empty());
+    EXPECT_TRUE(std::filesystem::equivalent(project.FileName(), dir.File("proj/p.ppr")));
+    EXPECT_EQ(project.Title(), "Pipelined Architecture - p.ppr");
+    EXPECT_TRUE(project.Modified());
+    EXPECT_TRUE(project.Forwarding());
+    EXPECT_EQ(project.DelaySlots(), 1);
+    EXPECT_EQ(project.MemoryAccessTime(), 3);
+    EXPECT_EQ(rig.Sim->MemoryAccessTime(), 3);
+    EXPECT_TRUE(std::filesystem::equivalent(data.DataFileName(), dir.File("data/d.dat")));
+    EXPECT_TRUE(data.Modified());
+    EXPECT_EQ(rig.Sim->DataMemory().Word(0), 0x77);
+    EXPECT_TRUE(std::filesystem::equivalent(rig.Sim->ImemModel().CodeFileName(), dir.File("proj/c.cod")));
+    EXPECT_FALSE(rig.Sim->ImemModel().Modified());
+    EXPECT_EQ(rig.Sim->InstructionMemory().Word(0), code);
+    EXPECT_TRUE(std::filesystem::equivalent(rig.Code->FunctionalityFileName(), dir.File("proj/f.pfu")));
+
+    // Save Project writes the old project under its own names, with the edit.
+    EXPECT_TRUE(project.SaveProject());
+    EXPECT_EQ(TTempDir::Read(dir.File("proj/p.ppr")), projectBytes);
+    project.NewProject();
+    project.Open(dir.File("proj/p.ppr"));
+    EXPECT_EQ(rig.Sim->DataMemory().Word(0), 0x77);
+    EXPECT_EQ(rig.Sim->InstructionMemory().Word(0), code);
+}
+
+TEST_F(PipeProjectTest, SaveProjectLeavesComponentFilesWithoutChangesAsTheyAre) {
+    // A code file with a comment, a line that does not assemble and more lines than the code range,
+    // and a table file with a comment of its own.
+    std::string codeBytes = "[Code Memory Content]\r\n; a comment\r\n"
+                            "0000: 00000000 | start      | addi r1,r0,7\r\n"
+                            "0004: 00000000 |            | bogus r9\r\n";
+    for (int row = 0; row <= rig.Sim->ImemModel().RowCount(); ++row)
+        codeBytes += "           |            | add r1,r1,r1\r\n";
+    dir.Write("proj/c.cod", codeBytes);
+    rig.Code->WriteFunctionality(dir.File("proj/f.pfu"));
+    const std::string tableBytes = TTempDir::Read(dir.File("proj/f.pfu")) + "; kept\r\n";
+    dir.Write("proj/f.pfu", tableBytes);
+    rig.Sim->DmemModel().WriteData(dir.File("proj/d.dat"));
+    const std::string file = dir.Write("proj/p.ppr", "[Pipelined Architecture Project]\r\n"
+                                                     "PipelineFunctionality=f.pfu\r\n"
+                                                     "InstructionMemory=c.cod\r\n"
+                                                     "DataMemory=d.dat\r\n"
+                                                     "MemoryAccessTime=3\r\n"
+                                                     "Forwarding=yes\r\n"
+                                                     "DelaySlot=0\r\n");
+    project.Open(file);
+    ASSERT_EQ(rig.Sim->InstructionMemory().Word(1), 0); // the line that does not assemble
+
+    // Only the data memory changes: only its file is written, as its window's Save File writes it.
+    TDmemModel& data = rig.Sim->DmemModel();
+    data.KeyTyped();
+    data.SetCellText(0, 1, "12345678");
+    data.CommitEdit();
+    EXPECT_TRUE(project.SaveProject());
+    EXPECT_TRUE(rig.UI.Dialogs.empty());
+    EXPECT_EQ(TTempDir::Read(dir.File("proj/c.cod")), codeBytes);
+    EXPECT_EQ(TTempDir::Read(dir.File("proj/f.pfu")), tableBytes);
+    EXPECT_FALSE(data.Modified());
+    const std::string dataBytes = TTempDir::Read(dir.File("proj/d.dat"));
+    ASSERT_TRUE(data.SaveFile());
+    EXPECT_EQ(TTempDir::Read(dir.File("proj/d.dat")), dataBytes);
+    EXPECT_NE(dataBytes.find("12345678"), std::string::npos);
+
+    // A changed table is written again.
+    rig.Code->SetCell(OpAdd, PipeColAlu, AluIndex("SUB"));
+    EXPECT_TRUE(project.SaveProject());
+    EXPECT_EQ(TTempDir::Read(dir.File("proj/f.pfu")).find("; kept"), std::string::npos);
+    EXPECT_EQ(TTempDir::Read(dir.File("proj/c.cod")), codeBytes);
 }
 
 struct TSettingsCase {

@@ -21,11 +21,13 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -87,6 +89,32 @@ private slots:
         Key(Qt::Key_O);
         QCOMPARE(form_->windowTitle(), QStringLiteral("Pipelined Architecture - sum.ppr"));
         QVERIFY(!field->isVisible() || field->text().isEmpty());
+    }
+
+    void aProjectThatCannotBeOpenedLeavesTheOpenOneAsItWas() {
+        ui_.DialogAnswers.push_back(std::string(DRAVIK_SOURCE_DIR "/examples/sum.ppr"));
+        Key(Qt::Key_O);
+        form_->DelaySlotAction(1)->trigger();
+        QVERIFY(form_->SaveProjectAction()->isEnabled());
+        QTemporaryDir dir;
+        QFile other(dir.filePath(QStringLiteral("other.ppr")));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("[Pipelined Architecture Project]\r\nPipelineFunctionality=x.pfu\r\n"
+                    "InstructionMemory=x.cod\r\nDataMemory=gone.dat\r\nMemoryAccessTime=5\r\n"
+                    "Forwarding=no\r\nDelaySlot=2\r\n");
+        other.close();
+        ui_.Messages.clear();
+        ui_.MessageAnswers.push_back(TMsgResult::No); // do not save the changes first
+        ui_.DialogAnswers.push_back(other.fileName().toStdString());
+        Key(Qt::Key_O);
+        QCOMPARE(ui_.Messages.size(), std::size_t{2});
+        QCOMPARE(ui_.Messages[1].Title, std::string("Error"));
+        QVERIFY(ui_.Messages[1].Text.find("gone.dat") != std::string::npos);
+        QCOMPARE(form_->windowTitle(), QStringLiteral("Pipelined Architecture - sum.ppr"));
+        QVERIFY(form_->SaveProjectAction()->isEnabled());
+        QVERIFY(form_->DelaySlotAction(1)->isChecked());
+        QVERIFY(form_->ForwardingAction()->isChecked());
+        QCOMPARE(form_->Project().MemoryAccessTime(), 1);
     }
 
     void opensWithANewProject() {
