@@ -179,8 +179,8 @@ public:
                     if (!number || *number < 0 || *number > HighestValue)
                         Fail(Member(at, address), "the address is not a number from 0 to 0xFFFFFFFF");
                     if (*number % 4 != 0) Fail(Member(at, address), "a word's address is a multiple of 4");
-                    expect.Memory.emplace_back(static_cast<std::uint32_t>(*number),
-                                               Value(word, Member(at, address)));
+                    expect.Memory.push_back(
+                        {address, static_cast<std::uint32_t>(*number), Value(word, Member(at, address))});
                 }
             }
             if (key == "messages") {

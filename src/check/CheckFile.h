@@ -47,9 +47,17 @@ struct TBounds {
     std::string Text() const;
 };
 
+// A memory word: the address as the file writes it ("0x280"), the address, the value.
+struct TWordExpectation {
+    std::string Key;
+    std::uint32_t Address = 0;
+    TValue Value = 0;
+    bool operator==(const TWordExpectation&) const = default;
+};
+
 struct TExpectation {
     std::vector<std::pair<std::string, TValue>> Registers; // in the order of the file
-    std::vector<std::pair<std::uint32_t, TValue>> Memory;  // word addresses, in the order of the file
+    std::vector<TWordExpectation> Memory;                  // in the order of the file
     std::optional<std::vector<std::string>> Messages;
     std::optional<std::int32_t> MaxCycles;
     std::optional<TBounds> Retired, Cpi;

@@ -108,8 +108,7 @@ void RunOn(TCheckMachine& m, const TCheck& check, TCheckResult& result) {
             result.Failures.push_back({reg->Name, Hex(want), Hex(got)});
     }
     const TMemoryInterface& memory = sim.DataMemory();
-    for (const auto& [address, want] : expect.Memory) {
-        const std::string what = "0x" + Hex(static_cast<TValue>(address));
+    for (const auto& [what, address, want] : expect.Memory) {
         if (address >= memory.SizeLimit()) {
             result.Failures.push_back({what, Hex(want), "out of range"});
             continue;

@@ -48,7 +48,7 @@ TEST(CheckFile, ReadsValuesInEveryBaseTheFilesAccept) {
     const std::vector<std::pair<std::string, TValue>> registers{
         {"R3", 0x16A}, {"R4", 362}, {"R5", -1}, {"R6", 5}, {"R7", -1}, {"R8", INT32_MIN}};
     EXPECT_EQ(check.Expect.Registers, registers);
-    const std::vector<std::pair<std::uint32_t, TValue>> memory{{0x280, 0x16A}, {644, 1}};
+    const std::vector<TWordExpectation> memory{{"0x280", 0x280, 0x16A}, {"644", 644, 1}};
     EXPECT_EQ(check.Expect.Memory, memory);
     EXPECT_EQ(check.Expect.Messages, std::vector<std::string>{"Address 0x00000400 out of range"});
     EXPECT_EQ(check.Expect.MaxCycles, 400);

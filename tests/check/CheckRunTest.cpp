@@ -70,8 +70,8 @@ TEST(CheckRun, EachExpectationThatFailsSaysWhatItWantedAndGot) {
         {"max_cycles", "<= 61", "62"},
         {"R3", "00000001", "0000016A"},
         {"Q9", "00000002", "no such register"},
-        {"0x00000280", "FFFFFFFF", "0000016A"},
-        {"0x00000400", "00000000", "out of range"},
+        {"0x280", "FFFFFFFF", "0000016A"},
+        {"0x400", "00000000", "out of range"},
         {"messages", R"(["Breakpoint condition met"])", "[]"},
         {"retired", ">= 100", "49"},               // in the 62 + 6 cycles
         {"cpi", "1 to 1.2", "1.3877551020408163"}, // 68 / 49

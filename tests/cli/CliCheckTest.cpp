@@ -19,15 +19,15 @@ const std::string ExamplesDir = std::string(DRAVIK_SOURCE_DIR) + "/examples";
 
 const std::string GradedText = R"(PASS right sum cycle 62
 PASS right mean cycle 62
-FAIL wrong sum cycle 62: R3: want 0000016A, got FFFFFE96; 0x00000280: want 0000016A, got FFFFFE96
-FAIL wrong mean cycle 62: R5: want 0000002D, got FFFFFFD3; 0x00000284: want 0000002D, got FFFFFFD3
-FAIL loop sum cycle 2000: until: want PC=00000034, got not held after 2000 cycles; R3: want 0000016A, got 00000357; 0x00000280: want 0000016A, got 00000000
-FAIL loop mean cycle 2000: until: want PC=00000034, got not held after 2000 cycles; R5: want 0000002D, got ED78A653; 0x00000284: want 0000002D, got 00000000
+FAIL wrong sum cycle 62: R3: want 0000016A, got FFFFFE96; 0x280: want 0000016A, got FFFFFE96
+FAIL wrong mean cycle 62: R5: want 0000002D, got FFFFFFD3; 0x284: want 0000002D, got FFFFFFD3
+FAIL loop sum cycle 2000: until: want PC=00000034, got not held after 2000 cycles; R3: want 0000016A, got 00000357; 0x280: want 0000016A, got 00000000
+FAIL loop mean cycle 2000: until: want PC=00000034, got not held after 2000 cycles; R5: want 0000002D, got ED78A653; 0x284: want 0000002D, got 00000000
 Summary: 2 passed, 4 failed (6 checks in 3 folders)
 )";
 
 const std::string GradedJson =
-    R"({"results":[{"dir":"right","checks":[{"name":"sum","pass":true,"cycle":62,"failures":[],"messages":[]},{"name":"mean","pass":true,"cycle":62,"failures":[],"messages":[]}]},{"dir":"wrong","checks":[{"name":"sum","pass":false,"cycle":62,"failures":[{"what":"R3","want":"0000016A","got":"FFFFFE96"},{"what":"0x00000280","want":"0000016A","got":"FFFFFE96"}],"messages":[]},{"name":"mean","pass":false,"cycle":62,"failures":[{"what":"R5","want":"0000002D","got":"FFFFFFD3"},{"what":"0x00000284","want":"0000002D","got":"FFFFFFD3"}],"messages":[]}]},{"dir":"loop","checks":[{"name":"sum","pass":false,"cycle":2000,"failures":[{"what":"until","want":"PC=00000034","got":"not held after 2000 cycles"},{"what":"R3","want":"0000016A","got":"00000357"},{"what":"0x00000280","want":"0000016A","got":"00000000"}],"messages":[]},{"name":"mean","pass":false,"cycle":2000,"failures":[{"what":"until","want":"PC=00000034","got":"not held after 2000 cycles"},{"what":"R5","want":"0000002D","got":"ED78A653"},{"what":"0x00000284","want":"0000002D","got":"00000000"}],"messages":[]}]}],"passed":2,"failed":4}
+    R"({"results":[{"dir":"right","checks":[{"name":"sum","pass":true,"cycle":62,"failures":[],"messages":[]},{"name":"mean","pass":true,"cycle":62,"failures":[],"messages":[]}]},{"dir":"wrong","checks":[{"name":"sum","pass":false,"cycle":62,"failures":[{"what":"R3","want":"0000016A","got":"FFFFFE96"},{"what":"0x280","want":"0000016A","got":"FFFFFE96"}],"messages":[]},{"name":"mean","pass":false,"cycle":62,"failures":[{"what":"R5","want":"0000002D","got":"FFFFFFD3"},{"what":"0x284","want":"0000002D","got":"FFFFFFD3"}],"messages":[]}]},{"dir":"loop","checks":[{"name":"sum","pass":false,"cycle":2000,"failures":[{"what":"until","want":"PC=00000034","got":"not held after 2000 cycles"},{"what":"R3","want":"0000016A","got":"00000357"},{"what":"0x280","want":"0000016A","got":"00000000"}],"messages":[]},{"name":"mean","pass":false,"cycle":2000,"failures":[{"what":"until","want":"PC=00000034","got":"not held after 2000 cycles"},{"what":"R5","want":"0000002D","got":"ED78A653"},{"what":"0x284","want":"0000002D","got":"00000000"}],"messages":[]}]}],"passed":2,"failed":4}
 )";
 
 const std::string GradedJUnit = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -38,24 +38,24 @@ const std::string GradedJUnit = R"(<?xml version="1.0" encoding="UTF-8"?>
   </testsuite>
   <testsuite name="wrong" tests="2" failures="2" errors="0">
     <testcase classname="wrong" name="sum">
-      <failure message="R3: want 0000016A, got FFFFFE96; 0x00000280: want 0000016A, got FFFFFE96" type="check">R3: want 0000016A, got FFFFFE96
-0x00000280: want 0000016A, got FFFFFE96</failure>
+      <failure message="R3: want 0000016A, got FFFFFE96; 0x280: want 0000016A, got FFFFFE96" type="check">R3: want 0000016A, got FFFFFE96
+0x280: want 0000016A, got FFFFFE96</failure>
     </testcase>
     <testcase classname="wrong" name="mean">
-      <failure message="R5: want 0000002D, got FFFFFFD3; 0x00000284: want 0000002D, got FFFFFFD3" type="check">R5: want 0000002D, got FFFFFFD3
-0x00000284: want 0000002D, got FFFFFFD3</failure>
+      <failure message="R5: want 0000002D, got FFFFFFD3; 0x284: want 0000002D, got FFFFFFD3" type="check">R5: want 0000002D, got FFFFFFD3
+0x284: want 0000002D, got FFFFFFD3</failure>
     </testcase>
   </testsuite>
   <testsuite name="loop" tests="2" failures="2" errors="0">
     <testcase classname="loop" name="sum">
-      <failure message="until: want PC=00000034, got not held after 2000 cycles; R3: want 0000016A, got 00000357; 0x00000280: want 0000016A, got 00000000" type="check">until: want PC=00000034, got not held after 2000 cycles
+      <failure message="until: want PC=00000034, got not held after 2000 cycles; R3: want 0000016A, got 00000357; 0x280: want 0000016A, got 00000000" type="check">until: want PC=00000034, got not held after 2000 cycles
 R3: want 0000016A, got 00000357
-0x00000280: want 0000016A, got 00000000</failure>
+0x280: want 0000016A, got 00000000</failure>
     </testcase>
     <testcase classname="loop" name="mean">
-      <failure message="until: want PC=00000034, got not held after 2000 cycles; R5: want 0000002D, got ED78A653; 0x00000284: want 0000002D, got 00000000" type="check">until: want PC=00000034, got not held after 2000 cycles
+      <failure message="until: want PC=00000034, got not held after 2000 cycles; R5: want 0000002D, got ED78A653; 0x284: want 0000002D, got 00000000" type="check">until: want PC=00000034, got not held after 2000 cycles
 R5: want 0000002D, got ED78A653
-0x00000284: want 0000002D, got 00000000</failure>
+0x284: want 0000002D, got 00000000</failure>
     </testcase>
   </testsuite>
 </testsuites>
