@@ -53,10 +53,13 @@ TCheckForm::TCheckForm(TCheckWindowModel& model, QWidget* parent)
     table_->setModel(tableModel_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setWordWrap(false);
+    // Long lists of failures wrap within their column; the rows grow to hold them.
+    table_->setWordWrap(true);
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
     column->addWidget(table_, 1);
+    connect(table_->horizontalHeader(), &QHeaderView::sectionResized, table_,
+            [this] { table_->resizeRowsToContents(); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     copy_ = new QPushButton(QStringLiteral("&Copy"), this);
@@ -82,6 +85,7 @@ void TCheckForm::Refresh() {
     tableModel_->Reset();
     for (int c = 0; c + 1 < TCheckWindowModel::ColumnCount; ++c)
         table_->resizeColumnToContents(c);
+    table_->resizeRowsToContents();
 }
 
 } // namespace dravik
