@@ -81,7 +81,8 @@ void RunOn(TCheckMachine& m, const TCheck& check, TCheckResult& result) {
             held = true;
             break;
         }
-        if ((sim.Context().Status & ~StatusBreakpoint) != 0 || ran <= 0) break; // stopped by an error
+        // Only the breakpoint of "until" goes on; an error, or a listener that stopped the run, ends it.
+        if (sim.Context().Status != StatusBreakpoint || ran <= 0) break;
     }
     result.Cycle = sim.Cycle();
     ClearBreakpoints(sim);

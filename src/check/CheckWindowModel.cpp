@@ -5,6 +5,7 @@
 #include "check/CheckReport.h"
 #include "common/UserInterface.h"
 #include "isa/Program.h"
+#include "machine/ArchSimulator.h"
 #include "machine/ImemModel.h"
 #include "machine/ProjectBase.h"
 
@@ -33,7 +34,7 @@ std::optional<std::string> TCheckWindowModel::AskCheckFile() const {
     return program_.UserInterface().OpenDialog(dialog);
 }
 
-bool TCheckWindowModel::RunFile(const std::string& fileName) {
+bool TCheckWindowModel::RunFile(const std::string& fileName, TKernelListener* listener) {
     TUserInterface& ui = program_.UserInterface();
     TCheckFile file;
     try {
@@ -48,10 +49,11 @@ bool TCheckWindowModel::RunFile(const std::string& fileName) {
                           "Error", TMsgIcon::Error, TMsgButtons::Ok);
         return false;
     }
-    const TMachineBuilder build = [this](TCheckMachine& m) {
+    const TMachineBuilder build = [this, listener](TCheckMachine& m) {
         m.Program.Configuration() = program_.Configuration();
         m.Program.Apply();
         m.Machine = copy_(m.Program);
+        m.Machine->Simulator().SetListener(listener);
     };
     fileName_ = fileName;
     results_ = RunChecks(file, build, FileNameWithoutFolder(project_.FileName()));

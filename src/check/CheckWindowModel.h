@@ -15,6 +15,7 @@
 
 namespace dravik {
 
+class TKernelListener;
 class TProgram;
 class TProjectBase;
 class TUserInterface;
@@ -35,8 +36,9 @@ public:
     std::optional<std::string> AskCheckFile() const;
     // Reads the check file and runs its checks. A file that cannot be read or is malformed, or one for
     // the other kind of machine, is reported in an "Error" box and false returned; the results of the
-    // last run stay.
-    bool RunFile(const std::string& fileName);
+    // last run stay. The listener hears of the progress of every check's run and may stop it (the
+    // check then fails as it stands).
+    bool RunFile(const std::string& fileName, TKernelListener* listener = nullptr);
 
     bool HasResults() const { return results_.has_value(); }
     const TFolderResult& Results() const { return *results_; }

@@ -22,10 +22,12 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <fstream>
 #include <memory>
@@ -150,6 +152,35 @@ private slots:
         QCOMPARE(table.index(1, 3).data().toString(), QStringLiteral("R3: want 0000016A, got 0000016B"));
         QCOMPARE(sim.Cycle(), 10);
         QVERIFY(form->Project().Modified());
+        form.reset();
+    }
+
+    void aLongCheckShowsItsProgressAndCanBeStopped() {
+        auto form = OpenSum<TPipeForm>("sum.ppr");
+        ui_.DialogAnswers.push_back(Write("long.json", R"({"project": "sum.ppr", "checks": [
+            {"name": "endless", "cycles": 100000000, "until": {"PC": "0x1000"}},
+            {"name": "also endless", "cycles": 100000000, "until": {"PC": "0x1000"}}]})"));
+        bool stopped = false;
+        QTimer stopper;
+        connect(&stopper, &QTimer::timeout, this, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QProgressDialog*>(window); dialog && dialog->isVisible()) {
+                    QCOMPARE(dialog->windowTitle(), QStringLiteral("Run Checks"));
+                    dialog->cancel();
+                    stopped = true;
+                    stopper.stop();
+                }
+        });
+        stopper.start(100);
+        form->RunChecksAction()->trigger();
+        QVERIFY(stopped);
+        QAbstractItemModel& table = *form->CheckForm()->Table()->model();
+        QCOMPARE(table.rowCount(), 2);
+        for (int row = 0; row < 2; ++row) {
+            QCOMPARE(table.index(row, 1).data().toString(), QStringLiteral("FAIL"));
+            QVERIFY(table.index(row, 2).data().toInt() < 100000000);
+        }
+        QCOMPARE(form->Simulator().Cycle(), 10);
         form.reset();
     }
 

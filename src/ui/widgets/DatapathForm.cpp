@@ -22,6 +22,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -274,6 +275,52 @@ void TArchitectureForm::AddHelpMenu() {
     connect(about_, &QAction::triggered, this, [this] { TAboutForm::Execute(this); });
 }
 
+namespace {
+
+// The progress of the checks' runs: after half a second a progress dialog with Stop, which ends the
+// run under way and every one after it at its next report (the checks then fail as they stand). The
+// events are handled a few times a second only, so that the runs keep their speed.
+class TCheckProgress final : public TKernelListener {
+public:
+    explicit TCheckProgress(QWidget* parent) : parent_(parent) { clock_.start(); }
+    ~TCheckProgress() override { delete dialog_; }
+    TCheckProgress(const TCheckProgress&) = delete;
+    TCheckProgress& operator=(const TCheckProgress&) = delete;
+
+    bool RunProgress(const TRunProgress& progress) override {
+        if (stopped_) return false;
+        if (clock_.elapsed() < lastEvents_ + EventInterval) return true;
+        lastEvents_ = clock_.elapsed();
+        if (dialog_ == nullptr && lastEvents_ >= ProgressDelay) {
+            dialog_ = new QProgressDialog(QStringLiteral("Running checks on a copy of the machine..."),
+                                          QStringLiteral("Stop"), 0, 0, parent_);
+            dialog_->setWindowTitle(QStringLiteral("Run Checks"));
+            dialog_->setWindowModality(Qt::ApplicationModal);
+            dialog_->setAutoReset(false);
+            dialog_->setAutoClose(false);
+            dialog_->setMinimumDuration(0);
+            dialog_->show();
+        }
+        if (dialog_ != nullptr) {
+            dialog_->setMaximum(progress.Asked);
+            dialog_->setValue(progress.Done);
+        }
+        QCoreApplication::processEvents();
+        stopped_ = dialog_ != nullptr && dialog_->wasCanceled();
+        return !stopped_;
+    }
+
+private:
+    static constexpr qint64 EventInterval = 50, ProgressDelay = 500; // milliseconds
+    QWidget* parent_;
+    QElapsedTimer clock_;
+    qint64 lastEvents_ = 0;
+    QProgressDialog* dialog_ = nullptr;
+    bool stopped_ = false;
+};
+
+} // namespace
+
 void TArchitectureForm::RunChecks() {
     CommitEdits();
     if (!checks_)
@@ -291,7 +338,8 @@ void TArchitectureForm::RunChecks() {
     bool ran = false;
     {
         const TWaitCursor wait;
-        ran = checks_->RunFile(*fileName);
+        TCheckProgress progress(this);
+        ran = checks_->RunFile(*fileName, &progress);
     }
     if (!ran) return;
     if (!checkForm_) checkForm_ = std::make_unique<TCheckForm>(*checks_, this);
