@@ -1,5 +1,7 @@
 #include "cli/CliAsm.h"
 
+#include <CLI/CLI.hpp>
+
 #include "common/Conversions.h"
 #include "isa/Program.h"
 
@@ -13,19 +15,30 @@ struct TAsmOptions {
     std::int32_t Address = 0;
     std::vector<std::pair<std::string, std::int32_t>> Labels;
     std::string Operand;
+    std::string Base = "hex"; // disasm only
 };
 
-TAsmOptions ReadOptions(const TCommandLine& line, const char* operandName) {
+// The options of asm, and with --base those of disasm.
+TAsmOptions ReadOptions(const TArguments& arguments, const char* operandName, bool withBase) {
+    CLI::App app;
+    PrepareApp(app);
+    std::string config, address;
+    std::vector<std::string> labels;
     TAsmOptions options;
-    const auto config = line.Value("--config");
-    if (!config) throw EUsageError("missing --config");
-    options.ConfigFile = *config;
-    if (const auto address = line.Value("--address")) options.Address = WordNumber("--address", *address);
-    for (const std::string& label : line.Values("--label"))
+    CLI::Option* configOption = app.add_option("--config", config);
+    CLI::Option* addressOption = app.add_option("--address", address);
+    app.add_option("--label", labels)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    if (withBase) app.add_option("--base", options.Base);
+    const std::vector<std::string> operands = ParseCommandLine(app, arguments);
+
+    if (configOption->count() == 0) throw EUsageError("missing --config");
+    options.ConfigFile = config;
+    if (addressOption->count() != 0) options.Address = WordNumber("--address", address);
+    for (const std::string& label : labels)
         options.Labels.push_back(ParseLabel(label));
-    if (line.Operands().empty()) throw EUsageError(std::string("missing operand ") + operandName);
-    if (line.Operands().size() > 1) throw EUsageError("extra operand '" + line.Operands()[1] + "'");
-    options.Operand = line.Operands().front();
+    if (operands.empty()) throw EUsageError(std::string("missing operand ") + operandName);
+    if (operands.size() > 1) throw EUsageError("extra operand '" + operands[1] + "'");
+    options.Operand = operands.front();
     return options;
 }
 
@@ -47,8 +60,7 @@ int BaseCode(const std::string& name) {
 } // namespace
 
 int AsmCommand(const TArguments& arguments, std::ostream& out, std::ostream& err) {
-    const TAsmOptions options =
-        ReadOptions(TCommandLine(arguments, {"--config", "--address", "--label"}), "TEXT");
+    const TAsmOptions options = ReadOptions(arguments, "TEXT", false);
     TConsoleUserInterface userInterface(err);
     TProgram program(userInterface);
     Prepare(program, options);
@@ -64,9 +76,8 @@ int AsmCommand(const TArguments& arguments, std::ostream& out, std::ostream& err
 }
 
 int DisasmCommand(const TArguments& arguments, std::ostream& out, std::ostream& err) {
-    const TCommandLine line(arguments, {"--config", "--address", "--base", "--label"});
-    const TAsmOptions options = ReadOptions(line, "WORD");
-    const int base = BaseCode(line.Value("--base").value_or("hex"));
+    const TAsmOptions options = ReadOptions(arguments, "WORD", true);
+    const int base = BaseCode(options.Base);
     const auto word = static_cast<std::uint32_t>(WordNumber("WORD", options.Operand));
     TConsoleUserInterface userInterface(err);
     TProgram program(userInterface);

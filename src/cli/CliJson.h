@@ -1,12 +1,14 @@
 #pragma once
-// The JSON texts of the runner: strings, numbers, and the machine's registers and memory words as
-// `run --json` and every session answer write them (each word as 8 upper-case hexadecimal digits in
-// a string).
+// The JSON texts of the runner, built as nlohmann-json values and written by DumpJson: strings,
+// numbers, and the machine's registers and memory words as `run --json` and every session answer
+// write them (each word as 8 upper-case hexadecimal digits in a string).
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/DataSource.h"
 
@@ -16,15 +18,26 @@ class TArchSimulator;
 
 namespace dravik::cli {
 
-// A JSON string: quotes, backslashes and control characters escaped, and every byte from 0x80 up
-// taken as the 8-bit character of that code.
-std::string JsonString(const std::string& text);
-// A finite number (the shortest text that reads back to the same double), or null.
-std::string JsonNumber(std::optional<double> value);
-// The texts as a JSON array of strings.
-std::string JsonStrings(const std::vector<std::string>& texts);
-// The words as a JSON array of 8-digit hexadecimal strings.
-std::string JsonWords(const std::vector<TValue>& words);
+// An object keeps its members in the order they were added.
+using TJsonValue = nlohmann::ordered_json;
+
+// The value on one line, without a line end and without blanks: strings with quotes, backslashes
+// and control characters escaped (\b \f \n \r \t, else \u and four upper-case hexadecimal digits),
+// every character from U+0080 up as \u00XX; numbers that are not whole as the shortest text that
+// reads back to the same double, whole ones without a fraction.
+std::string DumpJson(const TJsonValue& value);
+
+// An 8-bit text as a JSON string: every byte from 0x80 up is the character of that code (Latin-1),
+// so any text can be written.
+TJsonValue JsonText(const std::string& text);
+// A finite number, or null.
+TJsonValue JsonNumber(std::optional<double> value);
+// The texts as an array of strings.
+TJsonValue JsonStrings(const std::vector<std::string>& texts);
+// The words as an array of 8-digit hexadecimal strings.
+TJsonValue JsonWords(const std::vector<TValue>& words);
+// A number as DumpJson writes it ("null" when there is none), for the text output.
+std::string NumberText(std::optional<double> value);
 // A word as 8 upper-case hexadecimal digits.
 std::string Hex(TValue value);
 
@@ -35,8 +48,8 @@ struct TRegisterState {
     std::vector<TValue> RegFile;
 };
 TRegisterState ReadRegisters(TArchSimulator& sim);
-// "\"registers\":{...},\"regfile\":[...]": the members of an object, without braces.
-std::string JsonRegisterMembers(const TRegisterState& state);
+// Adds "registers" (an object of hexadecimal words by name) and "regfile" (an array) to the object.
+void AddRegisters(TJsonValue& object, const TRegisterState& state);
 
 // Count words of the data memory (the shared memory of the microprogrammed machine) from a word index.
 std::vector<TValue> ReadDataWords(TArchSimulator& sim, std::uint32_t firstWord, std::uint32_t count);

@@ -1,5 +1,7 @@
 #include "cli/CliMachine.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
@@ -7,6 +9,7 @@
 #include <sys/stat.h>
 #include <system_error>
 
+#include "common/Errors.h"
 #include "isa/Configuration.h"
 #include "isa/Program.h"
 #include "machine/ArchSimulator.h"
@@ -54,35 +57,33 @@ int DelaySlots(const std::string& what, const std::string& text) {
 }
 
 TRunOptions ReadOptions(const TArguments& arguments, TOptionSet set) {
-    // The two switches take no value; every other option takes the next argument.
-    std::vector<std::string> valued = {"--config",      "--break",  "--forwarding", "--delay-slots",
-                                       "--access-time", "--rewind", "--trace"};
-    std::vector<std::string> switches;
-    if (set == TOptionSet::Run) {
-        valued.insert(valued.end(), {"--cycles", "--diagram"});
-        switches = {"--memory", "--json"};
-    }
+    // The values as given; each is checked below, in a fixed order, with the runner's own messages.
+    std::string config, cycles, forwarding, delaySlots, accessTime, rewind, trace, diagram;
+    std::vector<std::string> breaks;
     TRunOptions options;
-    TArguments rest;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "--") {
-            rest.insert(rest.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());
-            break;
-        }
-        if (std::find(switches.begin(), switches.end(), argument) != switches.end()) {
-            (argument == "--memory" ? options.Memory : options.Json) = true;
-        } else {
-            rest.push_back(argument);
-            if (std::find(valued.begin(), valued.end(), argument) != valued.end() && i + 1 < arguments.size())
-                rest.push_back(arguments[++i]);
-        }
+    CLI::App app;
+    PrepareApp(app);
+    CLI::Option* configOption = app.add_option("--config", config);
+    app.add_option("--break", breaks)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    CLI::Option* forwardingOption = app.add_option("--forwarding", forwarding);
+    CLI::Option* delaySlotsOption = app.add_option("--delay-slots", delaySlots);
+    CLI::Option* accessTimeOption = app.add_option("--access-time", accessTime);
+    CLI::Option* rewindOption = app.add_option("--rewind", rewind);
+    CLI::Option* traceOption = app.add_option("--trace", trace);
+    CLI::Option* cyclesOption = nullptr;
+    CLI::Option* diagramOption = nullptr;
+    if (set == TOptionSet::Run) {
+        cyclesOption = app.add_option("--cycles", cycles);
+        diagramOption = app.add_option("--diagram", diagram);
+        app.add_flag("--memory", options.Memory);
+        app.add_flag("--json", options.Json);
     }
-    const TCommandLine line(rest, valued);
+    const std::vector<std::string> operands = ParseCommandLine(app, arguments);
+    const auto given = [](const CLI::Option* option) { return option != nullptr && option->count() != 0; };
 
-    if (line.Operands().empty()) throw EUsageError("missing operand PROJECT");
-    if (line.Operands().size() > 1) throw EUsageError("extra operand '" + line.Operands()[1] + "'");
-    options.Project = line.Operands().front();
+    if (operands.empty()) throw EUsageError("missing operand PROJECT");
+    if (operands.size() > 1) throw EUsageError("extra operand '" + operands[1] + "'");
+    options.Project = operands.front();
     const std::string extension = Lower(options.Project);
     if (EndsWith(extension, ".ppr"))
         options.Kind = TMachineKind::Pipelined;
@@ -91,26 +92,25 @@ TRunOptions ReadOptions(const TArguments& arguments, TOptionSet set) {
     else
         throw EUsageError("PROJECT must end in .ppr or .mpr, not '" + options.Project + "'");
 
-    options.Config = line.Value("--config");
-    if (const auto cycles = line.Value("--cycles"))
+    if (given(configOption)) options.Config = config;
+    if (given(cyclesOption))
         options.Cycles = static_cast<std::int32_t>(
-            NumberInRange("--cycles", *cycles, TClockSettings::MinCycleCount, TClockSettings::MaxCycleCount));
-    for (const std::string& value : line.Values("--break"))
+            NumberInRange("--cycles", cycles, TClockSettings::MinCycleCount, TClockSettings::MaxCycleCount));
+    for (const std::string& value : breaks)
         options.Breaks.push_back(ParseBreakRequest("--break", value));
-    if (const auto on = line.Value("--forwarding")) options.Forwarding = OnOff("--forwarding", *on);
-    if (const auto slots = line.Value("--delay-slots"))
-        options.DelaySlots = DelaySlots("--delay-slots", *slots);
-    if (const auto time = line.Value("--access-time"))
-        options.AccessTime = static_cast<std::int32_t>(NumberInRange("--access-time", *time, 1, 9));
-    if (const auto on = line.Value("--rewind")) options.Rewind = OnOff("--rewind", *on);
-    options.Trace = line.Value("--trace");
-    options.Diagram = line.Value("--diagram");
+    if (given(forwardingOption)) options.Forwarding = OnOff("--forwarding", forwarding);
+    if (given(delaySlotsOption)) options.DelaySlots = DelaySlots("--delay-slots", delaySlots);
+    if (given(accessTimeOption))
+        options.AccessTime = static_cast<std::int32_t>(NumberInRange("--access-time", accessTime, 1, 9));
+    if (given(rewindOption)) options.Rewind = OnOff("--rewind", rewind);
+    if (given(traceOption)) options.Trace = trace;
+    if (given(diagramOption)) options.Diagram = diagram;
     // The microprogrammed machine has no pipeline: an option it cannot follow is refused, not ignored.
     if (options.Kind != TMachineKind::Pipelined)
-        for (const char* option : {"--forwarding", "--delay-slots", "--diagram"})
-            if (line.Value(option))
+        for (const CLI::Option* option : {forwardingOption, delaySlotsOption, diagramOption})
+            if (given(option))
                 throw EUsageError(
-                    std::string(option) +
+                    option->get_name() +
                     " needs a pipelined project (.ppr): the microprogrammed machine has no pipeline");
     return options;
 }
@@ -147,6 +147,18 @@ void AddBreakpoint(TArchSimulator& sim, const TBreakRequest& request, const std:
     breakpoints.SetEnabled(slot, true);
 }
 
+bool ShowingComponentErrors(TUserInterface& ui, const std::function<void()>& command) {
+    try {
+        command();
+        return true;
+    } catch (const EInOutError&) {
+        throw;
+    } catch (const EDravikError& error) {
+        ui.ShowMessageBox(error.what(), "Error", TMsgIcon::Error, TMsgButtons::Ok);
+        return false;
+    }
+}
+
 std::string FindProjectConfiguration(const std::string& project) {
     namespace fs = std::filesystem;
     const fs::path folder = fs::path(project).parent_path();
@@ -168,16 +180,16 @@ std::string FindProjectConfiguration(const std::string& project) {
     return found;
 }
 
-void CheckTraceFile(const std::string& what, const std::string& trace,
-                    const std::vector<std::string>& files) {
-    struct stat traceStat {};
-    if (stat(trace.c_str(), &traceStat) != 0) return; // a new file (or one that cannot be made: said later)
-    if (!S_ISREG(traceStat.st_mode)) throw EUsageError(what + " " + trace + " is not a regular file");
+void CheckOutputFile(const std::string& what, const std::string& output,
+                     const std::vector<std::string>& files) {
+    struct stat outputStat {};
+    if (stat(output.c_str(), &outputStat) != 0) return; // a new file (or one that cannot be made: said later)
+    if (!S_ISREG(outputStat.st_mode)) throw EUsageError(what + " " + output + " is not a regular file");
     for (const std::string& file : files) {
         struct stat fileStat {};
-        if (stat(file.c_str(), &fileStat) == 0 && fileStat.st_dev == traceStat.st_dev &&
-            fileStat.st_ino == traceStat.st_ino)
-            throw EUsageError(what + " " + trace + " is " + file +
+        if (stat(file.c_str(), &fileStat) == 0 && fileStat.st_dev == outputStat.st_dev &&
+            fileStat.st_ino == outputStat.st_ino)
+            throw EUsageError(what + " " + output + " is " + file +
                               ", a file of the project: it is not overwritten");
     }
 }
@@ -191,7 +203,8 @@ TOpenedProject::TOpenedProject(const TRunOptions& options) {
                                                       : MakeMicroprogrammedMachine(Program);
     TArchSimulator& sim = Machine->Simulator();
     TProjectBase& project = Machine->Project();
-    project.Open(options.Project);
+    // Opening ends with a reset, which evaluates the first cycle: a component error there is shown.
+    ShowingComponentErrors(UI, [&] { project.Open(options.Project); });
 
     if (options.Forwarding) Machine->SetForwarding(*options.Forwarding);
     if (options.DelaySlots) Machine->SetDelaySlots(*options.DelaySlots);
@@ -200,16 +213,17 @@ TOpenedProject::TOpenedProject(const TRunOptions& options) {
         AddBreakpoint(sim, request, "--break");
     if (!options.Rewind && sim.RecordingChecked()) sim.ToggleRecording();
     if (options.Diagram) Machine->EnableDiagrams();
+    std::vector<std::string> files = Machine->ComponentFiles();
+    files.push_back(options.Project);
+    if (!ConfigFile.empty()) files.push_back(ConfigFile);
+    if (options.Diagram) CheckOutputFile("--diagram", *options.Diagram, files);
     if (options.Trace) {
-        std::vector<std::string> files = Machine->ComponentFiles();
-        files.push_back(options.Project);
-        if (!ConfigFile.empty()) files.push_back(ConfigFile);
-        CheckTraceFile("--trace", *options.Trace, files);
+        CheckOutputFile("--trace", *options.Trace, files);
         UI.DialogAnswers.push_back(*options.Trace);
         project.SetTraceFileCommand();
         if (!project.TraceOn()) project.ToggleTrace();
     }
-    project.Reset();
+    ShowingComponentErrors(UI, [&] { project.Reset(); });
 }
 
 } // namespace dravik::cli

@@ -2,6 +2,7 @@
 // What the run and session subcommands share: their options, checked before any file is read; the
 // project opened as its window opens it with those options applied; and the breakpoint requests.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,23 +62,30 @@ TBreakRequest ParseBreakRequest(const std::string& what, const std::string& text
 // with what, for a register the machine does not have or when the five slots of its kind are in use.
 void AddBreakpoint(TArchSimulator& sim, const TBreakRequest& request, const std::string& what);
 
+// Runs the command. An error of a component (an EDravikError that is not an EInOutError, such as
+// "Division by zero" in the student's program) ends it as the window ends a command: its text is
+// shown in an "Error" message box, and the state reached stands. Returns false then.
+bool ShowingComponentErrors(TUserInterface& ui, const std::function<void()>& command);
+
 // The configuration a project runs with when none is named: in the project's folder "Dravik.dcf"
 // (any letter case), else the only "*.dcf" file there; else the start-up rule in the current folder
 // ("Dravik.dcf", else the first "*.dcf" file). Empty when there is none: the defaults are used.
 std::string FindProjectConfiguration(const std::string& project);
 
-// Raises EUsageError (what + ...) when the trace file would overwrite one of the files, compared by
-// identity (device and inode, so another name or a link to one of them is found too), or when the
-// trace file exists and is not a regular file (a FIFO or a device would block or never end). The
-// files that do not exist are skipped.
-void CheckTraceFile(const std::string& what, const std::string& trace, const std::vector<std::string>& files);
+// Raises EUsageError (what + ...) when an output file of the runner (the trace, the diagram) would
+// overwrite one of the files, compared by identity (device and inode, so another name or a link to
+// one of them is found too), or when it exists and is not a regular file (a FIFO or a device would
+// block or never end). The files that do not exist are skipped.
+void CheckOutputFile(const std::string& what, const std::string& output,
+                     const std::vector<std::string>& files);
 
 // The project opened as its window opens it: the configuration (--config, or FindProjectConfiguration),
-// the machine, the project file, then the options' settings, breakpoints, rewind and trace (checked
-// with CheckTraceFile against the project, its component files and the configuration before it is
-// created), and the window's Reset. Every message box of the session is recorded in UI, answered with
-// its default button (OK, and so "Proceed anyway?" goes on); file dialogs are cancelled unless an
-// answer is queued. Raises EInOutError for a file that cannot be read or written.
+// the machine, the project file, then the options' settings, breakpoints, rewind and trace (the trace
+// and diagram files checked with CheckOutputFile against the project, its component files and the
+// configuration before anything is written), and the window's Reset (through ShowingComponentErrors). Every
+// message box of the session is recorded in UI, answered with its default button (OK, and so "Proceed
+// anyway?" goes on); file dialogs are cancelled unless an answer is queued. Raises EInOutError for a file
+// that cannot be read or written.
 class TOpenedProject {
 public:
     explicit TOpenedProject(const TRunOptions& options);

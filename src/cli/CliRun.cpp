@@ -12,7 +12,6 @@
 #include "cli/CliMachine.h"
 #include "cli/CliSignals.h"
 #include "common/Conversions.h"
-#include "common/Errors.h"
 #include "common/FileIO.h"
 #include "common/UserInterface.h"
 #include "machine/ArchSimulator.h"
@@ -48,15 +47,18 @@ struct TRunResult {
 };
 
 void PrintJson(const TRunResult& r, std::ostream& out) {
-    out << '{';
-    if (r.Config) out << "\"config\":" << (r.Config->empty() ? "null" : JsonString(*r.Config)) << ',';
-    out << "\"machine\":" << JsonString(r.Machine) << ",\"cycle\":" << r.Cycle << ",\"status\":" << r.Status
-        << ",\"messages\":" << JsonStrings(r.Messages) << ',' << JsonRegisterMembers(r.State);
-    if (r.HasMemory) out << ",\"memory\":" << JsonWords(r.Memory);
-    if (r.Retired)
-        out << ",\"stats\":{\"retired\":" << *r.Retired << ",\"cpi\":" << JsonNumber(r.Cpi()) << '}';
-    out << ",\"seconds\":" << JsonNumber(r.Seconds)
-        << ",\"cycles_per_second\":" << JsonNumber(r.CyclesPerSecond()) << "}\n";
+    TJsonValue json = TJsonValue::object();
+    if (r.Config) json["config"] = r.Config->empty() ? TJsonValue(nullptr) : JsonText(*r.Config);
+    json["machine"] = r.Machine;
+    json["cycle"] = r.Cycle;
+    json["status"] = r.Status;
+    json["messages"] = JsonStrings(r.Messages);
+    AddRegisters(json, r.State);
+    if (r.HasMemory) json["memory"] = JsonWords(r.Memory);
+    if (r.Retired) json["stats"] = {{"retired", *r.Retired}, {"cpi", JsonNumber(r.Cpi())}};
+    json["seconds"] = JsonNumber(r.Seconds);
+    json["cycles_per_second"] = JsonNumber(r.CyclesPerSecond());
+    out << DumpJson(json) << '\n';
 }
 
 void PrintText(const TRunResult& r, std::ostream& out) {
@@ -85,8 +87,8 @@ void PrintText(const TRunResult& r, std::ostream& out) {
             out << Hex(r.Memory[i]) << (i % perLine == perLine - 1 || i + 1 == r.Memory.size() ? "\n" : " ");
         }
     }
-    if (r.Retired) out << "Retired: " << *r.Retired << "\nCPI: " << JsonNumber(r.Cpi()) << '\n';
-    out << "Seconds: " << JsonNumber(r.Seconds) << "\nCycles per second: " << JsonNumber(r.CyclesPerSecond())
+    if (r.Retired) out << "Retired: " << *r.Retired << "\nCPI: " << NumberText(r.Cpi()) << '\n';
+    out << "Seconds: " << NumberText(r.Seconds) << "\nCycles per second: " << NumberText(r.CyclesPerSecond())
         << '\n';
 }
 
@@ -110,16 +112,10 @@ int RunCommand(const TArguments& arguments, std::ostream& out, std::ostream&) {
     const auto begin = std::chrono::steady_clock::now();
     sim.SetListener(&stopOnSignal);
     // An error of a component (a division by zero in the student's program) ends the run as a memory
-    // error does: the state reached is printed with the error among the messages. A file that cannot
-    // be written (the trace) stays a file error.
-    std::optional<std::string> componentError;
-    try {
+    // error does: the state reached is printed with the error among the messages.
+    ShowingComponentErrors(ui, [&] {
         if (!signals.StopRequested()) machine->Clock(options.Cycles);
-    } catch (const EInOutError&) {
-        throw;
-    } catch (const EDravikError& error) {
-        componentError = error.what();
-    }
+    });
     sim.SetListener(nullptr);
     const auto end = std::chrono::steady_clock::now();
 
@@ -130,7 +126,6 @@ int RunCommand(const TArguments& arguments, std::ostream& out, std::ostream&) {
     result.Status = sim.Context().Status;
     result.Seconds = std::chrono::duration<double>(end - begin).count();
     result.Messages = ui.MessageTexts();
-    if (componentError) result.Messages.push_back(*componentError);
     if (opened.ConfigLookedUp) result.Config = opened.ConfigFile;
     result.State = ReadRegisters(sim);
     if (options.Memory) {

@@ -141,13 +141,14 @@ public:
         bool tooLong = false;
         while (ReadLine(*in.rdbuf(), line, tooLong)) {
             if (tooLong) {
-                Answer(out, "", "line longer than " + std::to_string(MaxLineLength) + " characters");
+                Answer(out, TJsonValue::object(),
+                       "line longer than " + std::to_string(MaxLineLength) + " characters");
                 continue;
             }
             const std::vector<std::string> words = Words(line);
             if (words.empty()) continue;
             if (const int c = ControlCharacter(words); c >= 0) {
-                Answer(out, "",
+                Answer(out, TJsonValue::object(),
                        "the line holds the control character 0x" + HexText(static_cast<std::uint32_t>(c), 2));
                 continue;
             }
@@ -161,13 +162,13 @@ private:
     // One command and its answer; true for quit.
     bool Execute(const TWords& words, std::ostream& out) {
         opened_.UI.Messages.clear();
-        members_.clear();
+        members_ = TJsonValue::object();
         const std::string command = Lower(words[0]);
         std::string error;
         try {
             if (command == "quit") {
                 Operands(words, 0, 0);
-                Answer(out, "", "");
+                Answer(out, TJsonValue::object(), "");
                 return true;
             }
             Dispatch(command, words);
@@ -210,7 +211,7 @@ private:
             Set(Lower(words[1]), words[2]);
         } else if (command == "regs") {
             Operands(words, 0, 0);
-            members_ = "," + JsonRegisterMembers(ReadRegisters(sim_));
+            AddRegisters(members_, ReadRegisters(sim_));
         } else if (command == "mem") {
             Operands(words, 1, 2);
             Memory(words);
@@ -258,7 +259,7 @@ private:
     }
 
     void Moved(std::int32_t from, std::optional<std::int64_t> before) {
-        members_ = ",\"status\":" + std::to_string(sim_.Context().Status);
+        members_["status"] = sim_.Context().Status;
         const std::optional<std::int64_t> after = machine_.RetiredCount();
         if (before && after && sim_.Cycle() > from) retired_.Forward(from, sim_.Cycle(), *after - *before);
         retired_.Forget(sim_.History().OldestCycle());
@@ -296,30 +297,31 @@ private:
             words.size() < 3
                 ? 1u
                 : static_cast<std::uint32_t>(NumberInRange("mem COUNT", words[2], 1, size - first));
-        members_ = ",\"memory\":" + JsonWords(ReadDataWords(sim_, first, count));
+        members_["memory"] = JsonWords(ReadDataWords(sim_, first, count));
     }
 
     void Stats() {
         const std::int32_t cycle = sim_.Cycle();
-        std::string stats;
+        TJsonValue stats = TJsonValue::object();
         if (machine_.HasPipeline()) {
             const std::optional<std::int64_t> retired = retired_.At(cycle);
             std::optional<double> cpi;
             if (retired && *retired > 0) cpi = static_cast<double>(cycle) / static_cast<double>(*retired);
-            stats = "\"retired\":" + (retired ? std::to_string(*retired) : std::string("null")) +
-                    ",\"cpi\":" + JsonNumber(cpi) + ",";
+            stats["retired"] = retired ? TJsonValue(*retired) : TJsonValue(nullptr);
+            stats["cpi"] = JsonNumber(cpi);
         }
-        const std::string oldest =
-            sim_.RecordingChecked() ? std::to_string(sim_.History().OldestCycle()) : std::string("null");
-        members_ = ",\"stats\":{" + stats + "\"highest_cycle\":" + std::to_string(sim_.HighestCycle()) +
-                   ",\"oldest_cycle\":" + oldest + "}";
+        stats["highest_cycle"] = sim_.HighestCycle();
+        stats["oldest_cycle"] =
+            sim_.RecordingChecked() ? TJsonValue(sim_.History().OldestCycle()) : TJsonValue(nullptr);
+        members_["stats"] = std::move(stats);
     }
 
-    void Answer(std::ostream& out, const std::string& members, const std::string& error) {
-        out << "{\"cycle\":" << sim_.Cycle() << ",\"messages\":" << JsonStrings(opened_.UI.MessageTexts())
-            << members;
-        if (!error.empty()) out << ",\"error\":" << JsonString(error);
-        out << "}\n";
+    void Answer(std::ostream& out, const TJsonValue& members, const std::string& error) {
+        TJsonValue answer = {{"cycle", sim_.Cycle()}, {"messages", JsonStrings(opened_.UI.MessageTexts())}};
+        for (const auto& [name, value] : members.items())
+            answer[name] = value;
+        if (!error.empty()) answer["error"] = JsonText(error);
+        out << DumpJson(answer) << '\n';
         out.flush();
     }
 
@@ -328,7 +330,7 @@ private:
     TArchSimulator& sim_;
     TProjectBase& project_;
     TRetiredBook retired_;
-    std::string members_; // what the command adds to its answer, each member after a comma
+    TJsonValue members_ = TJsonValue::object(); // what the command adds to its answer
 };
 
 } // namespace

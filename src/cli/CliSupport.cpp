@@ -1,6 +1,6 @@
 #include "cli/CliSupport.h"
 
-#include "common/FileIO.h"
+#include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -9,37 +9,40 @@
 
 namespace dravik::cli {
 
-TCommandLine::TCommandLine(const TArguments& arguments, const std::vector<std::string>& allowedOptions) {
+void PrepareApp(CLI::App& app) {
+    app.set_help_flag();
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+
+std::vector<std::string> ParseCommandLine(CLI::App& app, const TArguments& arguments) {
+    // The options go to CLI11 each with its value as the next word, which it takes as it is; the
+    // operands are kept here, so that one starting with "-" ("-4" after "--") is never an option.
+    std::vector<std::string> options, operands;
     bool onlyOperands = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (onlyOperands || argument.rfind("--", 0) != 0) {
-            operands_.push_back(argument);
-        } else if (argument == "--") {
-            onlyOperands = true;
-        } else if (std::find(allowedOptions.begin(), allowedOptions.end(), argument) ==
-                   allowedOptions.end()) {
-            throw EUsageError("unknown option " + argument);
-        } else if (i + 1 == arguments.size()) {
-            throw EUsageError("option " + argument + " needs a value");
-        } else {
-            options_.emplace_back(argument, arguments[++i]);
+            operands.push_back(argument);
+            continue;
         }
+        if (argument == "--") {
+            onlyOperands = true;
+            continue;
+        }
+        const CLI::Option* option = app.get_option_no_throw(argument);
+        if (option == nullptr) throw EUsageError("unknown option " + argument);
+        options.push_back(argument);
+        if (option->get_expected_min() == 0) continue; // a flag
+        if (i + 1 == arguments.size()) throw EUsageError("option " + argument + " needs a value");
+        options.push_back(arguments[++i]);
     }
-}
-
-std::optional<std::string> TCommandLine::Value(const std::string& option) const {
-    std::optional<std::string> value;
-    for (const auto& [name, text] : options_)
-        if (name == option) value = text;
-    return value;
-}
-
-std::vector<std::string> TCommandLine::Values(const std::string& option) const {
-    std::vector<std::string> values;
-    for (const auto& [name, text] : options_)
-        if (name == option) values.push_back(text);
-    return values;
+    std::reverse(options.begin(), options.end()); // CLI11 takes the arguments last first
+    try {
+        app.parse(options);
+    } catch (const CLI::ParseError& error) {
+        throw EUsageError(error.what());
+    }
+    return operands;
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
-// What the subcommands of dravik-cli share: the option reader, usage errors and the console stand-in
-// for the user interface.
+// What the subcommands of dravik-cli share: the option reader, the number readers, usage errors and
+// the console stand-in for the user interface.
 //
 // A subcommand is a function of its arguments (the words after the subcommand's name) and the two
 // output streams, returning the exit status. A usage error is raised as EUsageError; main prints its
@@ -14,6 +14,10 @@
 #include <vector>
 
 #include "common/UserInterface.h"
+
+namespace CLI {
+class App;
+} // namespace CLI
 
 namespace dravik::cli {
 
@@ -29,24 +33,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The arguments of a subcommand split into options and operands. Every option takes a value in the
-// next argument ("--address 16"); options and operands may come in any order; after "--" every
-// argument is an operand. An argument starting with "--" that is not one of the allowed options, or an
-// option without its value, raises EUsageError.
-class TCommandLine {
-public:
-    TCommandLine(const TArguments& arguments, const std::vector<std::string>& allowedOptions);
-
-    // The value of the last occurrence of the option, if given.
-    std::optional<std::string> Value(const std::string& option) const;
-    // Every value of the option, in the order given.
-    std::vector<std::string> Values(const std::string& option) const;
-    const std::vector<std::string>& Operands() const { return operands_; }
-
-private:
-    std::vector<std::pair<std::string, std::string>> options_;
-    std::vector<std::string> operands_;
-};
+// The arguments of a subcommand read with the options of a CLI11 app: a flag stands alone, every
+// other option takes its value from the next argument whatever it looks like ("--address -4");
+// options and operands may come in any order; after "--" every argument is an operand. An argument
+// starting with "--" that is not one of the app's options ("unknown option --x"), or a valued option
+// without its value ("option --x needs a value"), raises EUsageError, the first one in the order
+// given; CLI11 then stores the values into the app's variables. Returns the operands in order.
+//
+// PrepareApp readies an app for it: no help flag, and an option given twice keeps its last value
+// unless it collects every one (MultiOptionPolicy::TakeAll).
+void PrepareApp(CLI::App& app);
+std::vector<std::string> ParseCommandLine(CLI::App& app, const TArguments& arguments);
 
 std::string Lower(std::string text);
 // A whole text in the number format of the files: decimal digits with an optional sign, or "0x" and

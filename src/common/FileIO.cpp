@@ -85,17 +85,19 @@ EInOutError TooLarge(const std::string& fileName, TFileKind kind) {
                        " holds at most " + std::to_string(TFileIO::MaxFileSize(kind) / KiB) + " KiB)");
 }
 
-// A key search first looks at this many lines from the current position the plain way: readers read
-// their keys in the order they were written, so the key is nearly always found there.
-constexpr std::size_t NearLines = 8;
+// A key search first looks at this many lines (and bytes, beyond the first line) from the current
+// position the plain way: readers read their keys in the order they were written, so the key is
+// nearly always found there.
+constexpr std::size_t NearLines = 8, NearBytes = 16 * KiB;
 
 } // namespace
 
 // The largest legitimate file of each kind, from the limits of the configuration:
 // - configuration: 256 instruction lines and 10 extra register lines of at most 2 KiB each (a name and
 //   a representation of up to 1000 characters), plus its 30-odd key and header lines: 596 KiB;
-// - code: one line per word of the largest code memory (32768 bytes: 8192 lines) of at most 1 KiB each
-//   (address, word, label and instruction text; a typical line holds 40 characters): 8256 KiB;
+// - code: one line per word of the largest code memory (32768 bytes: 8192 lines) of at most 2 KiB each
+//   (address and word, a label and the instruction text, which follows a representation of up to 1000
+//   characters; a typical line holds 40): 16448 KiB;
 // - data: one line per eight elements of the largest data memory (32768 bytes shown as bytes: 4096
 //   lines) of at most 256 bytes each (an address and eight elements of up to 11 characters take 110):
 //   1088 KiB;
@@ -110,7 +112,7 @@ std::size_t TFileIO::MaxFileSize(TFileKind kind) {
     case TFileKind::Configuration:
         return (256 + 10) * 2 * KiB + Slack;
     case TFileKind::Code:
-        return 8192 * KiB + Slack;
+        return 8192 * 2 * KiB + Slack;
     case TFileKind::Data:
         return 4096 * 256 + Slack;
     case TFileKind::Functionality:
@@ -244,14 +246,15 @@ std::pair<std::size_t, std::size_t> TFileIO::NextLine() {
     return {start, end};
 }
 
-// Looks at up to `lines` lines from the current position: stops at the first line holding the key, or
-// after the line that leaves only blanks and control characters before the end of the file, where the
-// pass ends (passEnded).
+// Looks at up to `lines` lines from the current position, and no further once NearBytes are behind:
+// stops at the first line holding the key, or after the line that leaves only blanks and control
+// characters before the end of the file, where the pass ends (passEnded).
 bool TFileIO::FindNear(const std::string& upperKey, std::size_t lines, bool& passEnded, std::string& line) {
     const auto matches = [](char a, char b) { return Upper(a) == b; };
+    const std::size_t from = pos_;
     passEnded = true;
     while (pos_ < text_.size()) {
-        if (lines-- == 0) {
+        if (lines-- == 0 || pos_ - from > NearBytes) {
             passEnded = false;
             return false;
         }
@@ -480,7 +483,10 @@ void TFileIO::WriteWholeFile(const std::string& fileName, const std::string& tex
     };
     const fs::path target = FollowLinks(fs::path(fileName));
     struct stat old {};
-    const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    // A device, pipe or socket is never replaced by a file of the same name (a folder refuses by itself).
+    if (exists && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode)) fail("not a regular file");
+    const bool replacing = exists && S_ISREG(old.st_mode);
     // A write-protected file is not replaced behind the user's back although the folder would allow
     // it; a file no one may write is refused to the administrator too.
     if (replacing) {

@@ -37,7 +37,9 @@ public:
     // Search from the current position for a line containing key (case-insensitive substring); a pass
     // ends after the line that leaves only blanks and control characters before the end of the file.
     // Without a match, one more pass from the first line. The position ends just after the matched
-    // line, or at the end of the file (line is then empty).
+    // line, or at the end of the file (line is then empty). The few lines after the position are looked
+    // at one by one (readers ask for keys in the order they were written); the rest of a pass goes
+    // through an index of the lines holding the key, built once per key and file.
     bool FindLine(const std::string& key, std::string& line);
     // The key readers take the value after the first "=" of the key's line. A missing key or a line
     // without "=" sets corrupt and gives 0, "" or false; nothing clears corrupt.
@@ -68,11 +70,11 @@ public:
     // Writes the bytes as the whole file the way Close commits a text: into a temporary file in the
     // same folder, flushed to the disk and renamed over the old file, whose permission bits it keeps;
     // then the folder is flushed too. A write-protected file is refused ("Permission denied"), as an
-    // editor refuses it; a symbolic link is followed and its target written, the link kept. The
-    // temporary name fits the file system's name limit and follows one pattern per target
-    // (TemporaryPrefix, hexadecimal digits, ".tmp"), so a successful save also removes what a save
-    // killed before it left behind. A failure leaves the old file intact and raises EInOutError
-    // ("Cannot write file " + name + ": " + reason).
+    // editor refuses it, and so is a pipe, device or socket; a symbolic link is followed and its
+    // target written, the link kept. The temporary name fits the file system's name limit and follows
+    // one pattern per target (TemporaryPrefix, hexadecimal digits, ".tmp"), so a successful save also
+    // removes what a save killed before it left behind. A failure leaves the old file intact and
+    // raises EInOutError ("Cannot write file " + name + ": " + reason).
     static void WriteWholeFile(const std::string& fileName, const std::string& bytes);
     // The start of the temporary names of saves of a file named leafName in a folder whose names
     // hold at most nameMax bytes: leafName and ".~", or, when that leaves too little room, a shortened

@@ -2,8 +2,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 #include "common/Conversions.h"
 #include "common/Errors.h"
@@ -47,12 +50,22 @@ std::string TraceLineText(std::int32_t cycle, std::uint32_t address, const TMemo
 }
 
 void TTraceWriter::Choose(const std::string& fileName) {
+    // Opened without blocking (a FIFO without a reader would hold the open forever) and only then
+    // emptied, once it is known to be a regular file: a FIFO or a device is refused untouched.
+    const auto fail = [&](const std::string& reason) {
+        throw EInOutError("Cannot create trace file " + fileName + ": " + reason);
+    };
     errno = 0;
-    TFilePtr file(std::fopen(fileName.c_str(), "wb"));
-    if (!file) throw EInOutError("Cannot create trace file " + fileName + ": " + Reason(errno));
+    const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) fail(errno == ENXIO ? std::string("not a regular file") : Reason(errno));
+    struct stat info {};
+    const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     errno = 0;
-    if (std::fclose(file.release()) != 0)
-        throw EInOutError("Cannot create trace file " + fileName + ": " + Reason(errno));
+    const bool emptied = regular && ftruncate(fd, 0) == 0;
+    const int error = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!regular) fail("not a regular file");
+    if (!emptied || !closed) fail(Reason(emptied ? errno : error));
     fileName_ = fileName;
     enabled_ = true;
 }

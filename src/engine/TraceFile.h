@@ -27,7 +27,8 @@ public:
     void SetEnabled(bool enabled) { enabled_ = enabled; }
 
     // Makes the file the trace file, creates it empty and switches the trace on. Raises EInOutError
-    // naming the file, with nothing changed, when the file cannot be created.
+    // naming the file, with nothing changed, when the file cannot be created or exists and is not a
+    // regular file (a FIFO or a device: "not a regular file", never waiting for a reader).
     void Choose(const std::string& fileName);
 
     // Appends the line for this cycle and address, with a CR LF line end, while the trace is on. Raises

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "common/FileIO.h"
+#include "isa/Program.h"
 #include "machine/ArchSimulator.h"
 #include "machine/DmemModel.h"
-#include "isa/Program.h"
 
 namespace dravik {
 
@@ -194,22 +194,26 @@ void TProjectBase::Open(const std::string& fileName) {
 std::optional<TProjectBase::TSaveNames> TProjectBase::ChooseSaveNames(bool askProjectName) {
     TSaveNames names;
     // Cancelling any dialog stops the whole save before a file is written: a project never names a
-    // component file that was not written with it. A component with a name and no unsaved changes is
-    // not written again: its file may hold more than the window shows (comments, lines that did not
-    // assemble, lines beyond the code range).
+    // component file that was not written with it. A component whose file is there and that has no
+    // unsaved changes is not written again: its file may hold more than the window shows (comments,
+    // lines that did not assemble, lines beyond the code range).
+    const auto mustWrite = [](bool modified, const std::string& name, const std::string& untitled) {
+        std::error_code error;
+        return modified || name == untitled || !fs::exists(name, error);
+    };
     TDmemModel& data = sim_.DmemModel();
     data.CommitEdit();
-    if (data.Modified() || data.DataFileName() == TDmemModel::DefaultFileName) {
+    if (mustWrite(data.Modified(), data.DataFileName(), TDmemModel::DefaultFileName)) {
         names.Data = data.SaveDataName();
         if (!names.Data) return std::nullopt;
     }
     TImemModel& code = sim_.ImemModel();
     code.CommitEdit();
-    if (code.Modified() || code.CodeFileName() == TImemModel::DefaultFileName) {
+    if (mustWrite(code.Modified(), code.CodeFileName(), TImemModel::DefaultFileName)) {
         names.Code = code.SaveCodeName();
         if (!names.Code) return std::nullopt;
     }
-    if (ControlModified() || ControlFileName() == "Untitled." + ControlExtension()) {
+    if (mustWrite(ControlModified(), ControlFileName(), "Untitled." + ControlExtension())) {
         names.Control = ControlSaveName();
         if (!names.Control) return std::nullopt;
     }

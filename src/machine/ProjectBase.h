@@ -132,10 +132,10 @@ private:
         std::optional<std::string> Data, Code, Control;
         std::string Project;
     };
-    // The data memory, the instruction memory and the control in this order: nothing for one that has
-    // a name and no unsaved changes (its file stays as it is), else its current name or the one its
-    // Save As dialog gives while it is untitled; then the project's own name when asked for. Nullopt as
-    // soon as one dialog is cancelled.
+    // The data memory, the instruction memory and the control in this order: nothing for one whose file
+    // is there and that has no unsaved changes (the file stays as it is), else its current name or the
+    // one its Save As dialog gives while it is untitled; then the project's own name when asked for.
+    // Nullopt as soon as one dialog is cancelled.
     std::optional<TSaveNames> ChooseSaveNames(bool askProjectName);
     bool SaveUnder(bool askProjectName);
     void SetFileName(const std::string& name);

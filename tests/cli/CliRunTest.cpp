@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <csignal>
@@ -432,12 +434,15 @@ TEST_F(CliRunTest, DiagramThatCannotBeWrittenNamesTheFile) {
     EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
 }
 
-TEST_F(CliRunTest, TheTraceFileMayNotBeAFileOfTheProjectOrASpecialFile) {
+TEST_F(CliRunTest, AnOutputFileMayNotBeAFileOfTheProjectOrASpecialFile) {
     // Compared by identity: another name of a file of the project (a hard link, a symbolic link) is
     // refused too; a FIFO or a device is refused before it is opened (opening a FIFO would block).
     std::filesystem::create_hard_link(folder.File("t.cod"), folder.File("hard.tra"));
     std::filesystem::create_symlink(folder.File("p.ppr"), folder.File("soft.tra"));
     ASSERT_EQ(mkfifo(folder.File("fifo.tra").c_str(), 0600), 0);
+    // A reader holds the FIFO open, so that a runner that opened it anyway fails the test, not hangs it.
+    const int reader = open(folder.File("fifo.tra").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
     struct TCase {
         std::string Command, Project, Trace;
     };
@@ -461,6 +466,15 @@ TEST_F(CliRunTest, TheTraceFileMayNotBeAFileOfTheProjectOrASpecialFile) {
     for (std::size_t i = 0; i < kept.size(); ++i)
         EXPECT_EQ(TTempDir::Read(folder.File(kept[i])), before[i]) << kept[i];
     EXPECT_TRUE(std::filesystem::is_fifo(folder.File("fifo.tra")));
+    close(reader);
+    // The activity diagram is an output file too.
+    for (const char* diagram : {"t.cod", "soft.tra", "fifo.tra"}) {
+        const TRun run = Run({"run", "p.ppr", "--config", config, "--diagram", diagram});
+        EXPECT_EQ(run.Status, 2) << diagram;
+        EXPECT_NE(run.Err.find(std::string("--diagram ") + diagram + " is "), std::string::npos) << run.Err;
+    }
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(TTempDir::Read(folder.File(kept[i])), before[i]) << kept[i];
     // An existing regular file that is none of them is replaced.
     folder.Write("old.tra", "an older trace");
     ASSERT_EQ(Run({"run", "p.ppr", "--config", config, "--cycles", "3", "--trace", "old.tra"}).Status, 0);
@@ -577,6 +591,24 @@ TEST_F(CliRunTest, AComponentErrorIsReportedWithTheStateReached) {
     TJson micro;
     ASSERT_TRUE(TJsonReader(Run({"run", "div.mpr", "--config", bundled, "--json"}).Out).ReadAll(micro));
     EXPECT_EQ(Reg(micro, 1), 5u);
+
+    // A microinstruction that divides at uAR 0 fails already in the reset that ends opening the
+    // project: that too is a result, not a usage error.
+    std::string microcode = TTempDir::Read(folder.File("Dravik.mco"));
+    const std::string fetch = "0000 |fetch |      |      |      |      |";
+    ASSERT_NE(microcode.find(fetch), std::string::npos);
+    microcode.replace(microcode.find(fetch), fetch.size(), "0000 |fetch |DIV   |A     |B     |C     |");
+    folder.Write("zero.mco", microcode);
+    std::string project = TTempDir::Read(folder.File("div.mpr"));
+    project.replace(project.find("Dravik.mco"), 10, "zero.mco");
+    folder.Write("zero.mpr", project);
+    const TRun zero = Run({"run", "zero.mpr", "--config", bundled, "--json", "--cycles", "5"});
+    ASSERT_EQ(zero.Status, 0) << zero.Err;
+    TJson atReset;
+    ASSERT_TRUE(TJsonReader(zero.Out).ReadAll(atReset)) << zero.Out;
+    ASSERT_FALSE(atReset["messages"].Items.empty());
+    for (const std::string& message : atReset["messages"].Strings())
+        EXPECT_EQ(message, "Division by zero");
 }
 
 } // namespace

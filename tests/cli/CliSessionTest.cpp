@@ -342,5 +342,16 @@ TEST_F(CliSessionTest, OpeningErrorsExitWithTwoBeforeAnyAnswer) {
         "dravik-cli session: File Format Corrupt; memory modules and pipeline functionality not loaded\n");
 }
 
+TEST_F(CliSessionTest, WithoutConfigTheConfigurationFoundIsNamed) {
+    // The project's folder holds its only configuration, t.dcf; the session starts elsewhere.
+    const test::TTempDir elsewhere;
+    TCliProcess session({"session", folder.File("count.ppr")}, elsewhere.Path().string(),
+                        folder.File("stderr.txt"));
+    EXPECT_EQ(Ask(session, "regs")["regfile"].Items.size(), 8u);
+    EXPECT_EQ(session.Finish(), 0);
+    EXPECT_EQ(TTempDir::Read(folder.File("stderr.txt")),
+              "dravik-cli session: configuration " + config + "\n");
+}
+
 } // namespace
 } // namespace dravik

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <iterator>
+#include <random>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -284,19 +285,107 @@ TEST_F(FileIOTest, KeysFarFromThePositionAreFoundAsTheLineByLineSearchFindsThem)
     EXPECT_TRUE(corrupt);
     io.Close();
 
-    // The next file brings its own index.
-    Open("Beta=7\r\n");
+    // The next file brings its own index; long lines between keys are no different.
+    Open("Beta=7\r\n" + std::string(20000, 'x') + "\r\n" + std::string(20000, 'y') + "\r\nGamma=8\r\n");
     corrupt = false;
+    EXPECT_EQ(io.ReadInteger("Gamma", corrupt), 8);
     EXPECT_EQ(io.ReadInteger("Beta", corrupt), 7);
-    EXPECT_FALSE(io.FindLine("Gamma", line));
+    EXPECT_FALSE(io.FindLine("Alpha", line));
+    EXPECT_FALSE(corrupt);
+}
+
+// The key search as it reads on paper: line by line from the position, a second pass from the start;
+// a pass ends after the line that leaves only blanks and control characters before the end.
+class TPlainSearch {
+public:
+    explicit TPlainSearch(std::string text) : text_(std::move(text)) {
+        text_ = text_.substr(0, text_.find('\x1A'));
+        last_ = text_.size();
+        while (last_ > 0 && static_cast<unsigned char>(text_[last_ - 1]) <= 0x20)
+            --last_;
+    }
+    bool ReadLine(std::string& line) {
+        line.clear();
+        if (pos_ >= text_.size()) return false;
+        line = Next();
+        return true;
+    }
+    bool FindLine(const std::string& key, std::string& line) {
+        const std::string upperKey = Upper(key);
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) pos_ = 0;
+            while (pos_ < text_.size()) {
+                line = Next();
+                if (Upper(line).find(upperKey) != std::string::npos) return true;
+                if (pos_ >= last_) break;
+            }
+        }
+        pos_ = text_.size();
+        line.clear();
+        return false;
+    }
+
+private:
+    static std::string Upper(std::string text) {
+        for (char& c : text)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return text;
+    }
+    std::string Next() {
+        std::size_t end = pos_;
+        while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n')
+            ++end;
+        std::string line = text_.substr(pos_, end - pos_);
+        pos_ = end;
+        if (pos_ < text_.size()) pos_ += text_.compare(pos_, 2, "\r\n") == 0 ? 2 : 1;
+        return line;
+    }
+    std::string text_;
+    std::size_t pos_ = 0, last_ = 0;
+};
+
+TEST_F(FileIOTest, KeySearchesFindWhatTheLineByLineSearchFinds) {
+    const std::vector<std::string> pieces = {"Key=1", "key",  "Size=2", "DataSize=3", "ab",
+                                             "",      "  ",   ";Key",   "[Sec]",      "x\x01",
+                                             "Key",   "SIZE", "\x1A",   "b=Key"};
+    const std::vector<std::string> ends = {"\r\n", "\r", "\n", "\n\r"};
+    const std::vector<std::string> keys = {"KEY",  "size",  "ab",      "b",    "",         " ",   "=",
+                                           "key=", "[sec]", "Missing", "a\nb", "datasize", "\x01"};
+    std::mt19937 random(18);
+    const auto pick = [&random](const auto& list) {
+        return list[std::uniform_int_distribution<std::size_t>(0, list.size() - 1)(random)];
+    };
+    for (int file = 0; file < 200; ++file) {
+        std::string bytes;
+        const int lines = std::uniform_int_distribution<int>(0, 40)(random);
+        for (int i = 0; i < lines; ++i) {
+            bytes += random() % 40 == 0 ? std::string(17000, 'z') : pick(pieces);
+            if (i + 1 < lines || random() % 2 == 0) bytes += pick(ends);
+        }
+        io.SetFileName(dir.Write("in" + std::to_string(file), bytes)); // a new file is written faster
+        io.OpenRead();
+        TPlainSearch plain(bytes);
+        for (int step = 0; step < 30; ++step) {
+            std::string got, expected;
+            if (random() % 4 == 0) {
+                ASSERT_EQ(io.ReadLine(got), plain.ReadLine(expected));
+            } else {
+                const std::string key = pick(keys);
+                ASSERT_EQ(io.FindLine(key, got), plain.FindLine(key, expected))
+                    << testing::PrintToString(bytes) << " " << key;
+            }
+            ASSERT_EQ(got, expected) << testing::PrintToString(bytes);
+        }
+        io.Close();
+    }
 }
 
 TEST_F(FileIOTest, EachKindOfFileHasItsSizeLimit) {
     const std::vector<std::pair<TFileKind, std::size_t>> limits = {
-        {TFileKind::Configuration, 596}, {TFileKind::Code, 8256},      {TFileKind::Data, 1088},
+        {TFileKind::Configuration, 596}, {TFileKind::Code, 16448},     {TFileKind::Data, 1088},
         {TFileKind::Functionality, 320}, {TFileKind::Microcode, 1344}, {TFileKind::Project, 96},
-        {TFileKind::Other, 8256},
     };
+    EXPECT_EQ(TFileIO::MaxFileSize(TFileKind::Other), TFileIO::MaxFileSize(TFileKind::Code)); // the largest
     for (const auto& [kind, kib] : limits) {
         ASSERT_EQ(TFileIO::MaxFileSize(kind), kib * 1024) << TFileIO::KindName(kind);
         std::string bytes = "Key=5\r\n";
@@ -338,18 +427,24 @@ TEST(FileReadTest, AReadThatWouldWaitIsRefusedAtOnce) {
     ::close(ends[0]);
 }
 
-TEST_F(FileIOTest, AWriteProtectedFileIsNotReplaced) {
+TEST_F(FileIOTest, AWriteProtectedFileOrAPipeIsNotReplaced) {
     const std::string file = dir.Write("locked.dcf", "old");
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
-    try {
-        TFileIO::WriteWholeFile(file, "new");
-        FAIL() << "no error";
-    } catch (const EInOutError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot write file " + file + ": Permission denied");
+    const std::string fifo = dir.File("pipe.dcf"); // or a device, named where the file belongs
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const auto& [target, reason] :
+         {std::pair{file, "Permission denied"}, std::pair{fifo, "not a regular file"}}) {
+        try {
+            TFileIO::WriteWholeFile(target, "new");
+            ADD_FAILURE() << "no error for " << target;
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot write file " + target + ": " + reason);
+        }
     }
     EXPECT_EQ(TTempDir::Read(file), "old");
     EXPECT_EQ(fs::status(file).permissions(), fs::perms(0444));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);
 }
 
 TEST_F(FileIOTest, ASaveKeepsThePermissionBits) {

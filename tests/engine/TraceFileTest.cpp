@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -111,6 +115,25 @@ TEST_F(TraceFile, UnwritableFileRaisesAnInputOutputError) {
                   writer.WriteTraceLine(0, 0, imem, dis);
               }).rfind("Cannot write trace file " + file + ": ", 0),
               0u);
+}
+
+TEST_F(TraceFile, AFifoOrADeviceIsRefusedWithoutWaiting) {
+    const std::string fifo = dir.File("run.tra");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // With a reader an open for writing succeeds, without one it waits: both are refused, the first
+    // asserted so that a writer that opens it fails the test instead of hanging it.
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(ErrorOf([&] { writer.Choose(fifo); }),
+              "Cannot create trace file " + fifo + ": not a regular file");
+    close(reader);
+    EXPECT_EQ(ErrorOf([&] { writer.Choose(fifo); }),
+              "Cannot create trace file " + fifo + ": not a regular file");
+    EXPECT_EQ(ErrorOf([&] { writer.Choose("/dev/null"); }),
+              "Cannot create trace file /dev/null: not a regular file");
+    EXPECT_EQ(writer.FileName(), "Untitled.tra");
+    EXPECT_FALSE(writer.Enabled());
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 } // namespace

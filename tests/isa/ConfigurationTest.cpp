@@ -447,6 +447,33 @@ TEST_F(ConfigurationTest, UnreadableFileRaisesAndChangesNothing) {
     EXPECT_TRUE(configuration.Modified());
 }
 
+TEST_F(ConfigurationTest, TheLargestConfigurationReadsBackAndAFileBeyondAnyIsRefused) {
+    configuration.SetNumberOfOpcodes(256);
+    const std::string representation = std::string(997, ' ') + "r,j";
+    for (int opcode = 0; opcode < 256; ++opcode) {
+        configuration.SetOpcodeName(opcode, std::string(40, 'n') + std::to_string(opcode));
+        configuration.SetOpcodeRepresentation(opcode, representation);
+    }
+    for (int index = 0; index < TConfiguration::MaxExtraRegisters; ++index)
+        configuration.SetExtraRegister(index, std::string(40, 'x') + std::to_string(index));
+    const std::string bytes = SavedBytes();
+    TConfiguration r;
+    EXPECT_FALSE(r.LoadFromFile(io, Path("out.dcf")));
+    EXPECT_EQ(r.Instruction(255).Representation, representation);
+    EXPECT_EQ(r.ExtraRegister(9), std::string(40, 'x') + "9");
+
+    WriteFile("huge.dcf", bytes + std::string(TFileIO::MaxFileSize(TFileKind::Configuration), ';'));
+    try {
+        r.LoadFromFile(io, Path("huge.dcf"));
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot read file " + Path("huge.dcf") +
+                                             ": file too large (a configuration file holds at most 596 KiB)");
+    }
+    EXPECT_EQ(r.FileName(), Path("out.dcf"));
+    EXPECT_EQ(r.Instruction(255).Representation, representation);
+}
+
 TEST_F(ConfigurationTest, SetDefaultsRestoresEverything) {
     ASSERT_FALSE(Load(ExampleWith({{"WF=[1,3]", "WF=[2]"}, {"ConstantSize=12", "ConstantSize=20"}})));
     configuration.SetExtraRegister(0, "R");

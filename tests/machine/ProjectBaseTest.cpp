@@ -53,6 +53,7 @@ protected:
         return UI().SaveDialog({"Save Control", "", "ctl", control, false, true});
     }
     void WriteControl(const std::string& name) override {
+        std::ofstream(name) << "x";
         control = name;
         controlModified = false;
         ++controlWrites;

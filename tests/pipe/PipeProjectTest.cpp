@@ -221,6 +221,10 @@ TEST_F(PipeProjectTest, SaveProjectLeavesComponentFilesWithoutChangesAsTheyAre) 
     EXPECT_TRUE(project.SaveProject());
     EXPECT_EQ(TTempDir::Read(dir.File("proj/f.pfu")).find("; kept"), std::string::npos);
     EXPECT_EQ(TTempDir::Read(dir.File("proj/c.cod")), codeBytes);
+    // An unchanged component whose file is gone is written again.
+    std::filesystem::remove(dir.File("proj/c.cod"));
+    EXPECT_TRUE(project.SaveProject());
+    EXPECT_NE(TTempDir::Read(dir.File("proj/c.cod")).find("| start "), std::string::npos);
 }
 
 struct TSettingsCase {

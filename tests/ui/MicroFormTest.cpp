@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -169,6 +170,37 @@ private slots:
         QVERIFY(form_->SaveProjectAction()->isEnabled());
         QCOMPARE(form_->windowTitle(), QStringLiteral("Microprogrammed Architecture - Untitled.mpr"));
         QCOMPARE(form_->DmemForm()->windowTitle(), QStringLiteral("Memory (Data View) - Untitled.dat"));
+    }
+
+    void aProjectThatCannotBeOpenedLeavesTheOpenOneAsItWas() {
+        Open();
+        QTemporaryDir folder;
+        const auto file = [&](const char* name) {
+            return folder.filePath(QString::fromLatin1(name)).toStdString();
+        };
+        ui_.InputAnswers.push_back(std::string("2"));
+        form_->AccessTimeAction()->trigger();
+        ui_.DialogAnswers = {file("d.dat"), file("c.cod"), file("m.mco"), file("p.mpr")};
+        Key(Qt::Key_S);
+        QCOMPARE(form_->windowTitle(), QStringLiteral("Microprogrammed Architecture - p.mpr"));
+        ui_.InputAnswers.push_back(std::string("5"));
+        form_->AccessTimeAction()->trigger();
+        // Another project whose data and code files are those above but whose microcode is missing.
+        QFile other(QString::fromStdString(file("other.mpr")));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("[Microprogrammed Architecture Project]\r\nMicrocode=gone.mco\r\n"
+                    "InstructionMemory=c.cod\r\nDataMemory=d.dat\r\nMemoryAccessTime=7\r\n");
+        other.close();
+        ui_.Messages.clear();
+        ui_.MessageAnswers.push_back(TMsgResult::No); // do not save the changes first
+        ui_.DialogAnswers.push_back(file("other.mpr"));
+        Key(Qt::Key_O);
+        QCOMPARE(ui_.Messages.size(), std::size_t{2});
+        QCOMPARE(ui_.Messages[1].Title, std::string("Error"));
+        QVERIFY(ui_.Messages[1].Text.find("gone.mco") != std::string::npos);
+        QCOMPARE(form_->windowTitle(), QStringLiteral("Microprogrammed Architecture - p.mpr"));
+        QVERIFY(form_->SaveProjectAction()->isEnabled());
+        QCOMPARE(form_->Project().MemoryAccessTime(), 5);
     }
 
     void pressingAWireShowsItsDriver() {
