@@ -307,12 +307,7 @@ TCheckFile ParseCheckFile(const std::string& text, const std::string& fileName) 
 TCheckFile ReadCheckFile(const std::string& fileName) {
     std::string text;
     try {
-        TFileIO io;
-        io.SetFileName(fileName);
-        io.OpenRead();
-        for (std::string line; io.ReadLine(line);)
-            text += line + "\n";
-        io.Close();
+        text = TFileIO::ReadWholeFile(fileName, TFileKind::Other);
     } catch (const EInOutError& error) {
         throw ECheckFileError(error.what());
     }
