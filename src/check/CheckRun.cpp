@@ -175,7 +175,7 @@ TFolderResult RunChecks(const TCheckFile& file, const TMachineBuilder& build, co
     return folder;
 }
 
-TFolderResult RunFolder(const TCheckFile& file, const std::string& dir) {
+TFolderResult RunFolder(const TCheckFile& file, const std::string& dir, TKernelListener* listener) {
     // A folder that cannot be listed must not fall back on the check file's folder's files.
     std::error_code ec;
     std::filesystem::directory_iterator listing(dir, ec);
@@ -198,18 +198,19 @@ TFolderResult RunFolder(const TCheckFile& file, const std::string& dir) {
         TProjectBase& project = m.Machine->Project();
         project.SetSearchFolders({dir, file.Folder});
         project.Open(FindCheckedFile(file, dir, file.Project));
+        m.Machine->Simulator().SetListener(listener);
     };
     return RunChecks(file, build, dir);
 }
 
-std::vector<TFolderResult> RunFolders(const TCheckFile& file, const std::vector<std::string>& dirs,
-                                      int jobs) {
+std::vector<TFolderResult> RunFolders(const TCheckFile& file, const std::vector<std::string>& dirs, int jobs,
+                                      TKernelListener* listener) {
     std::vector<TFolderResult> results(dirs.size());
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i = next++; i < dirs.size(); i = next++) {
             try {
-                results[i] = RunFolder(file, dirs[i]);
+                results[i] = RunFolder(file, dirs[i], listener);
             } catch (const std::exception& error) {
                 results[i].Dir = dirs[i];
                 for (const TCheck& check : file.Checks)

@@ -17,6 +17,8 @@
 
 namespace dravik {
 
+class TKernelListener;
+
 // One way a check fell short: "R3", want "0000016A", got "00000000". A failure that is not a
 // comparison (a file that cannot be read) has an empty Want and the reason in Got.
 struct TCheckFailure {
@@ -61,11 +63,14 @@ TFolderResult RunChecks(const TCheckFile& file, const TMachineBuilder& build, co
 // The check file's project with the files of the folder: the configuration, the project and every
 // file the project names taken from the folder when there, else from the check file's folder. Without
 // "config", the configuration the start-up rule finds in the folder, else in the check file's folder.
-TFolderResult RunFolder(const TCheckFile& file, const std::string& dir);
+// The listener, when given, hears of the progress of every check's run and may stop it (the check
+// then fails as it stands); it is called from the threads of RunFolders.
+TFolderResult RunFolder(const TCheckFile& file, const std::string& dir, TKernelListener* listener = nullptr);
 
 // The folders, up to jobs of them at once on threads of their own; the results in the order of the
 // folders, whatever jobs is.
-std::vector<TFolderResult> RunFolders(const TCheckFile& file, const std::vector<std::string>& dirs, int jobs);
+std::vector<TFolderResult> RunFolders(const TCheckFile& file, const std::vector<std::string>& dirs, int jobs,
+                                      TKernelListener* listener = nullptr);
 
 // A file of the folder when it is there, else the check file's folder's; names with a folder of
 // their own stay as they are resolved.

@@ -11,6 +11,7 @@
 #include "check/CheckFile.h"
 #include "check/CheckReport.h"
 #include "check/CheckRun.h"
+#include "cli/CliSignals.h"
 #include "common/Errors.h"
 #include "common/FileIO.h"
 
@@ -55,10 +56,15 @@ int CheckCommand(const TArguments& arguments, std::ostream& out, std::ostream& e
     std::vector<std::string> dirs = line.Dirs;
     if (dirs.empty()) dirs.push_back(file.Folder.empty() ? "." : file.Folder);
 
-    const std::vector<TFolderResult> results = RunFolders(file, dirs, line.Jobs);
+    // Ctrl+C or SIGTERM ends every run within a few thousand cycles; the checks then fail as they
+    // stand, and the results are reported as at the end of any batch.
+    const TStopSignals signals;
+    TStopOnSignal stopOnSignal(signals);
+    const std::vector<TFolderResult> results = RunFolders(file, dirs, line.Jobs, &stopOnSignal);
     out << (line.Json ? JsonReport(results) : TextReport(results)) << std::flush;
 
     int status = FailedChecks(results) > 0 ? ExitFailed : ExitOk;
+    if (signals.StopRequested()) status = signals.ExitStatus();
     auto write = [&](const std::string& name, const std::string& text) {
         if (name.empty()) return;
         try {

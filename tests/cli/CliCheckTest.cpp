@@ -4,6 +4,7 @@
 // and the data; each student hands in sum.cod. Every report is compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -147,6 +148,23 @@ TEST(CliCheck, ExitStatus) {
     EXPECT_EQ(unwritable.Out, GradedText);
     EXPECT_EQ(unwritable.Status, 2);
     EXPECT_NE(unwritable.Err.find("folder.csv"), std::string::npos) << unwritable.Err;
+}
+
+// Ctrl+C ends a long batch within a few thousand cycles of each run: the checks fail as they stand,
+// the results are printed and the status says which signal came.
+TEST(CliCheck, ASignalStopsTheBatchWithItsResults) {
+    test::TTempDir dir;
+    const std::string checks =
+        dir.Write("long.json", R"({"config": ")" + GradingDir + R"(/Dravik.dcf", "project": ")" + GradingDir +
+                                   R"(/sum.ppr", "checks": [
+        {"name": "endless", "cycles": 100000000, "until": {"PC": "0x34"}}]})");
+    const test::TCliRun run =
+        test::RunCliUntilSignal({"check", checks, GradingDir + "/loop", GradingDir + "/loop", "-j", "1"},
+                                dir.Path().string(), SIGINT);
+    EXPECT_EQ(run.Status, 130);
+    EXPECT_EQ(run.Out.rfind("FAIL " + GradingDir + "/loop endless cycle ", 0), 0u) << run.Out;
+    EXPECT_NE(run.Out.find("Summary: 0 passed, 2 failed (2 checks in 2 folders)\n"), std::string::npos)
+        << run.Out;
 }
 
 // The check file of every bundled program passes, graded in its own folder.
