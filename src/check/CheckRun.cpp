@@ -58,6 +58,7 @@ void RunOn(TCheckMachine& m, const TCheck& check, TCheckResult& result) {
         const auto reg = FindRegister(sim, name);
         if (!reg) {
             result.Failures.push_back({"until", name + "=" + Hex(value), "no such register"});
+            result.Messages = ShownMessages(m.UI);
             return;
         }
         until.emplace_back(*reg, value);
