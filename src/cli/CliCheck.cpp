@@ -31,20 +31,15 @@ TCheckOptionsLine ReadCheckOptions(const TArguments& arguments) {
     TCheckOptionsLine line;
     line.Jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     CLI::App app("dravik-cli check");
-    app.set_help_flag();
-    app.add_option("CHECKS", line.CheckFile);
-    app.add_option("STUDENT_DIR", line.Dirs);
+    PrepareApp(app);
     app.add_option("-j,--jobs", line.Jobs)->check(CLI::Range(1, 1024));
     app.add_flag("--json", line.Json);
     app.add_option("--junit", line.JUnit);
     app.add_option("--csv", line.Csv);
-    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
-    try {
-        app.parse(reversed);
-    } catch (const CLI::ParseError& error) {
-        throw EUsageError(error.what());
-    }
-    if (line.CheckFile.empty()) throw EUsageError("missing operand CHECKS.json");
+    const std::vector<std::string> operands = ParseCommandLine(app, arguments);
+    if (operands.empty()) throw EUsageError("missing operand CHECKS.json");
+    line.CheckFile = operands.front();
+    line.Dirs.assign(operands.begin() + 1, operands.end());
     return line;
 }
 

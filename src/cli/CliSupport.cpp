@@ -21,7 +21,19 @@ std::vector<std::string> ParseCommandLine(CLI::App& app, const TArguments& argum
     bool onlyOperands = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (onlyOperands || argument.rfind("--", 0) != 0) {
+        // A short option with its value attached ("-j8") is the option and its value.
+        if (!onlyOperands && argument.size() > 2 && argument[0] == '-' && argument[1] != '-') {
+            const CLI::Option* option = app.get_option_no_throw(argument.substr(0, 2));
+            if (option != nullptr && option->get_expected_min() != 0) {
+                options.push_back(argument.substr(0, 2));
+                options.push_back(argument.substr(2));
+                continue;
+            }
+        }
+        // A short option ("-j") counts only when the app has it: "-4" stays an operand.
+        const bool shortOption = argument.size() == 2 && argument[0] == '-' && argument[1] != '-' &&
+                                 app.get_option_no_throw(argument) != nullptr;
+        if (onlyOperands || (argument.rfind("--", 0) != 0 && !shortOption)) {
             operands.push_back(argument);
             continue;
         }

@@ -34,7 +34,8 @@ public:
 };
 
 // The arguments of a subcommand read with the options of a CLI11 app: a flag stands alone, every
-// other option takes its value from the next argument whatever it looks like ("--address -4");
+// other option takes its value from the next argument whatever it looks like ("--address -4"); a
+// short option ("-j 4", "-j4") is one only when the app has it;
 // options and operands may come in any order; after "--" every argument is an operand. An argument
 // starting with "--" that is not one of the app's options ("unknown option --x"), or a valued option
 // without its value ("option --x needs a value"), raises EUsageError, the first one in the order

@@ -90,6 +90,7 @@ TEST(CliCheck, JsonJUnitAndCsvReports) {
 TEST(CliCheck, ResultsDoNotDependOnTheNumberOfThreads) {
     EXPECT_EQ(Check({"-j", "1"}).Out, GradedText);
     EXPECT_EQ(Check({"-j", "8"}).Out, GradedText);
+    EXPECT_EQ(Check({"-j3"}).Out, GradedText);
     EXPECT_EQ(Check({"--jobs", "2", "--json"}).Out, GradedJson);
 }
 
@@ -120,8 +121,8 @@ TEST(CliCheck, ExitStatus) {
         {{"check"}, "dravik-cli check: missing operand CHECKS.json" + usage},
         {{"check", "checks.json", "-j", "0"},
          "dravik-cli check: --jobs: Value 0 not in range 1 to 1024" + usage},
-        {{"check", "checks.json", "--bogus"},
-         "dravik-cli check: The following argument was not expected: --bogus" + usage},
+        {{"check", "checks.json", "-j"}, "dravik-cli check: option -j needs a value" + usage},
+        {{"check", "checks.json", "--bogus"}, "dravik-cli check: unknown option --bogus" + usage},
         {{"check", "missing.json"},
          "dravik-cli check: Cannot open file missing.json: No such file or directory\n"},
     };
