@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/Conversions.h"
 #include "common/Errors.h"
 #include "common/FileIO.h"
 #include "engine/Simulator.h"
@@ -80,7 +81,7 @@ public:
             if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
                 number = static_cast<std::int64_t>(d);
         } else if (value.is_string()) {
-            number = NumberText(value.get<std::string>());
+            number = StrictNumber(value.get<std::string>());
         }
         if (!number || *number < low || *number > high)
             Fail(path, "needs a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
@@ -94,7 +95,7 @@ public:
             Fail(path,
                  "needs a 32-bit value, a number or a text such as \"0x16A\" or \"-1\", not " + Shown(value));
         const std::optional<std::int64_t> number =
-            value.is_string() ? NumberText(value.get<std::string>())
+            value.is_string() ? StrictNumber(value.get<std::string>())
             : value.is_number_integer() &&
                     !(value.is_number_unsigned() && value.get<std::uint64_t>() > HighestValue)
                 ? std::optional<std::int64_t>(value.get<std::int64_t>())
@@ -175,7 +176,7 @@ public:
                 if (!item.is_object())
                     Fail(at, "needs an object of word addresses and values, not " + Shown(item));
                 for (const auto& [address, word] : item.items()) {
-                    const auto number = NumberText(address);
+                    const auto number = StrictNumber(address);
                     if (!number || *number < 0 || *number > HighestValue)
                         Fail(Member(at, address), "the address is not a number from 0 to 0xFFFFFFFF");
                     if (*number % 4 != 0) Fail(Member(at, address), "a word's address is a multiple of 4");
@@ -270,23 +271,6 @@ std::string TBounds::Text() const {
     if (Min) return ">= " + number(*Min);
     if (Max) return "<= " + number(*Max);
     return "any";
-}
-
-std::optional<std::int64_t> NumberText(const std::string& text) {
-    auto digits = [&](std::size_t from, auto isDigit) {
-        return from < text.size() &&
-               std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
-                           [&](char c) { return isDigit(static_cast<unsigned char>(c)); });
-    };
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        if (!digits(2, [](unsigned char c) { return std::isxdigit(c) != 0; }) || text.size() > 10)
-            return std::nullopt;
-        return std::stoll(text.substr(2), nullptr, 16);
-    }
-    const std::size_t sign = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
-    if (!digits(sign, [](unsigned char c) { return std::isdigit(c) != 0; }) || text.size() > 12)
-        return std::nullopt;
-    return std::stoll(text);
 }
 
 TCheckFile ParseCheckFile(const std::string& text, const std::string& fileName) {

@@ -88,9 +88,6 @@ TCheckFile ReadCheckFile(const std::string& fileName);
 // The same from the text of a file of that name.
 TCheckFile ParseCheckFile(const std::string& text, const std::string& fileName);
 
-// A value as the check file may write it: a whole number from -2147483648 to 4294967295, or a text of
-// the number format of the files ("0x16A", "-1", "+5"); nothing otherwise.
-std::optional<std::int64_t> NumberText(const std::string& text);
 // A number as reports show it: whole ones without a fraction, others as the shortest text that reads
 // back to the same value ("1.3333333333333333").
 std::string RealText(double value);

@@ -57,38 +57,10 @@ std::vector<std::string> ParseCommandLine(CLI::App& app, const TArguments& argum
     return operands;
 }
 
-namespace {
-
-// The text from the position on is not empty and every character passes the test.
-template <typename TTest> bool AllOf(const std::string& text, std::size_t from, TTest test) {
-    return from < text.size() &&
-           std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), test);
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool IsHexDigit(char c) {
-    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-} // namespace
-
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
-}
-
-std::optional<std::int64_t> StrictNumber(const std::string& text) {
-    if (text.rfind("0x", 0) == 0) {
-        if (!AllOf(text, 2, IsHexDigit) || text.size() > 10) return std::nullopt;
-        return std::stoll(text.substr(2), nullptr, 16);
-    }
-    const std::size_t digits = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
-    if (!AllOf(text, digits, IsDigit) || text.size() > 12) return std::nullopt;
-    return std::stoll(text);
 }
 
 std::int64_t NumberInRange(const std::string& what, const std::string& text, std::int64_t low,

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/Conversions.h" // StrictNumber
 #include "common/UserInterface.h"
 
 namespace CLI {
@@ -47,9 +48,6 @@ void PrepareApp(CLI::App& app);
 std::vector<std::string> ParseCommandLine(CLI::App& app, const TArguments& arguments);
 
 std::string Lower(std::string text);
-// A whole text in the number format of the files: decimal digits with an optional sign, or "0x" and
-// hexadecimal digits. Anything else gives nothing.
-std::optional<std::int64_t> StrictNumber(const std::string& text);
 // A StrictNumber from low to high, or EUsageError: what + " needs " + the expected range.
 std::int64_t NumberInRange(const std::string& what, const std::string& text, std::int64_t low,
                            std::int64_t high);
