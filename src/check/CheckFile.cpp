@@ -68,38 +68,27 @@ public:
         return value.get<std::string>();
     }
 
-    // A whole number from low to high, written as a number or as a number text.
+    // A whole number as a JSON integer or a number text ("0x16A", "-1"); nothing otherwise.
+    static std::optional<std::int64_t> WholeOf(const TJson& value) {
+        if (value.is_string()) return StrictNumber(value.get<std::string>());
+        if (!value.is_number_integer()) return std::nullopt;
+        if (value.is_number_unsigned() && value.get<std::uint64_t>() > HighestValue) return std::nullopt;
+        return value.get<std::int64_t>();
+    }
+
+    // A whole number from low to high.
     std::int64_t Whole(const TJson& value, const std::string& path, std::int64_t low,
                        std::int64_t high) const {
-        std::optional<std::int64_t> number;
-        if (value.is_number_integer()) {
-            number = value.is_number_unsigned() && value.get<std::uint64_t>() > HighestValue
-                         ? std::optional<std::int64_t>()
-                         : value.get<std::int64_t>();
-        } else if (value.is_number_float()) {
-            const double d = value.get<double>();
-            if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
-                number = static_cast<std::int64_t>(d);
-        } else if (value.is_string()) {
-            number = StrictNumber(value.get<std::string>());
-        }
+        const auto number = WholeOf(value);
         if (!number || *number < low || *number > high)
             Fail(path, "needs a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
                            ", not " + Shown(value));
         return *number;
     }
 
-    // A 32-bit value: a number or a number text ("0x16A", "-1"), negative ones in two's complement.
+    // A 32-bit value, negative ones in two's complement.
     TValue Value(const TJson& value, const std::string& path) const {
-        if (!value.is_number() && !value.is_string())
-            Fail(path,
-                 "needs a 32-bit value, a number or a text such as \"0x16A\" or \"-1\", not " + Shown(value));
-        const std::optional<std::int64_t> number =
-            value.is_string() ? StrictNumber(value.get<std::string>())
-            : value.is_number_integer() &&
-                    !(value.is_number_unsigned() && value.get<std::uint64_t>() > HighestValue)
-                ? std::optional<std::int64_t>(value.get<std::int64_t>())
-                : std::nullopt;
+        const auto number = WholeOf(value);
         if (!number || *number < LowestValue || *number > HighestValue)
             Fail(path,
                  "needs a 32-bit value, a number or a text such as \"0x16A\" or \"-1\", not " + Shown(value));
