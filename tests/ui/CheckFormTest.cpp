@@ -12,6 +12,7 @@
 #include "micro/MicroProject.h"
 #include "pipe/PSimulator.h"
 #include "pipe/PipeProject.h"
+#include "ui/app/ViewSettings.h"
 #include "ui/check/CheckForm.h"
 #include "ui/micro/MicroForm.h"
 #include "ui/pipe/PipeForm.h"
@@ -53,6 +54,7 @@ class CheckFormTest : public QObject {
 
 private:
     TScriptedUserInterface ui_;
+    TViewSettings view_;
     std::unique_ptr<TProgram> program_;
     QTemporaryDir dir_;
 
@@ -66,7 +68,7 @@ private:
     template <typename TForm> std::unique_ptr<TForm> OpenSum(const char* project) {
         program_ = std::make_unique<TProgram>(ui_);
         program_->LoadConfiguration(ExamplesDir + "/Dravik.dcf");
-        auto form = std::make_unique<TForm>(*program_, ui_);
+        auto form = std::make_unique<TForm>(*program_, ui_, view_);
         form->show();
         form->OpenProjectFile(ExamplesDir + "/" + project);
         TDmemModel& data = form->Simulator().DmemModel();
