@@ -372,7 +372,10 @@ void TArchitectureForm::RunChecks() {
         ran = checks_->RunFile(*fileName, &progress);
     }
     if (!ran) return;
-    if (!checkForm_) checkForm_ = std::make_unique<TCheckForm>(*checks_, this);
+    if (!checkForm_) {
+        checkForm_ = std::make_unique<TCheckForm>(*checks_, this);
+        FollowZoom(*checkForm_, view_);
+    }
     checkForm_->Refresh();
     checkForm_->show();
     checkForm_->raise();
