@@ -1,5 +1,6 @@
 #include "ui/widgets/DatapathForm.h"
 
+#include "check/CheckWindowModel.h"
 #include "common/BuildInfo.h"
 #include "common/ExportTarget.h"
 #include "common/UserInterface.h"
@@ -9,6 +10,7 @@
 #include "ui/app/Shortcuts.h"
 #include "ui/app/ViewSettings.h"
 #include "ui/app/WindowZoom.h"
+#include "ui/check/CheckForm.h"
 #include "ui/memory/BreakForm.h"
 #include "ui/memory/DmemForm.h"
 #include "ui/memory/ImemForm.h"
@@ -23,6 +25,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -352,11 +355,94 @@ void TArchitectureForm::AddViewSettings(std::function<void(int)> zoomed) {
 }
 
 void TArchitectureForm::AddHelpMenu() {
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    runChecks_ = AddCommand(tools, QStringLiteral("Run Checks..."), QKeySequence(), [this] { RunChecks(); });
+    runChecks_->setToolTip(
+        QStringLiteral("Run the checks of a check file against this project, unsaved edits "
+                       "included, on a copy of the machine"));
+
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     about_ = help->addAction(QStringLiteral("&About..."));
     connect(about_, &QAction::triggered, this, [this] { TAboutForm::Execute(this); });
     shortcuts_ = AddShortcutsItem(*this);
     ShowShortcutsInToolTips(*this);
+}
+
+namespace {
+
+// The progress of the checks' runs: after half a second a progress dialog with Stop, which ends the
+// run under way and every one after it at its next report (the checks then fail as they stand). The
+// events are handled a few times a second only, so that the runs keep their speed.
+class TCheckProgress final : public TKernelListener {
+public:
+    explicit TCheckProgress(QWidget* parent) : parent_(parent) { clock_.start(); }
+    ~TCheckProgress() override { delete dialog_; }
+    TCheckProgress(const TCheckProgress&) = delete;
+    TCheckProgress& operator=(const TCheckProgress&) = delete;
+
+    bool RunProgress(const TRunProgress& progress) override {
+        if (stopped_) return false;
+        if (clock_.elapsed() < lastEvents_ + EventInterval) return true;
+        lastEvents_ = clock_.elapsed();
+        if (dialog_ == nullptr && lastEvents_ >= ProgressDelay) {
+            dialog_ = new QProgressDialog(QStringLiteral("Running checks on a copy of the machine..."),
+                                          QStringLiteral("Stop"), 0, 0, parent_);
+            dialog_->setWindowTitle(QStringLiteral("Run Checks"));
+            dialog_->setWindowModality(Qt::ApplicationModal);
+            dialog_->setAutoReset(false);
+            dialog_->setAutoClose(false);
+            dialog_->setMinimumDuration(0);
+            dialog_->show();
+        }
+        if (dialog_ != nullptr) {
+            dialog_->setMaximum(progress.Asked);
+            dialog_->setValue(progress.Done);
+        }
+        QCoreApplication::processEvents();
+        stopped_ = dialog_ != nullptr && dialog_->wasCanceled();
+        return !stopped_;
+    }
+
+private:
+    static constexpr qint64 EventInterval = 50, ProgressDelay = 500; // milliseconds
+    QWidget* parent_;
+    QElapsedTimer clock_;
+    qint64 lastEvents_ = 0;
+    QProgressDialog* dialog_ = nullptr;
+    bool stopped_ = false;
+};
+
+} // namespace
+
+void TArchitectureForm::RunChecks() {
+    CommitEdits();
+    if (!checks_)
+        checks_ = std::make_unique<TCheckWindowModel>(
+            program_, *project_, MachineKind(), [this](TProgram& program) { return CopyMachine(program); });
+    const auto fileName = checks_->AskCheckFile();
+    if (!fileName) return;
+    // The checks run on copies: the window's machine, history and Time field stay as they are.
+    struct TWaitCursor {
+        TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+        ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+        TWaitCursor(const TWaitCursor&) = delete;
+        TWaitCursor& operator=(const TWaitCursor&) = delete;
+    };
+    bool ran = false;
+    {
+        const TWaitCursor wait;
+        TCheckProgress progress(this);
+        ran = checks_->RunFile(*fileName, &progress);
+    }
+    if (!ran) return;
+    if (!checkForm_) {
+        checkForm_ = std::make_unique<TCheckForm>(*checks_, this);
+        FollowZoom(*checkForm_, view_);
+    }
+    checkForm_->Refresh();
+    checkForm_->show();
+    checkForm_->raise();
+    checkForm_->activateWindow();
 }
 
 void TArchitectureForm::Bind(TArchSimulator& simulator, TProjectBase& project) {
@@ -435,6 +521,8 @@ void TArchitectureForm::Unbind() {
                                                             panel_->CycleCount(), panel_->TimeField(),
                                                             panel_->ClockButton(), panel_->RewindButton()})
         control->disconnect(this);
+    checkForm_.reset();
+    checks_.reset();
     breakForm_.reset();
     dmemForm_.reset();
     imemForm_.reset();

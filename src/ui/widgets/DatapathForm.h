@@ -31,12 +31,16 @@ class QSpinBox;
 namespace dravik {
 
 class TBreakForm;
+class TCheckForm;
+class TCheckWindowModel;
 class TDmemForm;
 class TEditInteger;
 class TImemForm;
 class TProgram;
 class TRunInputBlocker;
+class TRunMachine;
 class TUserInterface;
+enum class TMachineKind;
 class TViewSettings;
 
 // The controls of the simulation: they call the kernel's commands through the window.
@@ -108,6 +112,9 @@ public:
     QAction* EnableRewindAction() const { return enableRewind_; }
     QAction* AccessTimeAction() const { return accessTime_; }
     QAction* AboutAction() const { return about_; }
+    // Tools > "Run Checks..."; the window of its results, null before the first run.
+    QAction* RunChecksAction() const { return runChecks_; }
+    TCheckForm* CheckForm() const { return checkForm_.get(); }
     // Help > "&Keyboard Shortcuts...": those of this window and of every window it owns.
     QAction* ShortcutsAction() const { return shortcuts_; }
     // Checked while the window is full screen at the presentation zoom.
@@ -151,7 +158,7 @@ protected:
     // Tears down what Bind set up, before the window destroys its simulator.
     void Unbind();
 
-    // The menus in their order: File, (the window's View), Options items, Help.
+    // The menus in their order: File, (the window's View), Options items, Tools and Help.
     void AddFileMenu();
     // The drawing "Export Drawing..." writes, painted by its own painting code, and the file name its
     // dialog proposes.
@@ -184,6 +191,10 @@ protected:
     virtual void CommitEdits() {}
     // After every run, rewind and reset: the tool windows follow the machine.
     virtual void AfterRun() {}
+    // For Tools > "Run Checks...": the kind of the window's machine, and a machine of its own for the
+    // program given holding what the window's project holds now.
+    virtual TMachineKind MachineKind() const = 0;
+    virtual std::unique_ptr<TRunMachine> CopyMachine(TProgram& program) = 0;
 
     TProgram& Program() { return program_; }
     TUserInterface& UI() { return ui_; }
@@ -214,6 +225,8 @@ protected:
     QAction* accessTime_ = nullptr;
 
 private:
+    void RunChecks();
+
     TProgram& program_;
     TUserInterface& ui_;
     TViewSettings& view_;
@@ -233,6 +246,9 @@ private:
     std::string exportName_;
     QAction* exit_ = nullptr;
     QAction* about_ = nullptr;
+    QAction* runChecks_ = nullptr;
+    std::unique_ptr<TCheckWindowModel> checks_;
+    std::unique_ptr<TCheckForm> checkForm_;
     QAction* presentation_ = nullptr;
     QAction* shortcuts_ = nullptr;
     // What presentation mode leaves again: the zoom and whether the window was maximised.
