@@ -143,14 +143,11 @@ std::string JUnitReport(const std::vector<TFolderResult>& results, const std::st
     return out + "</testsuites>\n";
 }
 
-std::string CsvReport(const std::vector<TFolderResult>& results, const TCheckFile& file) {
+std::string CsvReport(const std::vector<TFolderResult>& results) {
     std::string out;
-    std::vector<std::string> fields{"dir", "passed", "total"};
-    for (const TCheck& check : file.Checks)
-        fields.push_back(check.Name);
-    AppendCsvLine(out, fields);
     for (const TFolderResult& folder : results) {
-        fields = {folder.Dir, std::to_string(folder.Passed()), std::to_string(folder.Checks.size())};
+        std::vector<std::string> fields{folder.Dir, std::to_string(folder.Passed()),
+                                        std::to_string(folder.Checks.size())};
         for (const TCheckResult& check : folder.Checks)
             fields.emplace_back(check.Pass ? "1" : "0");
         AppendCsvLine(out, fields);

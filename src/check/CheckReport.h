@@ -21,8 +21,9 @@ std::string TextReport(const std::vector<TFolderResult>& results);
 std::string JsonReport(const std::vector<TFolderResult>& results);
 // A testsuite per folder, a testcase per check; suiteName names the whole run.
 std::string JUnitReport(const std::vector<TFolderResult>& results, const std::string& suiteName);
-// "dir,passed,total" and the check names, then a row per folder with 1 or 0 per check.
-std::string CsvReport(const std::vector<TFolderResult>& results, const TCheckFile& file);
+// A row per folder and nothing else: the folder, the checks passed, the checks run, then 1 or 0 per
+// check in the check file's order.
+std::string CsvReport(const std::vector<TFolderResult>& results);
 
 int PassedChecks(const std::vector<TFolderResult>& results);
 int FailedChecks(const std::vector<TFolderResult>& results);

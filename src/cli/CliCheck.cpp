@@ -70,7 +70,7 @@ int CheckCommand(const TArguments& arguments, std::ostream& out, std::ostream& e
         }
     };
     write(line.JUnit, JUnitReport(results, std::filesystem::path(line.CheckFile).filename().string()));
-    write(line.Csv, CsvReport(results, file));
+    write(line.Csv, CsvReport(results));
     return status;
 }
 

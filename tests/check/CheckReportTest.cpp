@@ -76,13 +76,8 @@ TEST(CheckReport, JUnit) {
 }
 
 TEST(CheckReport, Csv) {
-    TCheckFile file;
-    file.Checks.resize(2);
-    file.Checks[0].Name = "x<1>";
-    file.Checks[1].Name = "say \"hi\", again";
-    EXPECT_EQ(CsvReport(Results(), file), "dir,passed,total,x<1>,\"say \"\"hi\"\", again\"\r\n"
-                                          "a&b,1,2,1,0\r\n"
-                                          "gone,0,2,0,0\r\n");
+    EXPECT_EQ(CsvReport(Results()), "a&b,1,2,1,0\r\n"
+                                    "gone,0,2,0,0\r\n");
 }
 
 } // namespace

@@ -62,8 +62,7 @@ R5: want 0000002D, got ED78A653
 </testsuites>
 )";
 
-const std::string GradedCsv =
-    "dir,passed,total,sum,mean\r\nright,2,2,1,1\r\nwrong,0,2,0,0\r\nloop,0,2,0,0\r\n";
+const std::string GradedCsv = "right,2,2,1,1\r\nwrong,0,2,0,0\r\nloop,0,2,0,0\r\n";
 
 test::TCliRun Check(const std::vector<std::string>& options, const std::string& errFile = "") {
     std::vector<std::string> arguments{"check", "checks.json", "right", "wrong", "loop"};
