@@ -14,8 +14,8 @@
 #include "engine/Components.h"
 #include "engine/Memory.h"
 #include "engine/Registers.h"
-#include "isa/Configuration.h"
 #include "machine/ArchSimulator.h"
+#include "isa/Configuration.h"
 #include "micro/MicroControl.h"
 
 namespace dravik {
@@ -79,11 +79,6 @@ public:
     void Step() override;
     void Run(std::int32_t count) override;
     void Rewind(std::int32_t count) override;
-    // The next state computed again after an edit, the memory port's read data of this cycle too.
-    void Reevaluate() override {
-        memory_.InvalidateRead();
-        UpdateDisplay();
-    }
 
     // The components, for the drawing and for tests.
     TReg& UAR() { return uar_; }

@@ -520,7 +520,7 @@ TPipeStageSignals TPSimulator::StageSignals() {
 }
 
 void TPSimulator::Reset() {
-    TArchSimulator::Reset();
+    TSimulator::Reset();
     retired_ = 0;
     quiet_ = false;
     scheduledValues_ = false;
@@ -569,14 +569,12 @@ void TPSimulator::PropagateFirst() {
 }
 
 void TPSimulator::Run(std::int32_t count) {
-    TArchSimulator::Run(count);
+    TSimulator::Run(count);
     if (diagrams_) diagrams_->History.CatchUp();
 }
 
 void TPSimulator::Reevaluate() {
     d_.InvalidateCombinational();
-    d_.InstructionPort.InvalidateRead();
-    d_.DataPort.InvalidateRead();
     UpdateDisplay();
 }
 
