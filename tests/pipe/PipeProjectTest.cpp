@@ -39,6 +39,22 @@ protected:
         for (const char* name : {"data/d.dat", "proj/c.cod", "proj/f.pfu", "proj/p.ppr"})
             rig.UI.DialogAnswers.push_back(dir.File(name));
     }
+    // A good project with delay slot 1, saved, opened again and its data memory edited (word 0 is
+    // 0x77): the bytes of its project file.
+    std::string OpenEditedProject() {
+        rig.Load({"addi r1,r0,7"});
+        project.SetDelaySlots(1);
+        AnswerSaveDialogs();
+        EXPECT_TRUE(project.SaveProject());
+        const std::string bytes = TTempDir::Read(dir.File("proj/p.ppr"));
+        project.Open(dir.File("proj/p.ppr"));
+        TDmemModel& data = rig.Sim->DmemModel();
+        data.KeyTyped();
+        data.SetCellText(0, 1, "77");
+        data.CommitEdit();
+        EXPECT_TRUE(project.Modified());
+        return bytes;
+    }
     std::vector<std::string> DialogTitles() const {
         std::vector<std::string> titles;
         for (const auto& d : rig.UI.Dialogs)
@@ -99,18 +115,8 @@ TEST_F(PipeProjectTest, OpenLoadsTheComponentsFromTheProjectFolder) {
 }
 
 TEST_F(PipeProjectTest, ACorruptProjectFileLeavesTheOpenProjectAsItWas) {
-    // A good project, opened and then edited.
-    rig.Load({"addi r1,r0,7"});
-    project.SetDelaySlots(1);
-    AnswerSaveDialogs();
-    ASSERT_TRUE(project.SaveProject());
-    const std::string projectBytes = TTempDir::Read(dir.File("proj/p.ppr"));
-    project.Open(dir.File("proj/p.ppr"));
+    const std::string projectBytes = OpenEditedProject();
     TDmemModel& data = rig.Sim->DmemModel();
-    data.KeyTyped();
-    data.SetCellText(0, 1, "77");
-    data.CommitEdit();
-    ASSERT_TRUE(project.Modified());
     const TValue word = rig.Sim->InstructionMemory().Word(0);
 
     // Another project without its DelaySlot key, whose component files all read well.
@@ -151,18 +157,8 @@ TEST_F(PipeProjectTest, ACorruptProjectFileLeavesTheOpenProjectAsItWas) {
 }
 
 TEST_F(PipeProjectTest, AProjectWithAFileThatCannotBeReadLeavesTheOpenProjectAsItWas) {
-    // A good project, opened and then edited.
-    rig.Load({"addi r1,r0,7"});
-    project.SetDelaySlots(1);
-    AnswerSaveDialogs();
-    ASSERT_TRUE(project.SaveProject());
-    const std::string projectBytes = TTempDir::Read(dir.File("proj/p.ppr"));
-    project.Open(dir.File("proj/p.ppr"));
+    const std::string projectBytes = OpenEditedProject();
     TDmemModel& data = rig.Sim->DmemModel();
-    data.KeyTyped();
-    data.SetCellText(0, 1, "77");
-    data.CommitEdit();
-    ASSERT_TRUE(project.Modified());
     const TValue code = rig.Sim->InstructionMemory().Word(0);
 
     // Another project whose code and table read well but whose data file is missing.
