@@ -20,6 +20,7 @@ TFileDialog ExportDialog(const std::string& title, const std::string& proposedNa
     dialog.DefaultExt = "png";
     dialog.FileName = proposedName;
     dialog.OverwritePrompt = true;
+    dialog.Option = ExportLightThemeCaption;
     return dialog;
 }
 
@@ -29,7 +30,8 @@ std::optional<TExportTarget> AskExportTarget(TUserInterface& userInterface, cons
         userInterface.SaveDialogWithFilter(ExportDialog(title, proposedName, csv));
     if (!choice) return std::nullopt;
     const int last = static_cast<int>(csv ? TExportFormat::Csv : TExportFormat::Svg);
-    return TExportTarget{choice->FileName, static_cast<TExportFormat>(std::clamp(choice->Filter, 0, last))};
+    return TExportTarget{choice->FileName, static_cast<TExportFormat>(std::clamp(choice->Filter, 0, last)),
+                         choice->Option};
 }
 
 } // namespace dravik

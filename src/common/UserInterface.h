@@ -26,6 +26,10 @@ struct TFileDialog {
 
     // The folder the dialog starts in; empty: the dialog's own choice.
     std::string Folder = {};
+    // A check box of the save dialog with filters ("&Light theme" and the like), with its first state;
+    // none when the caption is empty.
+    std::string Option = {};
+    bool OptionChecked = false;
 };
 
 // A file chosen in a save dialog and the entry of the dialog's Filter it stands for (0 the first): the
@@ -34,6 +38,8 @@ struct TFileDialog {
 struct TFileChoice {
     std::string FileName;
     int Filter = 0;
+    // The dialog's check box as it was left (its first state when it has none).
+    bool Option = false;
 };
 
 class TUserInterface {
@@ -52,7 +58,7 @@ public:
     virtual std::optional<TFileChoice> SaveDialogWithFilter(const TFileDialog& dialog) {
         std::optional<std::string> name = SaveDialog(dialog);
         if (!name) return std::nullopt;
-        return TFileChoice{*name, FilterOfFileName(dialog.Filter, *name, 0)};
+        return TFileChoice{*name, FilterOfFileName(dialog.Filter, *name, 0), dialog.OptionChecked};
     }
     virtual std::string ClipboardText() = 0;
     virtual void SetClipboardText(const std::string& text) = 0;
@@ -62,8 +68,9 @@ public:
 
 // Scripted answers and a log of every request, for tests and the headless runner. When the queue of
 // answers is empty, message boxes answer with their default (OK, or Yes for Yes/No/Cancel), input
-// boxes and dialogs are cancelled. A save dialog with filters takes its name from DialogAnswers and the
-// selected entry from FilterAnswers (the first entry when that is empty).
+// boxes and dialogs are cancelled. A save dialog with filters takes its name from DialogAnswers, the
+// selected entry from FilterAnswers (the first entry when that is empty) and the state of its check box
+// from OptionAnswers (its first state when that is empty).
 class TScriptedUserInterface : public TUserInterface {
 public:
     struct TMessage {
@@ -76,6 +83,7 @@ public:
     std::deque<std::optional<std::string>> InputAnswers;
     std::deque<std::optional<std::string>> DialogAnswers;
     std::deque<int> FilterAnswers;
+    std::deque<bool> OptionAnswers;
     std::vector<TMessage> Messages;
     std::vector<std::string> Inputs;  // prompts of input boxes shown
     std::vector<TFileDialog> Dialogs; // dialogs shown
@@ -112,8 +120,13 @@ public:
             selected = FilterAnswers.front();
             FilterAnswers.pop_front();
         }
+        bool option = dialog.OptionChecked;
+        if (!OptionAnswers.empty()) {
+            option = OptionAnswers.front();
+            OptionAnswers.pop_front();
+        }
         if (!name) return std::nullopt;
-        return TFileChoice{*name, FilterOfFileName(dialog.Filter, *name, selected)};
+        return TFileChoice{*name, FilterOfFileName(dialog.Filter, *name, selected), option};
     }
     std::string ClipboardText() override { return Clipboard; }
     void SetClipboardText(const std::string& text) override { Clipboard = text; }

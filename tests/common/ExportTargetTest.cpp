@@ -1,5 +1,5 @@
 // The export dialog: its filter entries in format order, CSV only where a table is offered, and the
-// format chosen by the selected entry or by the extension typed.
+// format chosen by the selected entry or by the extension typed, and the check box of the Light theme.
 #include <gtest/gtest.h>
 
 #include "common/ExportTarget.h"
@@ -50,6 +50,23 @@ TEST(ExportTargetTest, TheSelectedEntryOrTheTypedExtensionChoosesTheFormat) {
     EXPECT_FALSE(AskExportTarget(cancelled, "Export Drawing", "pipelined.png", false).has_value());
     ASSERT_EQ(cancelled.Dialogs.size(), 1U);
     EXPECT_EQ(cancelled.Dialogs[0].Title, "Export Drawing");
+}
+
+TEST(ExportTargetTest, TheCheckBoxChoosesTheLightTheme) {
+    EXPECT_EQ(ExportDialog("Export Drawing", "", false).Option, ExportLightThemeCaption);
+    EXPECT_FALSE(ExportDialog("Export Drawing", "", false).OptionChecked);
+    for (const bool light : {false, true}) {
+        TScriptedUserInterface ui;
+        ui.DialogAnswers.push_back("/tmp/a.png");
+        ui.OptionAnswers.push_back(light);
+        const auto target = AskExportTarget(ui, "Export Drawing", "pipelined.png", false);
+        ASSERT_TRUE(target.has_value());
+        EXPECT_EQ(target->LightTheme, light);
+    }
+    // Left as it was shown.
+    TScriptedUserInterface untouched;
+    untouched.DialogAnswers.push_back("/tmp/a.svg");
+    EXPECT_FALSE(AskExportTarget(untouched, "Export Drawing", "pipelined.png", false)->LightTheme);
 }
 
 } // namespace

@@ -41,6 +41,7 @@ class ClockPanelTest : public QObject {
 private:
     std::unique_ptr<QTemporaryDir> folder_;
     TScriptedUserInterface ui_;
+    TViewSettings view_;
     std::unique_ptr<TProgram> program_;
     std::unique_ptr<TArchitectureForm> form_;
     TArchSimulator* sim_ = nullptr;
@@ -58,11 +59,11 @@ private:
             QVERIFY(QFile::copy(examples.filePath(name), folder_->filePath(name)));
         QVERIFY(!program_->LoadConfiguration(folder_->filePath(QStringLiteral("Dravik.dcf")).toStdString()));
         if (pipelined) {
-            auto form = std::make_unique<TPipeForm>(*program_, ui_);
+            auto form = std::make_unique<TPipeForm>(*program_, ui_, view_);
             sim_ = &form->Simulator();
             form_ = std::move(form);
         } else {
-            auto form = std::make_unique<TMicroForm>(*program_, ui_);
+            auto form = std::make_unique<TMicroForm>(*program_, ui_, view_);
             sim_ = &form->Simulator();
             form_ = std::move(form);
         }

@@ -1,7 +1,8 @@
 // File > Export Diagram... of the pipeline diagram windows and Export Drawing... of both architecture
 // windows, run on the bundled sum example: PNG at the screen's pixel ratio and at twice the size, SVG
-// that parses as XML and holds the texts shown, the CSV of both diagrams, and a clear error naming a
-// file that cannot be written.
+// that parses as XML and holds the texts shown, the CSV of both diagrams, pictures in the window's theme
+// or in the Light theme when the dialog's check box says so, and a clear error naming a file that
+// cannot be written.
 #include "UiTestSupport.h"
 
 #include "common/ExportTarget.h"
@@ -19,6 +20,7 @@
 #include "ui/widgets/DatapathForm.h"
 #include "ui/widgets/DatapathWidgets.h"
 #include "ui/widgets/DrawingExport.h"
+#include "ui/widgets/Theme.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -82,6 +84,7 @@ class ExportTest : public QObject {
 
 private:
     TScriptedUserInterface ui_;
+    TViewSettings view_;
     std::unique_ptr<TProgram> program_;
     std::unique_ptr<TPipeForm> pipe_;
     std::unique_ptr<TMicroForm> micro_;
@@ -99,7 +102,7 @@ private:
     }
     // The pipelined window on sum.ppr with the diagrams on, clocked with "multiple cycles".
     void OpenPipelined(int cycles, bool forwarding = true) {
-        pipe_ = std::make_unique<TPipeForm>(*program_, ui_);
+        pipe_ = std::make_unique<TPipeForm>(*program_, ui_, view_);
         pipe_->Project().Open("sum.ppr");
         if (!forwarding) pipe_->ForwardingAction()->trigger();
         QCOMPARE(pipe_->Project().Forwarding(), forwarding);
@@ -233,7 +236,7 @@ private slots:
         QVERIFY(texts.contains(drawing.PCBox()->Text()));
         pipe_.reset();
 
-        micro_ = std::make_unique<TMicroForm>(*program_, ui_);
+        micro_ = std::make_unique<TMicroForm>(*program_, ui_, view_);
         micro_->Project().Open("sum.mpr");
         QVERIFY(ShowActive(*micro_));
         QTest::mouseClick(micro_->ClockPanel()->ClockButton(), Qt::LeftButton);
@@ -245,6 +248,48 @@ private slots:
         QVERIFY(wellFormed);
         QVERIFY(microTexts.contains(microDrawing.UARBox()->Text()));
         QVERIFY(ui_.Messages.empty());
+    }
+
+    void picturesAreInTheWindowsThemeOrInLight() {
+        OpenPipelined(12);
+        view_.SetTheme(EViewTheme::Dark);
+        const auto count = [](const QImage& image, const QColor& colour) {
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    n += image.pixelColor(x, y) == colour ? 1 : 0;
+            return n;
+        };
+        const QColor darkMemory = ThemeOf(TTheme::Dark).Memory, lightMemory = ThemeOf(TTheme::Light).Memory;
+        ui_.OptionAnswers.push_back(false);
+        const QImage dark(Export(pipe_->ExportDrawingAction(), QStringLiteral("dark.png"), ScreenPng));
+        ui_.OptionAnswers.push_back(true);
+        const QImage light(Export(pipe_->ExportDrawingAction(), QStringLiteral("light.png"), ScreenPng));
+        QCOMPARE(ui_.Dialogs.back().Option, std::string(ExportLightThemeCaption));
+        view_.SetTheme(EViewTheme::Light);
+        const QImage shown(Export(pipe_->ExportDrawingAction(), QStringLiteral("shown.png"), ScreenPng));
+        // Two memories of some hundred pixels each.
+        QVERIFY(count(dark, darkMemory) > 1000);
+        QCOMPARE(count(dark, lightMemory), 0);
+        QVERIFY(count(light, lightMemory) > 1000);
+        QCOMPARE(count(light, darkMemory), 0);
+        QCOMPARE(light, shown);
+        QVERIFY(ui_.Messages.empty());
+    }
+
+    void darkThemeStaysAfterALightExport() {
+        OpenPipelined(2);
+        view_.SetTheme(EViewTheme::Dark);
+        QCoreApplication::processEvents();
+        TPipeDrawing& drawing = *pipe_->Drawing();
+        const QColor window = drawing.palette().color(QPalette::Window);
+        QVERIFY(window.lightness() < 80);
+        ui_.OptionAnswers.push_back(true);
+        Export(pipe_->ExportDrawingAction(), QStringLiteral("light.png"), ScreenPng);
+        QCOMPARE(ThemeOf(&drawing).Kind, TTheme::Dark);
+        QCOMPARE(drawing.palette().color(QPalette::Window), window);
+        QVERIFY(!drawing.testAttribute(Qt::WA_SetPalette));
+        view_.SetTheme(EViewTheme::Light);
     }
 
     void csvOfTheSumExampleAfterTwelveCycles() {

@@ -14,6 +14,7 @@
 
 #include <QPushButton>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace dravik;
@@ -54,6 +55,33 @@ private slots:
                 QCoreApplication::processEvents();
                 Check(QStringLiteral("%1x%2").arg(width).arg(height));
             }
+    }
+
+    // At every zoom the drawing's boxes, names and texts keep clear of each other and whole; they scale
+    // with the zoom.
+    void drawingHoldsItsTextsAtEveryZoom() {
+        Open();
+        form_->Project().Open(DRAVIK_SOURCE_DIR "/examples/strcpy.mpr");
+        QVERIFY(ui_.Messages.empty());
+        for (int cycle = 0; cycle < 20; ++cycle)
+            QTest::mouseClick(form_->ClockPanel()->ClockButton(), Qt::LeftButton);
+        form_->resize(1000, 700);
+        QCoreApplication::processEvents();
+        const QSize pc = form_->Drawing()->PCBox()->size();
+        const int least = form_->Drawing()->MinimumDrawingHeight();
+        for (const int zoom : {50, 67, 100, 175, 300}) {
+            view_.SetZoom(zoom);
+            for (const QSize size : {QSize(1000, 700), QSize(1600, 1000)}) {
+                form_->resize(size);
+                QCoreApplication::processEvents();
+                Check(QStringLiteral("%1x%2 at %3%").arg(size.width()).arg(size.height()).arg(zoom));
+            }
+            const QSize box = form_->Drawing()->PCBox()->size();
+            QVERIFY2(std::abs(box.width() - pc.width() * zoom / 100) <= pc.width() * zoom / 500 + 2,
+                     qPrintable(QStringLiteral("%1 wide at %2%").arg(box.width()).arg(zoom)));
+            QVERIFY(std::abs(box.height() - pc.height() * zoom / 100) <= pc.height() * zoom / 500 + 2);
+            QVERIFY(std::abs(form_->Drawing()->MinimumDrawingHeight() - least * zoom / 100) <= 2);
+        }
     }
 
     void longExtraRegisterNamesStayClearOfTheBuses() {

@@ -113,6 +113,7 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
         QTest::addColumn<QString>("example");
+        QTest::addColumn<int>("zoom");
         // 400 is below the window's least width; the lower the window, the more columns the register
         // file takes and the wider the window stays.
         const std::pair<int, int> sizes[] = {{400, 700},  {900, 700},  {1000, 700}, {1280, 700},
@@ -120,12 +121,20 @@ private slots:
         for (const auto& [width, height] : sizes)
             for (const char* example : {"strcpy.ppr", "sum.ppr", "mulshift.ppr"})
                 QTest::addRow("%s at %dx%d", example, width, height)
-                    << width << height << QString::fromLatin1(example);
+                    << width << height << QString::fromLatin1(example) << 100;
+        // Zoomed out and in: the rules that fit the texts hold at every zoom.
+        for (const int zoom : {50, 300})
+            for (const auto& [width, height] : {std::pair{1000, 700}, std::pair{1600, 1000}})
+                for (const char* example : {"strcpy.ppr", "sum.ppr", "mulshift.ppr"})
+                    QTest::addRow("%s at %dx%d, %d%%", example, width, height, zoom)
+                        << width << height << QString::fromLatin1(example) << zoom;
     }
     void controlUnitHoldsItsTextsAtEveryWidth() {
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(QString, example);
+        QFETCH(int, zoom);
+        view_.SetZoom(zoom);
         Resize(width, height);
         // The project is opened at this width: its table's texts lay the drawing out again.
         OpenExample(example.toLatin1().constData());
@@ -141,6 +150,39 @@ private slots:
 
     // A register file of 256 registers takes many columns: the drawing keeps the width it needs and the
     // window scrolls to the later stages instead of cutting them off.
+    // The boxes, symbols and gaps of the drawing and its fonts scale with the zoom, and back.
+    void theDrawingScalesWithTheZoom() {
+        Resize(1000);
+        OpenExample("strcpy.ppr");
+        Clock();
+        const QSize pc = Drawing().PCBox()->size();
+        const QSize least = Drawing().minimumSizeHint();
+        const qreal points = Drawing().PCBox()->font().pointSizeF();
+        const int gap = Drawing().ST1Box()->x() - Drawing().IRBox()->x();
+        view_.SetZoom(300);
+        QCoreApplication::processEvents();
+        QCOMPARE(Drawing().Zoom(), 300);
+        QCOMPARE(Drawing().PCBox()->font().pointSizeF(), 3 * points);
+        QVERIFY(Drawing().PCBox()->width() >= 5 * pc.width() / 2);
+        QVERIFY(Drawing().PCBox()->height() >= 5 * pc.height() / 2);
+        QVERIFY(Drawing().minimumSizeHint().width() >= 5 * least.width() / 2);
+        QVERIFY(Drawing().minimumSizeHint().height() >= 5 * least.height() / 2);
+        QVERIFY(Drawing().width() >= Drawing().minimumSizeHint().width()); // the window scrolls
+        QVERIFY(Drawing().ST1Box()->x() - Drawing().IRBox()->x() >= 2 * gap);
+        CheckControlUnit(QStringLiteral("at 300%"));
+        view_.SetZoom(50);
+        QCoreApplication::processEvents();
+        QCOMPARE(Drawing().PCBox()->font().pointSizeF(), points / 2);
+        QVERIFY(Drawing().PCBox()->width() <= 2 * pc.width() / 3);
+        QVERIFY(Drawing().PCBox()->height() <= 2 * pc.height() / 3);
+        CheckControlUnit(QStringLiteral("at 50%"));
+        // At the normal size again (the window grew with its clock panel at 300%): as before.
+        view_.ActualSize();
+        Resize(1000);
+        QCOMPARE(Drawing().PCBox()->size(), pc);
+        QCOMPARE(Drawing().minimumSizeHint(), least);
+    }
+
     void aWideDrawingScrollsInsteadOfBeingCut() {
         form_.reset();
         program_->Configuration().SetNumberOfRegisters(256);

@@ -3,6 +3,7 @@
 #include "ui/app/QtUserInterface.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -135,6 +136,33 @@ private slots:
         QVERIFY(chosen.has_value());
         QCOMPARE(chosen->Filter, 2);
         QCOMPARE(QString::fromStdString(chosen->FileName), folder.filePath(QStringLiteral("picture.svg")));
+    }
+
+    void saveDialogTellsItsCheckBox() {
+        QTemporaryDir folder;
+        TFileDialog request;
+        request.Title = "Export Drawing";
+        request.Filter = "PNG (*.png)|*.png";
+        request.DefaultExt = "png";
+        request.Option = "Draw in the &Light theme";
+        for (const bool check : {false, true}) {
+            QString caption;
+            QTimer::singleShot(0, this, [&] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (dialog == nullptr) return;
+                auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("DialogOption"));
+                if (box == nullptr) return dialog->reject();
+                caption = box->text();
+                if (check) box->click();
+                dialog->selectFile(folder.filePath(QStringLiteral("picture.png")));
+                static_cast<QDialog*>(dialog)->accept();
+            });
+            TQtUserInterface ui;
+            const auto chosen = ui.SaveDialogWithFilter(request);
+            QVERIFY(chosen.has_value());
+            QCOMPARE(caption, QStringLiteral("Draw in the &Light theme"));
+            QCOMPARE(chosen->Option, check);
+        }
     }
 
     void clipboardIsPlainText() {

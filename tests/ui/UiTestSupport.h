@@ -6,6 +6,7 @@
 #include "common/UserInterface.h"
 #include "isa/Configuration.h"
 #include "isa/Program.h"
+#include "ui/app/ViewSettings.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -40,16 +41,18 @@ protected:
     // window; false when it did not become active.
     bool OpenForm() {
         program_->Apply();
-        form_ = std::make_unique<TForm>(*program_, ui_);
+        form_ = std::make_unique<TForm>(*program_, ui_, view_);
         return ShowActive(*form_);
     }
     // The window closed before the program it works on.
     void CloseAll() {
         form_.reset();
         program_.reset();
+        view_.ActualSize();
     }
 
     TScriptedUserInterface ui_;
+    TViewSettings view_;
     std::unique_ptr<TProgram> program_;
     std::unique_ptr<TForm> form_;
 };

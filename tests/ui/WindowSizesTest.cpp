@@ -111,7 +111,7 @@ private slots:
     }
 
     void microprogrammedWindowAndItsTools() {
-        TMicroForm window(app_->Program(), ui_);
+        TMicroForm window(app_->Program(), ui_, app_->ViewSettings());
         CheckOnScreen(window);
         // The whole drawing in view: the result bus at its right edge is not scrolled out of sight.
         QCOMPARE(window.ScrollArea()->horizontalScrollBar()->maximum(), 0);
@@ -123,7 +123,7 @@ private slots:
     }
 
     void pipelinedWindowAndItsTools() {
-        TPipeForm window(app_->Program(), ui_);
+        TPipeForm window(app_->Program(), ui_, app_->ViewSettings());
         CheckOnScreen(window);
         CheckOnScreen(*window.FunctionalityForm());
         CheckOnScreen(*window.ImemForm());

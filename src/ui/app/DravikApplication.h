@@ -7,6 +7,7 @@
 #include "isa/ConfigWindowModel.h"
 #include "isa/Program.h"
 #include "machine/ProgramFiles.h"
+#include "ui/app/ViewSettings.h"
 
 #include <QObject>
 #include <QPointer>
@@ -38,6 +39,8 @@ public:
 
     TProgram& Program() { return program_; }
     TConfigWindowModel& ConfigModel() { return configModel_; }
+    // The zoom and theme every window follows.
+    TViewSettings& ViewSettings() { return viewSettings_; }
     TMainForm& MainForm() { return *mainForm_; }
     TConfigForm& ConfigForm() { return *configForm_; }
     // The open architecture window, or null.
@@ -60,6 +63,7 @@ private:
     TArchitectureForm* NewArchitectureWindow(TProjectKind kind);
 
     TUserInterface& userInterface_;
+    TViewSettings viewSettings_;
     TProgram program_;
     TConfigWindowModel configModel_;
     std::unique_ptr<TMainForm> mainForm_;

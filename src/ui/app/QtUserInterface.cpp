@@ -3,8 +3,10 @@
 #include "common/InputRules.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -34,7 +36,9 @@ QMessageBox::Icon BoxIcon(TMsgIcon icon) {
 }
 
 // The dialog of a request. A save dialog appends the extension of the selected filter entry (the
-// request's default extension for an entry such as "All Files") to a name typed without one.
+// request's default extension for an entry such as "All Files") to a name typed without one. A check box
+// of the request takes a row of its own under the file type (in Qt's own dialog, which has room for
+// one).
 std::optional<TFileChoice> RunFileDialog(const TFileDialog& request, bool save) {
     QFileDialog dialog(QApplication::activeWindow(), Q(request.Title));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -55,12 +59,23 @@ std::optional<TFileChoice> RunFileDialog(const TFileDialog& request, bool save) 
         [&dialog, &extensionOf](const QString& filter) { dialog.setDefaultSuffix(Q(extensionOf(filter))); });
     if (!request.Folder.empty()) dialog.setDirectory(Q(request.Folder));
     if (!request.FileName.empty()) dialog.selectFile(Q(request.FileName));
+    QCheckBox* option = nullptr;
+    if (save && !request.Option.empty()) {
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+            option = new QCheckBox(Q(request.Option), &dialog);
+            option->setObjectName(QStringLiteral("DialogOption"));
+            option->setChecked(request.OptionChecked);
+            grid->addWidget(option, grid->rowCount(), 0, 1, grid->columnCount());
+        }
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     const QString selectedFilter = dialog.selectedNameFilter();
     std::string name = dialog.selectedFiles().first().toStdString();
     if (save) name = WithDefaultExtension(name, extensionOf(selectedFilter));
     const int selected = std::max(0, static_cast<int>(filters.indexOf(selectedFilter)));
-    return TFileChoice{name, FilterOfFileName(request.Filter, name, selected)};
+    return TFileChoice{name, FilterOfFileName(request.Filter, name, selected),
+                       option != nullptr ? option->isChecked() : request.OptionChecked};
 }
 
 std::optional<std::string> FileNameOf(const std::optional<TFileChoice>& choice) {

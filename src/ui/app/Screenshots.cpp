@@ -27,6 +27,8 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <utility>
+
 namespace dravik {
 
 namespace {
@@ -102,6 +104,9 @@ QStringList ScreenshotNames() {
             QStringLiteral("configuration-microprogrammed"),
             QStringLiteral("configuration-pipelined"),
             QStringLiteral("pipelined"),
+            QStringLiteral("pipelined-light"),
+            QStringLiteral("pipelined-dark"),
+            QStringLiteral("pipelined-colour-blind"),
             QStringLiteral("activity"),
             QStringLiteral("usage"),
             QStringLiteral("functionality"),
@@ -143,6 +148,15 @@ QStringList SaveScreenshots(TDravikApplication& application, TScriptedUserInterf
         pipe->EnableDiagramsAction()->trigger();
         Clock(*pipe, 10);
         tour.Save(pipe, QStringLiteral("pipelined"));
+        // The same in each theme, then back to the first look for the rest of the tour.
+        TViewSettings& view = application.ViewSettings();
+        for (const auto& [theme, name] :
+             {std::pair{EViewTheme::Light, "pipelined-light"}, std::pair{EViewTheme::Dark, "pipelined-dark"},
+              std::pair{EViewTheme::ColourBlind, "pipelined-colour-blind"}}) {
+            view.SetTheme(theme);
+            tour.Save(pipe, QString::fromLatin1(name));
+        }
+        view.SetTheme(EViewTheme::Light);
         pipe->ActivityDiagramAction()->trigger();
         tour.Save(pipe->ActivityForm(), QStringLiteral("activity"));
         pipe->UsageDiagramAction()->trigger();

@@ -16,7 +16,8 @@ QStringList ScreenshotNames();
 // Starts the application in the examples folder (which must hold the bundled examples; the tour opens
 // and runs them, so pass a copy) and saves each window of the tour as "<name>-<suffix>.png" in the
 // folder (created when missing): the welcome window; the four configuration pages; the pipelined
-// window after 10 cycles of sum with its activity and usage diagrams, functionality table,
+// window after 10 cycles of sum (also in each theme: light, dark, colour-blind) with its activity and
+// usage diagrams, functionality table,
 // instruction memory and breakpoints; the data memory of strcpy in byte view after its run; the
 // microprogrammed window after 20 cycles of sum and its microcode editor. Returns the names that
 // could not be saved (empty when all were).

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QSettings>
 #include <QStringList>
 
 #include <cstring>
@@ -86,6 +87,8 @@ int main(int argc, char* argv[]) {
 
     dravik::TQtUserInterface userInterface;
     dravik::TDravikApplication dravik(userInterface);
+    // The zoom, the theme and where the windows were left, from the last run.
+    dravik.ViewSettings().KeepIn(dravik::TViewSettings::UserStore());
     QObject::connect(&dravik, &dravik::TDravikApplication::Finish, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
 

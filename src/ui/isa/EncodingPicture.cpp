@@ -1,6 +1,7 @@
 #include "ui/isa/EncodingPicture.h"
 
 #include "isa/ConfigWindowModel.h"
+#include "ui/widgets/Theme.h"
 
 #include <QPainter>
 
@@ -38,6 +39,7 @@ QSize TEncodingPicture::minimumSizeHint() const {
 
 void TEncodingPicture::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    const TTheme& theme = ThemeOf(this);
     painter.fillRect(rect(), palette().base());
     const std::vector<TEncodingRow> rows = Rows();
     const int left = Margin + TitleWidth();
@@ -49,12 +51,11 @@ void TEncodingPicture::paintEvent(QPaintEvent*) {
         bool shade = false;
         for (const TEncodingBox& box : row.Boxes) {
             const QRect r(left + box.Left, top, box.Width, RowHeight);
-            painter.fillRect(r.adjusted(1, 1, 0, 0),
-                             shade ? QColor(0xDD, 0xE8, 0xF6) : QColor(0xF4, 0xF7, 0xFB));
+            painter.fillRect(r.adjusted(1, 1, 0, 0), theme.FieldFill[shade ? 1 : 0]);
             shade = !shade;
-            painter.setPen(QColor(0x30, 0x40, 0x60));
+            painter.setPen(theme.FieldOutline);
             painter.drawRect(r.adjusted(0, 0, -1, -1));
-            painter.setPen(Qt::black);
+            painter.setPen(theme.FieldText);
             painter.drawText(r, Qt::AlignCenter, QString::fromStdString(box.Caption));
         }
         top += RowHeight + RowGap;

@@ -33,7 +33,8 @@ class TMicroDrawing : public QWidget {
     Q_OBJECT
 
 public:
-    // The datapath frame is never narrower than this, nor than the register file needs beside C.
+    // At the normal size: the datapath frame is never narrower than this, nor than the register file needs
+    // beside C.
     static constexpr int MinimumDatapathWidth = 357;
     static constexpr int LeftColumnWidth = 230;
     static constexpr int RowSpacing = 32;
@@ -44,6 +45,10 @@ public:
     TMViews Views();
     // The components that drive the wires; the drawing is laid out again with them.
     void SetSimulator(TMSimulator* simulator);
+    // The zoom in per cent: the drawing's lengths at the normal size scale with it (its fonts follow the
+    // window's); the drawing is laid out again.
+    void SetZoom(int percent);
+    int Zoom() const { return zoom_; }
     // The height below which the window scrolls: 340 + 32 per extra register, at least 392.
     int MinimumDrawingHeight() const;
     // The width below which the window scrolls sideways at a drawing height: a taller register file
@@ -81,6 +86,8 @@ private:
     static constexpr int AluStep = 7;
     static constexpr int AluHeight = 8 * AluStep + 2;
 
+    // A length at the normal size, at the drawing's zoom.
+    int Z(int pixels) const;
     TRows Rows(int datapathHeight) const;
     // Where the register boxes stand: right of the buses, leaving room for the widest name.
     int RegisterX() const;
@@ -95,6 +102,7 @@ private:
     void AddWires(const TPlaces& at);
     void PlaceRegister(TRegBox* box, TDatapathLabel* name, int x, int top, int width);
 
+    int zoom_ = 100;
     TMSimulator* sim_ = nullptr;
     int registerCount_ = 0;
     QGroupBox* controlFrame_ = nullptr;

@@ -6,6 +6,7 @@
 #include "micro/MicroEditorModel.h"
 #include "micro/MicroProject.h"
 #include "ui/app/ScreenFit.h"
+#include "ui/app/WindowZoom.h"
 #include "ui/memory/ToolSupport.h"
 #include "ui/micro/MicroDrawing.h"
 #include "ui/microtools/MicroCodeForm.h"
@@ -20,8 +21,8 @@
 
 namespace dravik {
 
-TMicroForm::TMicroForm(TProgram& program, TUserInterface& userInterface, QWidget* parent)
-    : TArchitectureForm(program, userInterface, TClockPanel::TArrangement::Column, parent) {
+TMicroForm::TMicroForm(TProgram& program, TUserInterface& userInterface, TViewSettings& view, QWidget* parent)
+    : TArchitectureForm(program, userInterface, view, TClockPanel::TArrangement::Column, parent) {
     setObjectName(QStringLiteral("MicroForm"));
     // The drawing, which scrolls when the window is smaller than it needs, and to its right, always in
     // view and vertically centred, the clock panel.
@@ -42,11 +43,13 @@ TMicroForm::TMicroForm(TProgram& program, TUserInterface& userInterface, QWidget
     row->addWidget(panel_, 0, Qt::AlignVCenter);
     setCentralWidget(central);
     BuildMenus();
+    AddViewSettings([this](int percent) { drawing_->SetZoom(percent); });
 
     code_ = std::make_unique<TMicroCode>(program.Configuration(), program.Encoding(), program.Unravel(),
                                          program.FileIO(), program.UserInterface());
     editor_ = std::make_unique<TMicroEditorModel>(*code_, program.UserInterface());
     codeForm_ = std::make_unique<TMicroCodeForm>(*editor_, userInterface, this);
+    FollowView(*codeForm_, view);
     connect(microcode_, &QAction::triggered, this, [this] {
         codeForm_->Refresh();
         codeForm_->show();

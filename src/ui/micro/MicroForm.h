@@ -23,7 +23,8 @@ class TMicroForm final : public TArchitectureForm {
     Q_OBJECT
 
 public:
-    TMicroForm(TProgram& program, TUserInterface& userInterface, QWidget* parent = nullptr);
+    TMicroForm(TProgram& program, TUserInterface& userInterface, TViewSettings& view,
+               QWidget* parent = nullptr);
     ~TMicroForm() override;
 
     TMSimulator& Simulator() { return *sim_; }

@@ -40,8 +40,8 @@ class TPipeDrawing : public QWidget {
     Q_OBJECT
 
 public:
-    // The datapath frame is never smaller than this; the control unit and the memory area below it
-    // take this height.
+    // At the normal size: the datapath frame is never smaller than this; the control unit and the memory area
+    // below it take this height.
     static constexpr int MinimumDatapathWidth = 632;
     static constexpr int MinimumDatapathHeight = 265;
     static constexpr int ControlHeight = 96;
@@ -54,6 +54,10 @@ public:
     // The machine whose datapath is drawn, and the instruction set and functionality table whose
     // texts the instruction and status boxes must hold; the drawing is laid out again with them.
     void SetMachine(TPSimulator& simulator, const TPipeCode& code);
+    // The zoom in per cent: the drawing's lengths at the normal size scale with it (its fonts follow the
+    // window's); the drawing is laid out again.
+    void SetZoom(int percent);
+    int Zoom() const { return zoom_; }
     // The height of the control unit box: taller by the status boxes' further lines.
     int ControlUnitHeight() const;
 
@@ -107,6 +111,8 @@ private:
         bool operator==(const TTextNeeds&) const = default;
     };
 
+    // A length at the normal size, at the drawing's zoom.
+    int Z(int pixels) const;
     TTextNeeds ComputeNeeds() const;
     // A box was given a text it cannot show: lays the drawing out again if the texts it must hold
     // became longer (another functionality table).
@@ -136,9 +142,12 @@ private:
     // The least width of the datapath panel of this height that holds every column up to the
     // write-back multiplexer's inputs; the drawing is never laid out narrower.
     int RequiredDatapathWidth(int panelHeight) const;
+    // The datapath frame's least height: the rows of its stage columns keep clear of each other.
+    int LeastDatapathHeight() const;
     // The drawing's least width at its height and with its control unit's lines.
     int LeastWidth() const;
 
+    int zoom_ = 100;
     TPipeDatapath* d_ = nullptr;
     TProgram* program_ = nullptr;
     const TPipeCode* code_ = nullptr;

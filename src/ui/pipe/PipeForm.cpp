@@ -5,6 +5,7 @@
 #include "pipe/PipeCode.h"
 #include "pipe/PipeProject.h"
 #include "ui/app/ScreenFit.h"
+#include "ui/app/WindowZoom.h"
 #include "ui/memory/ToolSupport.h"
 #include "ui/pipe/PipeDrawing.h"
 #include "ui/pipetools/DiagramForms.h"
@@ -19,8 +20,8 @@
 
 namespace dravik {
 
-TPipeForm::TPipeForm(TProgram& program, TUserInterface& userInterface, QWidget* parent)
-    : TArchitectureForm(program, userInterface, TClockPanel::TArrangement::Row, parent) {
+TPipeForm::TPipeForm(TProgram& program, TUserInterface& userInterface, TViewSettings& view, QWidget* parent)
+    : TArchitectureForm(program, userInterface, view, TClockPanel::TArrangement::Row, parent) {
     setObjectName(QStringLiteral("PipeForm"));
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
@@ -39,10 +40,12 @@ TPipeForm::TPipeForm(TProgram& program, TUserInterface& userInterface, QWidget* 
     column->addWidget(panel_);
     setCentralWidget(central);
     BuildMenus();
+    AddViewSettings([this](int percent) { drawing_->SetZoom(percent); });
 
     code_ = std::make_unique<TPipeCode>(program.Configuration(), program.Encoding(), program.FileIO(),
                                         program.UserInterface());
     codeForm_ = std::make_unique<TPipeCodeForm>(*code_, userInterface, this);
+    FollowView(*codeForm_, view);
     sim_ = std::make_unique<TPSimulator>(program, *code_, drawing_->Views());
     project_ = std::make_unique<TPipeProject>(*sim_, *code_);
     project_->SetFunctionalityListener(&codeForm_->Listener());
@@ -145,6 +148,9 @@ void TPipeForm::ToggleDiagrams() {
     activityForm_ =
         std::make_unique<TActivityForm>(*sim_->ActivityDiagram(), *sim_->PipeHistory(), UI(), this);
     usageForm_ = std::make_unique<TUsageForm>(*sim_->UsageDiagram(), *sim_->PipeHistory(), UI(), this);
+    for (TDiagramForm* form :
+         {static_cast<TDiagramForm*>(activityForm_.get()), static_cast<TDiagramForm*>(usageForm_.get())})
+        FollowView(*form, View(), [form](int percent) { form->SetZoom(percent); });
 }
 
 void TPipeForm::CommitEdits() {

@@ -22,7 +22,8 @@ class TPipeForm final : public TArchitectureForm {
     Q_OBJECT
 
 public:
-    TPipeForm(TProgram& program, TUserInterface& userInterface, QWidget* parent = nullptr);
+    TPipeForm(TProgram& program, TUserInterface& userInterface, TViewSettings& view,
+              QWidget* parent = nullptr);
     ~TPipeForm() override;
 
     TPSimulator& Simulator() { return *sim_; }

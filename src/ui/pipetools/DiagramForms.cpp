@@ -2,9 +2,11 @@
 
 #include "common/ExportTarget.h"
 #include "pipe/PipeDiagrams.h"
+#include "ui/app/ViewSettings.h"
 #include "ui/memory/ToolSupport.h"
 #include "ui/pipetools/DiagramTableModels.h"
 #include "ui/widgets/DrawingExport.h"
+#include "ui/widgets/Theme.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,14 +26,17 @@ namespace dravik {
 
 namespace {
 
-QColor ColourOf(int colour) {
-    const TRgb rgb = DiagramColours[static_cast<std::size_t>(colour)];
-    return QColor(rgb.Red, rgb.Green, rgb.Blue);
-}
-
-// A stalled cell or box: a grey diagonal cross-hatch over its colour.
-void Hatch(QPainter& painter, const QRect& rect) {
-    painter.fillRect(rect, QBrush(Qt::gray, Qt::DiagCrossPattern));
+// A cell or box of a colour number in the theme: filled and outlined, hatched when stalled (a diagonal
+// cross-hatch over its colour), the text in the colour that reads on the fill.
+void PaintFilled(QPainter& painter, const TTheme& theme, const QRect& rect, int colour, bool stalled,
+                 const QString& text, const QRect& textRect, int alignment) {
+    const auto k = static_cast<std::size_t>(std::clamp(colour, 0, TTheme::DiagramColours - 1));
+    painter.fillRect(rect, theme.DiagramFill[k]);
+    if (stalled) painter.fillRect(rect, QBrush(theme.Hatch, Qt::DiagCrossPattern));
+    painter.setPen(theme.CellOutline);
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    painter.setPen(theme.DiagramText[k]);
+    painter.drawText(textRect, alignment, text);
 }
 
 // A stage cell of the activity diagram: filled with its colour and outlined in black, hatched when
@@ -47,58 +52,19 @@ public:
             return;
         }
         painter->save();
+        const TTheme& theme = ThemeOf(option.widget);
         const QRect rect = option.rect;
         const QString text = index.data(Qt::DisplayRole).toString();
         if (text.isEmpty()) {
-            painter->fillRect(rect, Qt::white);
+            painter->fillRect(rect, theme.EmptyCell);
         } else {
-            painter->fillRect(rect, index.data(Qt::BackgroundRole).value<QColor>());
-            if (index.data(StalledRole).toBool()) Hatch(*painter, rect);
-            painter->setPen(Qt::black);
-            painter->drawRect(rect.adjusted(0, 0, -1, -1));
             painter->setFont(index.data(Qt::FontRole).value<QFont>());
-            painter->drawText(rect.adjusted(3, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+            PaintFilled(*painter, theme, rect, index.data(ColourNumberRole).toInt(),
+                        index.data(StalledRole).toBool(), text, rect.adjusted(3, 0, -2, 0),
+                        Qt::AlignLeft | Qt::AlignVCenter);
         }
         painter->restore();
     }
-};
-
-// The time line of a usage row: thin button-face lines every cycle and one box per cycle of the
-// instruction's path through the stages.
-class TTimeLineDelegate : public QStyledItemDelegate {
-public:
-    TTimeLineDelegate(const TUsageDiagram& diagram, QObject* parent)
-        : QStyledItemDelegate(parent), diagram_(diagram) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        if (index.column() != 1) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
-        painter->save();
-        const QRect rect = option.rect;
-        painter->fillRect(rect, Qt::white);
-        painter->setPen(QApplication::palette().button().color());
-        for (int x = rect.left() + TUsageDiagram::CycleWidth - 1; x <= rect.right();
-             x += TUsageDiagram::CycleWidth)
-            painter->drawLine(x, rect.top(), x, rect.bottom());
-        if (index.row() < diagram_.RowCount()) {
-            for (const TUsageBox& box : diagram_.TimeLine(index.row(), rect.width())) {
-                const QRect boxRect(rect.left() + box.X, rect.top() + 1, TUsageDiagram::BoxWidth,
-                                    rect.height() - 2);
-                painter->fillRect(boxRect, ColourOf(box.Colour));
-                if (box.Stalled) Hatch(*painter, boxRect);
-                painter->setPen(Qt::black);
-                painter->drawRect(boxRect.adjusted(0, 0, -1, -1));
-                painter->drawText(boxRect, Qt::AlignCenter, QString::fromLatin1(box.Label));
-            }
-        }
-        painter->restore();
-    }
-
-private:
-    const TUsageDiagram& diagram_;
 };
 
 } // namespace
@@ -187,6 +153,10 @@ TActivityForm::TActivityForm(TActivityDiagram& diagram, TPipeHistory& history, T
     Listen();
 }
 
+void TActivityForm::SetZoom(int percent) {
+    table_->SetZoom(percent);
+}
+
 void TActivityForm::HistoryCleared(const TPipeHistory&) {
     table_->Cleared();
 }
@@ -207,13 +177,59 @@ void TActivityForm::ScrollToNewest() {
 // ---------------------------------------------------------------------------------------------------
 // Usage diagram
 
+// The time line of a usage row: thin button-face lines every cycle and one box per cycle of the
+// instruction's path through the stages.
+class TTimeLineDelegate : public QStyledItemDelegate {
+public:
+    TTimeLineDelegate(const TUsageDiagram& diagram, QObject* parent)
+        : QStyledItemDelegate(parent), diagram_(diagram) {}
+
+    // The time line is drawn at the zoom in per cent: its cycles, boxes and labels.
+    void SetZoom(int percent) { zoom_ = percent; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (index.column() != 1) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        painter->save();
+        const TTheme& theme = ThemeOf(option.widget);
+        painter->fillRect(option.rect, theme.EmptyCell);
+        // Drawn at the normal size in the zoomed painter.
+        const qreal scale = zoom_ / 100.0;
+        painter->translate(option.rect.topLeft());
+        painter->scale(scale, scale);
+        const QRect rect(0, 0, static_cast<int>(option.rect.width() / scale),
+                         static_cast<int>(option.rect.height() / scale));
+        painter->setPen(option.palette.button().color());
+        for (int x = rect.left() + TUsageDiagram::CycleWidth - 1; x <= rect.right();
+             x += TUsageDiagram::CycleWidth)
+            painter->drawLine(x, rect.top(), x, rect.bottom());
+        if (index.row() < diagram_.RowCount()) {
+            for (const TUsageBox& box : diagram_.TimeLine(index.row(), rect.width())) {
+                const QRect boxRect(rect.left() + box.X, rect.top() + 1, TUsageDiagram::BoxWidth,
+                                    rect.height() - 2);
+                PaintFilled(*painter, theme, boxRect, box.Colour, box.Stalled, QString::fromLatin1(box.Label),
+                            boxRect, Qt::AlignCenter);
+            }
+        }
+        painter->restore();
+    }
+
+private:
+    const TUsageDiagram& diagram_;
+    int zoom_ = 100;
+};
+
 TUsageForm::TUsageForm(TUsageDiagram& diagram, TPipeHistory& history, TUserInterface& userInterface,
                        QWidget* parent)
     : TDiagramForm(history, userInterface, UsageCaption, QStringLiteral("Usage"), parent), diagram_(diagram) {
     table_ = new TUsageTableModel(diagram_, this);
     QTableView* grid = Grid();
     grid->setModel(table_);
-    grid->setItemDelegate(new TTimeLineDelegate(diagram_, grid));
+    timeLine_ = new TTimeLineDelegate(diagram_, grid);
+    grid->setItemDelegate(timeLine_);
     grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
     grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -224,6 +240,16 @@ TUsageForm::TUsageForm(TUsageDiagram& diagram, TPipeHistory& history, TUserInter
     connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { FirstVisibleRowChanged(); });
     resize(TUsageDiagram::InstructionColumnWidth + 20 * TUsageDiagram::CycleWidth + 30, 400);
     Listen();
+}
+
+void TUsageForm::SetZoom(int percent) {
+    timeLine_->SetZoom(percent);
+    // The instruction column is fitted again in the zoomed font, from its least width at the zoom.
+    fittedWidth_ = TViewSettings::Scaled(TUsageDiagram::InstructionColumnWidth, percent);
+    Grid()->setColumnWidth(0, fittedWidth_);
+    measuredRows_ = 0;
+    FitInstructionColumn();
+    Grid()->viewport()->update();
 }
 
 void TUsageForm::HistoryCleared(const TPipeHistory&) {

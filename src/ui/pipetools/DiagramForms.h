@@ -22,6 +22,7 @@ namespace dravik {
 class TActivityDiagram;
 class TActivityTableModel;
 class TUsageDiagram;
+class TTimeLineDelegate;
 class TUsageTableModel;
 class TUserInterface;
 
@@ -37,6 +38,9 @@ public:
     QAction* HideAction() const { return hide_; }
     QAction* ExportAction() const { return export_; }
     QMenu* PopupMenu() const { return popup_; }
+    // The diagram's own fonts and drawing follow the zoom in per cent (the window's fonts and the
+    // grid's rows and columns follow it by themselves).
+    virtual void SetZoom(int percent) = 0;
 
 signals:
     void Hidden();
@@ -76,6 +80,7 @@ public:
                   QWidget* parent = nullptr);
 
     TActivityTableModel* TableModel() const { return table_; }
+    void SetZoom(int percent) override;
 
 protected:
     void ScrollToNewest() override;
@@ -98,6 +103,7 @@ public:
                QWidget* parent = nullptr);
 
     TUsageTableModel* TableModel() const { return table_; }
+    void SetZoom(int percent) override;
 
 protected:
     void ScrollToNewest() override;
@@ -113,6 +119,7 @@ private:
 
     TUsageDiagram& diagram_;
     TUsageTableModel* table_ = nullptr;
+    TTimeLineDelegate* timeLine_ = nullptr;
     // The instruction column's width as fitted to the rows measured so far.
     int fittedWidth_ = 0;
     int measuredRows_ = 0;

@@ -1,6 +1,7 @@
 #include "ui/pipetools/DiagramTableModels.h"
 
 #include "pipe/PipeDiagrams.h"
+#include "ui/widgets/Theme.h"
 
 #include <QApplication>
 #include <QColor>
@@ -13,15 +14,22 @@ namespace dravik {
 
 namespace {
 
+// A model has no view: its colours are those of the program's theme.
 QColor ColourOf(int colour) {
-    if (colour < 0 || colour >= DiagramColourCount) return Qt::white;
-    const TRgb rgb = DiagramColours[static_cast<std::size_t>(colour)];
-    return QColor(rgb.Red, rgb.Green, rgb.Blue);
+    const TTheme& theme = ThemeOf(nullptr);
+    if (colour < 0 || colour >= DiagramColourCount) return theme.EmptyCell;
+    return theme.DiagramFill[static_cast<std::size_t>(colour)];
 }
 
-QFont PointFont(int points, bool bold) {
+QColor TextColourOf(int colour) {
+    const TTheme& theme = ThemeOf(nullptr);
+    if (colour < 0 || colour >= DiagramColourCount) return theme.CellOutline;
+    return theme.DiagramText[static_cast<std::size_t>(colour)];
+}
+
+QFont PointFont(int points, bool bold, int zoom) {
     QFont font = QApplication::font();
-    font.setPointSize(points);
+    font.setPointSizeF(points * zoom / 100.0);
     font.setBold(bold);
     return font;
 }
@@ -31,7 +39,7 @@ QPixmap RightArrow() {
     arrow.fill(Qt::transparent);
     QPainter painter(&arrow);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Qt::black, 1.5));
+    painter.setPen(QPen(ThemeOf(nullptr).Arrow, 1.5));
     painter.drawLine(1, 5, 10, 5);
     painter.drawLine(6, 1, 10, 5);
     painter.drawLine(6, 9, 10, 5);
@@ -57,7 +65,7 @@ QVariant TActivityTableModel::data(const QModelIndex& index, int role) const {
         case Qt::TextAlignmentRole:
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         case Qt::FontRole:
-            return TimeFont();
+            return TimeFont(zoom_);
         default:
             return {};
         }
@@ -69,9 +77,11 @@ QVariant TActivityTableModel::data(const QModelIndex& index, int role) const {
     case Qt::BackgroundRole:
         return ColourOf(cell.Colour);
     case Qt::ForegroundRole:
-        return QColor(Qt::black);
+        return TextColourOf(cell.Colour);
+    case ColourNumberRole:
+        return cell.Colour;
     case Qt::FontRole:
-        return PointFont(8, false);
+        return PointFont(8, false, zoom_);
     case StalledRole:
         return cell.Stalled;
     default:
@@ -79,8 +89,16 @@ QVariant TActivityTableModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QFont TActivityTableModel::TimeFont() {
-    return PointFont(10, false);
+QFont TActivityTableModel::TimeFont(int zoom) {
+    return PointFont(10, false, zoom);
+}
+
+void TActivityTableModel::SetZoom(int percent) {
+    if (percent == zoom_) return;
+    zoom_ = percent;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::FontRole});
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 Qt::ItemFlags TActivityTableModel::flags(const QModelIndex& index) const {
@@ -93,7 +111,7 @@ QVariant TActivityTableModel::headerData(int section, Qt::Orientation orientatio
     case Qt::DisplayRole:
         return QString::fromLatin1(ActivityColumnTitles[static_cast<std::size_t>(section)]);
     case Qt::FontRole:
-        return PointFont(10, true);
+        return PointFont(10, true, zoom_);
     case Qt::TextAlignmentRole:
         return QVariant(Qt::AlignCenter);
     default:

@@ -9,8 +9,10 @@ namespace dravik {
 class TActivityDiagram;
 class TUsageDiagram;
 
-// Roles of the stage cells beyond the text: the fill colour (the background) and the hatching.
+// Roles of the stage cells beyond the text: the fill colour (the background) and the hatching, and
+// the colour number (NoColour for an empty cell), which the view paints in its own theme.
 inline constexpr int StalledRole = Qt::UserRole + 1;
+inline constexpr int ColourNumberRole = Qt::UserRole + 2;
 
 class TActivityTableModel : public TGridTableModel {
     Q_OBJECT
@@ -23,8 +25,10 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    // The font of the time column.
-    static QFont TimeFont();
+    // The font of the time column, at a zoom in per cent.
+    static QFont TimeFont(int zoom = 100);
+    // The cells' and titles' fonts follow the zoom in per cent.
+    void SetZoom(int percent);
 
     // Follows the diagram: the rows it added, or everything after it was cleared.
     void Cleared();
@@ -32,6 +36,7 @@ public:
 
 private:
     const TActivityDiagram& diagram_;
+    int zoom_ = 100;
 };
 
 class TUsageTableModel : public TGridTableModel {

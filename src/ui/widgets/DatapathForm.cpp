@@ -6,6 +6,9 @@
 #include "isa/Program.h"
 #include "machine/ProgramFiles.h"
 #include "ui/app/AboutForm.h"
+#include "ui/app/Shortcuts.h"
+#include "ui/app/ViewSettings.h"
+#include "ui/app/WindowZoom.h"
 #include "ui/memory/BreakForm.h"
 #include "ui/memory/DmemForm.h"
 #include "ui/memory/ImemForm.h"
@@ -146,9 +149,9 @@ private:
 
 // ----- TArchitectureForm -----
 
-TArchitectureForm::TArchitectureForm(TProgram& program, TUserInterface& userInterface,
+TArchitectureForm::TArchitectureForm(TProgram& program, TUserInterface& userInterface, TViewSettings& view,
                                      TClockPanel::TArrangement arrangement, QWidget* parent)
-    : QMainWindow(parent), program_(program), ui_(userInterface) {
+    : QMainWindow(parent), program_(program), ui_(userInterface), view_(view) {
     popup_ = new QMenu(this);
     panel_ = new TClockPanel(userInterface, arrangement, this);
     inputBlocker_ = new TRunInputBlocker(this);
@@ -260,10 +263,37 @@ void TArchitectureForm::AddCommonOptions(QMenu* options) {
     enableRewind_->setCheckable(true);
 }
 
+void TArchitectureForm::AddViewSettings(std::function<void(int)> zoomed) {
+    // The window keeps its size: its drawing scrolls.
+    view_.AddViewMenu(*this);
+    FollowZoom(*this, view_, std::move(zoomed));
+    QMenu* view = nullptr;
+    for (QAction* entry : menuBar()->actions())
+        if (entry->text() == QStringLiteral("&View")) view = entry->menu();
+    presentation_ = tool::AddAction(view, QStringLiteral("&Presentation Mode"), QKeySequence(Qt::Key_F11));
+    presentation_->setCheckable(true);
+    connect(presentation_, &QAction::toggled, this, [this](bool on) {
+        if (on) {
+            zoomBeforePresentation_ = view_.Zoom();
+            maximisedBeforePresentation_ = isMaximized();
+            view_.SetZoom(PresentationZoom);
+            showFullScreen();
+            return;
+        }
+        view_.SetZoom(zoomBeforePresentation_);
+        if (maximisedBeforePresentation_)
+            showMaximized();
+        else
+            showNormal();
+    });
+}
+
 void TArchitectureForm::AddHelpMenu() {
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     about_ = help->addAction(QStringLiteral("&About..."));
     connect(about_, &QAction::triggered, this, [this] { TAboutForm::Execute(this); });
+    shortcuts_ = AddShortcutsItem(*this);
+    ShowShortcutsInToolTips(*this);
 }
 
 void TArchitectureForm::Bind(TArchSimulator& simulator, TProjectBase& project) {
@@ -276,6 +306,9 @@ void TArchitectureForm::Bind(TArchSimulator& simulator, TProjectBase& project) {
     imemForm_ = std::make_unique<TImemForm>(sim_->ImemModel(), ui_, this);
     dmemForm_ = std::make_unique<TDmemForm>(sim_->DmemModel(), ui_, this);
     breakForm_ = std::make_unique<TBreakForm>(sim_->Breakpoints(), ui_, this);
+    for (QMainWindow* window :
+         std::initializer_list<QMainWindow*>{imemForm_.get(), dmemForm_.get(), breakForm_.get()})
+        FollowView(*window, view_);
     connect(imemForm_.get(), &TImemForm::Hidden, this, [this] { sim_->SetImemVisible(false); });
     connect(dmemForm_.get(), &TDmemForm::Hidden, this, [this] { sim_->SetDmemVisible(false); });
     connect(imem_, &QAction::triggered, this, [this] {

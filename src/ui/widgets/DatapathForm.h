@@ -34,6 +34,7 @@ class TImemForm;
 class TProgram;
 class TRunInputBlocker;
 class TUserInterface;
+class TViewSettings;
 
 // The controls of the simulation: they call the kernel's commands through the window.
 class TClockPanel : public QWidget {
@@ -90,6 +91,11 @@ public:
     QAction* EnableRewindAction() const { return enableRewind_; }
     QAction* AccessTimeAction() const { return accessTime_; }
     QAction* AboutAction() const { return about_; }
+    // Help > "&Keyboard Shortcuts...": those of this window and of every window it owns.
+    QAction* ShortcutsAction() const { return shortcuts_; }
+    // Checked while the window is full screen at the presentation zoom.
+    QAction* PresentationModeAction() const { return presentation_; }
+    static constexpr int PresentationZoom = 175;
     TImemForm* ImemForm() const { return imemForm_.get(); }
     TDmemForm* DmemForm() const { return dmemForm_.get(); }
     TBreakForm* BreakForm() const { return breakForm_.get(); }
@@ -119,8 +125,8 @@ signals:
     void Closed();
 
 protected:
-    TArchitectureForm(TProgram& program, TUserInterface& userInterface, TClockPanel::TArrangement arrangement,
-                      QWidget* parent);
+    TArchitectureForm(TProgram& program, TUserInterface& userInterface, TViewSettings& view,
+                      TClockPanel::TArrangement arrangement, QWidget* parent);
 
     // Binds the panel, the listeners and the memory and breakpoint windows to the machine; called once
     // by the window after it created its simulator and project, before the new project.
@@ -143,6 +149,9 @@ protected:
     void AddCommonOptions(QMenu* options);
     void AddAccessTimeItem(QMenu* options, const QString& caption);
     void AddHelpMenu();
+    // The View menu's zoom and theme entries and "&Presentation Mode" (F11); the window follows the
+    // zoom from now on, and the drawing with it.
+    void AddViewSettings(std::function<void(int)> zoomed);
     // A menu command that runs guarded and refreshes the check marks afterwards.
     QAction* AddCommand(QMenu* menu, const QString& caption, const QKeySequence& shortcut,
                         std::function<void()> command);
@@ -161,6 +170,7 @@ protected:
 
     TProgram& Program() { return program_; }
     TUserInterface& UI() { return ui_; }
+    TViewSettings& View() { return view_; }
 
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -189,6 +199,7 @@ protected:
 private:
     TProgram& program_;
     TUserInterface& ui_;
+    TViewSettings& view_;
     TArchSimulator* sim_ = nullptr;
     TProjectBase* project_ = nullptr;
     std::unique_ptr<TImemForm> imemForm_;
@@ -205,6 +216,11 @@ private:
     std::string exportName_;
     QAction* exit_ = nullptr;
     QAction* about_ = nullptr;
+    QAction* presentation_ = nullptr;
+    QAction* shortcuts_ = nullptr;
+    // What presentation mode leaves again: the zoom and whether the window was maximised.
+    int zoomBeforePresentation_ = 100;
+    bool maximisedBeforePresentation_ = false;
     // The long run under way.
     TRunPacer pacer_;
     TRunInputBlocker* inputBlocker_ = nullptr;

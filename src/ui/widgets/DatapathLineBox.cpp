@@ -1,6 +1,7 @@
 #include "ui/widgets/DatapathLineBox.h"
 
 #include "engine/DataSource.h"
+#include "ui/widgets/Theme.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -122,12 +123,13 @@ TDataSource* TLineBox::FindDriver(int x, int y) const {
 
 void TLineBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setPen(QPen(Qt::black, 1));
+    const QColor colour = ThemeOf(this).Wire;
+    p.setPen(QPen(colour, 1));
     for (const auto& wire : wires_) {
         if (wire->Points.size() > 1)
             p.drawPolyline(wire->Points.data(), static_cast<int>(wire->Points.size()));
         if (wire->Dot && !wire->Points.empty())
-            p.fillRect(wire->Points.front().x() - 1, wire->Points.front().y() - 1, 3, 3, Qt::black);
+            p.fillRect(wire->Points.front().x() - 1, wire->Points.front().y() - 1, 3, 3, colour);
     }
 }
 
@@ -162,10 +164,8 @@ TWireValueBox::TWireValueBox(QWidget* parent) : QLabel(parent) {
     setAutoFillBackground(true);
     setFrameShape(QFrame::Box);
     setMargin(1);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, pal.color(QPalette::ToolTipBase));
-    pal.setColor(QPalette::WindowText, pal.color(QPalette::ToolTipText));
-    setPalette(pal);
+    setBackgroundRole(QPalette::ToolTipBase);
+    setForegroundRole(QPalette::ToolTipText);
     setTextFormat(Qt::PlainText);
     hide();
 }

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -14,6 +15,7 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <cmath>
 
 namespace dravik {
 
@@ -113,7 +115,7 @@ void PaintRaisedBorder(QPainter& p, const QPalette& palette, int w, int h) {
 
 // ----- TRegBox -----
 
-TRegBox::TRegBox(QWidget* parent) : QWidget(parent), color_(palette().color(QPalette::Base)) {
+TRegBox::TRegBox(QWidget* parent) : QWidget(parent) {
     MakeSymbol(*this);
     resize(width(), BoxHeight());
 }
@@ -128,7 +130,15 @@ void TRegBox::SetText(const std::string& text) {
 }
 
 void TRegBox::SetLoading(bool loading) {
-    SetColor(loading ? palette().color(QPalette::Base) : HeldColour(palette()));
+    if (loading == loading_ && !color_.isValid()) return;
+    loading_ = loading;
+    color_ = QColor();
+    update();
+}
+
+QColor TRegBox::Color() const {
+    if (color_.isValid()) return color_;
+    return loading_ ? palette().color(QPalette::Base) : HeldColour(palette());
 }
 
 void TRegBox::SetLineCount(int lines) {
@@ -191,7 +201,7 @@ void TRegBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const int w = width();
     const int h = height();
-    p.fillRect(2, 2, w - 4, h - 4, color_);
+    p.fillRect(2, 2, w - 4, h - 4, Color());
     PaintRaisedBorder(p, palette(), w, h);
     p.setPen(palette().color(QPalette::Text));
     p.setClipRect(2, 2, w - 4, h - 4);
@@ -215,8 +225,7 @@ void TRegBox::changeEvent(QEvent* event) {
 
 // ----- TRegFileBox -----
 
-TRegFileBox::TRegFileBox(QWidget* parent)
-    : QWidget(parent), text_(new QPlainTextEdit(this)), color_(palette().color(QPalette::Base)) {
+TRegFileBox::TRegFileBox(QWidget* parent) : QWidget(parent), text_(new QPlainTextEdit(this)) {
     MakeSymbol(*this);
     text_->setAttribute(Qt::WA_TransparentForMouseEvents);
     text_->setFocusPolicy(Qt::NoFocus);
@@ -229,19 +238,22 @@ TRegFileBox::TRegFileBox(QWidget* parent)
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setPointSizeF((font().pointSizeF() > 0 ? font().pointSizeF() : fixed.pointSizeF()) * 0.9);
     text_->setFont(fixed);
-    SetColor(color_);
 }
 
 int TRegFileBox::WidthInCharacters() const {
     // From the box's own width, which is right even before the text's geometry catches up.
     const int available = width() - 5 - 2 * static_cast<int>(text_->document()->documentMargin()) - 4;
-    const int advance = std::max(1, text_->fontMetrics().horizontalAdvance(QLatin1Char('0')));
-    return std::max(1, available / advance);
+    // In the font's fractional advances: at a zoomed size a line is more than a whole number of
+    // pixels per character.
+    const qreal advance =
+        std::max(qreal{1}, QFontMetricsF(text_->font()).horizontalAdvance(QLatin1Char('0')));
+    return std::max(1, static_cast<int>(available / advance));
 }
 
 int TRegFileBox::WidthForCharacters(int characters) const {
-    const int advance = text_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    return characters * advance + 2 * static_cast<int>(text_->document()->documentMargin()) + 4 + 5;
+    const qreal advance = QFontMetricsF(text_->font()).horizontalAdvance(QLatin1Char('0'));
+    return static_cast<int>(std::ceil(characters * advance)) + 1 +
+           2 * static_cast<int>(text_->document()->documentMargin()) + 4 + 5;
 }
 
 int TRegFileBox::LinesForHeight(int height) const {
@@ -278,9 +290,14 @@ void TRegFileBox::Clear() {
     text_->clear();
 }
 
+QColor TRegFileBox::Color() const {
+    return color_.isValid() ? color_ : palette().color(QPalette::Base);
+}
+
 void TRegFileBox::SetColor(const QColor& color) {
     color_ = color;
-    QPalette pal = text_->palette();
+    // Only the background is the box's own: the rest follows the palette of the window.
+    QPalette pal;
     pal.setColor(QPalette::Base, color);
     text_->setPalette(pal);
     update();
@@ -379,17 +396,18 @@ void TMuxBox::paintEvent(QPaintEvent*) {
     int s = Spacing();
     if (s < (inputs_ - 1) * boxHeight_) s = 0;
     const int index = std::clamp(index_, 0, inputs_ - 1);
+    const TTheme& theme = ThemeOf(this);
     p.fillRect(0, overlap_, w, s + boxHeight_, ButtonFace(*this));
     if (leftToRight_)
-        p.fillRect(w - barWidth_, 0, barWidth_, h, Qt::black);
+        p.fillRect(w - barWidth_, 0, barWidth_, h, theme.Wire);
     else
-        p.fillRect(0, 0, barWidth_, h, Qt::black);
+        p.fillRect(0, 0, barWidth_, h, theme.Wire);
     for (int i = 0; i < inputs_; ++i) {
         const int top = i * s / (inputs_ - 1) + overlap_;
         if (i == index)
-            p.fillRect(0, top, w, boxHeight_, Qt::black);
+            p.fillRect(0, top, w, boxHeight_, theme.SelectedInput);
         else
-            p.fillRect(leftToRight_ ? 0 : w - boxHeight_, top, boxHeight_, boxHeight_, Qt::black);
+            p.fillRect(leftToRight_ ? 0 : w - boxHeight_, top, boxHeight_, boxHeight_, theme.Wire);
     }
 }
 
@@ -430,15 +448,16 @@ void TBusBox::paintEvent(QPaintEvent*) {
     const int boxLeft = left - boxOverlap_;
     const int boxWidth = barWidth_ + 2 * boxOverlap_ + 1;
     const int boxSide = barWidth_ + 2 * boxOverlap_;
+    const TTheme& theme = ThemeOf(this);
     for (int i = 0; i < Inputs(); ++i) {
         const TInput& in = inputs_[static_cast<std::size_t>(i)];
         const int top = in.Y - barWidth_ / 2 - boxOverlap_ + 1;
         if (in.Kind == 3 || i == index) {
-            p.fillRect(boxLeft, top, boxWidth, boxSide, Qt::black);
+            p.fillRect(boxLeft, top, boxWidth, boxSide, i == index ? theme.SelectedInput : theme.Wire);
             continue;
         }
         p.fillRect(boxLeft, top, boxWidth, boxSide, ButtonFace(*this));
-        p.setPen(Qt::black);
+        p.setPen(theme.Wire);
         switch (in.Kind) {
         case 0:
             p.drawLine(boxLeft, in.Y, w / 2, in.Y);
@@ -451,7 +470,7 @@ void TBusBox::paintEvent(QPaintEvent*) {
             break;
         }
     }
-    p.fillRect(left, 0, barWidth_, height(), Qt::black);
+    p.fillRect(left, 0, barWidth_, height(), theme.Wire);
 }
 
 // ----- TAluBox -----
@@ -465,6 +484,16 @@ void TAluBox::SetColor(const QColor& color) {
     update();
 }
 
+void TAluBox::SetSymbol(TSymbolColour symbol) {
+    symbol_ = symbol;
+    update();
+}
+
+QColor TAluBox::Color() const {
+    const QColor themed = SymbolFill(ThemeOf(this), symbol_);
+    return themed.isValid() ? themed : color_;
+}
+
 void TAluBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const int w = (width() - 1) / 2;
@@ -473,7 +502,7 @@ void TAluBox::paintEvent(QPaintEvent*) {
                           QPoint(1, 8 * d + 1), QPoint(1, 5 * d + 1), QPoint(w + 1, 4 * d + 1),
                           QPoint(1, 3 * d + 1)});
     // Lit: the top edge, the upper left edge and the notch's lower edge face up or left.
-    PaintRaisedPolygon(p, *this, shape, color_, {true, false, false, false, true, false, true});
+    PaintRaisedPolygon(p, *this, shape, Color(), {true, false, false, false, true, false, true});
 }
 
 // ----- TComparatorBox -----
@@ -485,6 +514,16 @@ TComparatorBox::TComparatorBox(QWidget* parent) : QWidget(parent) {
 void TComparatorBox::SetColor(const QColor& color) {
     color_ = color;
     update();
+}
+
+void TComparatorBox::SetSymbol(TSymbolColour symbol) {
+    symbol_ = symbol;
+    update();
+}
+
+QColor TComparatorBox::Color() const {
+    const QColor themed = SymbolFill(ThemeOf(this), symbol_);
+    return themed.isValid() ? themed : color_;
 }
 
 void TComparatorBox::SetLeftToRight(bool leftToRight) {
@@ -499,11 +538,11 @@ void TComparatorBox::paintEvent(QPaintEvent*) {
     if (leftToRight_) {
         const QPolygon shape(
             {QPoint(1, 1), QPoint(w2 + 1, 2 * h + 1), QPoint(w2 + 1, 4 * h + 1), QPoint(1, 6 * h + 1)});
-        PaintRaisedPolygon(p, *this, shape, color_, {true, false, false, true});
+        PaintRaisedPolygon(p, *this, shape, Color(), {true, false, false, true});
     } else {
         const QPolygon shape(
             {QPoint(w2 + 1, 1), QPoint(w2 + 1, 6 * h + 1), QPoint(1, 4 * h + 1), QPoint(1, 2 * h + 1)});
-        PaintRaisedPolygon(p, *this, shape, color_, {false, false, true, true});
+        PaintRaisedPolygon(p, *this, shape, Color(), {false, false, true, true});
     }
 }
 
@@ -516,6 +555,16 @@ TShape3D::TShape3D(QWidget* parent) : QWidget(parent) {
 void TShape3D::SetColor(const QColor& color) {
     color_ = color;
     update();
+}
+
+void TShape3D::SetSymbol(TSymbolColour symbol) {
+    symbol_ = symbol;
+    update();
+}
+
+QColor TShape3D::Color() const {
+    const QColor themed = SymbolFill(ThemeOf(this), symbol_);
+    return themed.isValid() ? themed : color_;
 }
 
 void TShape3D::SetShape(TShape shape) {
@@ -539,14 +588,14 @@ void TShape3D::paintEvent(QPaintEvent*) {
     const int w = width();
     const int h = height();
     if (shape_ != TShape::Ellipse) {
-        p.fillRect(QRect(QPoint(2, 2), QPoint(w - 3, h - 3)), color_);
+        p.fillRect(QRect(QPoint(2, 2), QPoint(w - 3, h - 3)), Color());
         PaintRaisedBorder(p, palette(), w, h);
         return;
     }
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF outer(1, 1, w - 2, h - 2);
     p.setPen(QPen(ButtonFace(*this), 1));
-    p.setBrush(color_);
+    p.setBrush(Color());
     p.drawEllipse(outer);
     p.setBrush(Qt::NoBrush);
     // Angles in 1/16 degree: the upper-left half from 45 to 225 degrees.
@@ -567,6 +616,27 @@ TDatapathLabel::TDatapathLabel(const QString& text, QWidget* parent) : QLabel(te
 void TDatapathLabel::SetText(const std::string& text) {
     const QString t = QString::fromStdString(text);
     if (t != QLabel::text()) setText(t);
+}
+
+void TDatapathLabel::SetStandsOn(TSymbolColour symbol) {
+    standsOn_ = symbol;
+    update();
+}
+
+QColor TDatapathLabel::TextColour() const {
+    const QColor themed = SymbolText(ThemeOf(this), standsOn_);
+    return themed.isValid() ? themed : palette().color(foregroundRole());
+}
+
+void TDatapathLabel::paintEvent(QPaintEvent* event) {
+    if (standsOn_ == TSymbolColour::None) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter p(this);
+    p.setPen(TextColour());
+    p.drawText(contentsRect().adjusted(margin(), margin(), -margin(), -margin()),
+               static_cast<int>(alignment()), text());
 }
 
 } // namespace dravik

@@ -3,8 +3,10 @@
 // highlight their selected input, the ALU and comparator symbols, flat 3-D shapes and text labels.
 // The components of the simulated machine write into them through their TView while the display is on;
 // the widgets themselves hold no simulation logic. Everything is painted with QPainter in the system
-// colours of the palette (window background, button face, highlight, shadow, window text).
+// colours of the palette (window background, button face, highlight, shadow, window text) and in the
+// colours of the theme the widget is shown in (wires, symbols).
 #include "engine/View.h"
+#include "ui/widgets/Theme.h"
 
 #include <QColor>
 #include <QLabel>
@@ -42,7 +44,8 @@ public:
     void SetLoading(bool loading) override;
 
     QString Text() const { return text_; }
-    QColor Color() const { return color_; }
+    // The background: the one set, else the palette's (the window colour or the held colour).
+    QColor Color() const;
     void SetColor(const QColor& color);
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
@@ -74,7 +77,8 @@ private:
     void UpdateToolTip();
 
     QString text_;
-    QColor color_;
+    QColor color_; // invalid: the palette's
+    bool loading_ = true;
     bool readOnly_ = true;
     int lines_ = 1;
 };
@@ -93,7 +97,8 @@ public:
 
     QStringList Lines() const;
     void Clear();
-    QColor Color() const { return color_; }
+    // The background: the one set, else the palette's window colour.
+    QColor Color() const;
     void SetColor(const QColor& color);
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
@@ -111,7 +116,7 @@ protected:
 
 private:
     QPlainTextEdit* text_ = nullptr;
-    QColor color_;
+    QColor color_; // invalid: the palette's
     bool readOnly_ = true;
 };
 
@@ -213,14 +218,17 @@ class TAluBox : public QWidget {
 
 public:
     explicit TAluBox(QWidget* parent = nullptr);
-    QColor Color() const { return color_; }
+    // The fill: the theme's colour of the symbol when one is named, else the colour set.
+    QColor Color() const;
     void SetColor(const QColor& color);
+    void SetSymbol(TSymbolColour symbol);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QColor color_ = Qt::black;
+    TSymbolColour symbol_ = TSymbolColour::None;
 };
 
 // The comparator and incrementer symbol: a trapezoid wide on its input side.
@@ -229,8 +237,10 @@ class TComparatorBox : public QWidget {
 
 public:
     explicit TComparatorBox(QWidget* parent = nullptr);
-    QColor Color() const { return color_; }
+    // The fill: the theme's colour of the symbol when one is named, else the colour set.
+    QColor Color() const;
     void SetColor(const QColor& color);
+    void SetSymbol(TSymbolColour symbol);
     bool LeftToRight() const { return leftToRight_; }
     void SetLeftToRight(bool leftToRight);
 
@@ -239,6 +249,7 @@ protected:
 
 private:
     QColor color_ = Qt::black;
+    TSymbolColour symbol_ = TSymbolColour::None;
     bool leftToRight_ = true;
 };
 
@@ -251,8 +262,10 @@ public:
     enum class TShape { Rectangle, Square, Ellipse };
 
     explicit TShape3D(QWidget* parent = nullptr);
-    QColor Color() const { return color_; }
+    // The fill: the theme's colour of the symbol when one is named, else the colour set.
+    QColor Color() const;
     void SetColor(const QColor& color);
+    void SetSymbol(TSymbolColour symbol);
     TShape Shape() const { return shape_; }
     // Raises "3D shape not supported" for a value outside the three shapes.
     void SetShape(TShape shape);
@@ -263,6 +276,7 @@ protected:
 
 private:
     QColor color_ = Qt::lightGray;
+    TSymbolColour symbol_ = TSymbolColour::None;
     TShape shape_ = TShape::Square;
 };
 
@@ -274,6 +288,16 @@ class TDatapathLabel : public QLabel, public TView {
 public:
     explicit TDatapathLabel(const QString& text, QWidget* parent = nullptr);
     void SetText(const std::string& text) override;
+    // The label stands on the symbol: its text takes the theme's colour for text on it.
+    void SetStandsOn(TSymbolColour symbol);
+    // The colour the text is painted in.
+    QColor TextColour() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TSymbolColour standsOn_ = TSymbolColour::None;
 };
 
 } // namespace dravik

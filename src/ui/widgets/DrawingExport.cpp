@@ -3,11 +3,14 @@
 #include "common/Errors.h"
 #include "common/ExportTarget.h"
 #include "common/FileIO.h"
+#include "ui/widgets/Theme.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QBuffer>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QSvgGenerator>
 #include <QWidget>
 
@@ -71,11 +74,26 @@ QRect ShownArea(const QAbstractScrollArea& view) {
     return area;
 }
 
+TLightThemeScope::TLightThemeScope(QWidget& widget)
+    : widget_(widget), ownPalette_(widget.testAttribute(Qt::WA_SetPalette)), palette_(widget.palette()),
+      theme_(widget.property(ThemeProperty)) {
+    SetObjectTheme(widget, TTheme::Light);
+    // The style's own palette: the light one the program starts with, also under the dark theme's style.
+    widget.setPalette(ThemeOf(TTheme::Light).Palette(QApplication::style()->standardPalette()));
+}
+
+TLightThemeScope::~TLightThemeScope() {
+    widget_.setProperty(ThemeProperty, theme_);
+    widget_.setPalette(ownPalette_ ? palette_ : QPalette());
+}
+
 void ExportCommand(TUserInterface& userInterface, const std::string& title, const std::string& proposedName,
                    const TExportSource& source) {
     const std::optional<TExportTarget> target =
         AskExportTarget(userInterface, title, proposedName, static_cast<bool>(source.Csv));
     if (!target) return;
+    std::optional<TLightThemeScope> light;
+    if (target->LightTheme && ThemeOf(source.Widget).Kind != TTheme::Light) light.emplace(*source.Widget);
     std::string bytes;
     switch (target->Format) {
     case TExportFormat::ScreenPng:

@@ -1,12 +1,15 @@
 #pragma once
 // Export of what a window shows: the picture of an area of a widget, painted by the widget's own
 // painting code (QWidget::render draws the widget and its children onto any painter: the screen, an
-// image or the SVG generator), written as PNG or SVG, or a table as CSV. Files are written through a
-// temporary file renamed over the old one; a failure raises EInOutError naming the file.
+// image or the SVG generator), written as PNG or SVG, or a table as CSV, in the theme the window shows
+// or in the Light theme. Files are written through a temporary file renamed over the old one; a
+// failure raises EInOutError naming the file.
 #include <QByteArray>
 #include <QImage>
+#include <QPalette>
 #include <QRect>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <string>
@@ -24,6 +27,22 @@ QImage RenderImage(QWidget& widget, const QRect& area, qreal ratio);
 QByteArray RenderSvg(QWidget& widget, const QRect& area, const QString& title);
 // What a scroll area shows without its scroll bars: the frame, the headers and the visible cells.
 QRect ShownArea(const QAbstractScrollArea& view);
+
+// While it lives, the widget and what it holds are painted in the Light theme: its palette and the
+// drawings' colours; then they follow the program's theme again.
+class TLightThemeScope {
+public:
+    explicit TLightThemeScope(QWidget& widget);
+    ~TLightThemeScope();
+    TLightThemeScope(const TLightThemeScope&) = delete;
+    TLightThemeScope& operator=(const TLightThemeScope&) = delete;
+
+private:
+    QWidget& widget_;
+    bool ownPalette_ = false;
+    QPalette palette_;
+    QVariant theme_;
+};
 
 // What an export command shows: the widget and its area, and the CSV text of the table when the
 // window offers one.

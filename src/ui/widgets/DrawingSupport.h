@@ -1,8 +1,6 @@
 #pragma once
-// What the datapath drawings share: the insets of the group boxes around their wire panels, the
-// colours of the blocks both draw, the centre of a widget and the small labels that name registers and
-// blocks.
-#include <QColor>
+// What the datapath drawings share: the insets of the group boxes around their wire panels, the centre
+// of a widget and the small labels that name registers and blocks.
 #include <QFont>
 #include <QString>
 #include <QWidget>
@@ -16,11 +14,6 @@ namespace drawing {
 // Frame insets of the group boxes: the wire panels fill the frames inside them.
 inline constexpr int FrameSide = 6;
 inline constexpr int FrameTop = 18;
-
-inline const QColor MemoryColour{Qt::yellow};
-inline const QColor AluColour{128, 0, 128};
-inline const QColor IncrementerColour{128, 128, 0};
-inline const QColor ExtenderColour{128, 0, 0};
 
 inline int CentreX(const QWidget* w) {
     return w->x() + w->width() / 2;
