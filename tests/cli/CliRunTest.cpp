@@ -597,6 +597,16 @@ TEST_F(CliRunTest, AComponentErrorIsReportedWithTheStateReached) {
         EXPECT_EQ(text.Status, 0) << project;
         EXPECT_NE(text.Out.find("\nMessage: Division by zero\n"), std::string::npos) << text.Out;
     }
+    // The activity diagram holds every cycle up to the one the error ended the run at.
+    const TRun diagram = Run({"run", "div.ppr", "--config", bundled, "--json", "--diagram", "div.csv"});
+    ASSERT_EQ(diagram.Status, 0) << diagram.Err;
+    TJson reached;
+    ASSERT_TRUE(TJsonReader(diagram.Out).ReadAll(reached)) << diagram.Out;
+    const std::string csv = TTempDir::Read(folder.File("div.csv"));
+    const auto lastLine = csv.rfind('\n', csv.size() - 2) + 1;
+    EXPECT_EQ(csv.substr(lastLine, csv.find(',', lastLine) - lastLine),
+              std::to_string(static_cast<int>(reached["cycle"].Number)))
+        << csv;
     // The microprogrammed machine has written R1 before it divides.
     TJson micro;
     ASSERT_TRUE(TJsonReader(Run({"run", "div.mpr", "--config", bundled, "--json"}).Out).ReadAll(micro));
