@@ -382,4 +382,21 @@ TEST_F(MSimulatorTest, TheMachineRunsUpToTheCounterLimitAndRewindsFromIt) {
     EXPECT_EQ(m.UI.Messages.size(), 2u);
 }
 
+TEST_F(MSimulatorTest, AComponentErrorThatEndsARunLeavesTheEditorAtUAR) {
+    m.Config().SetAluDivAndMult(true);
+    m.Build();
+    m.Microcode({"0000 |      |      |      |      |      |", "0001 |      |      |      |      |      |",
+                 "0002 |      |DIV   |A     |B     |C     |"});
+    m.Reset();
+    EXPECT_THROW(m.Sim->Run(10), EDravikError);
+    EXPECT_EQ(m.Sim->Cycle(), 2);
+    EXPECT_EQ(m.Sim->UAR().Value(), 2);
+    EXPECT_EQ(m.Editor->ShownUARRow(), 2);
+    // Rewinding onto the microinstruction fails there too.
+    m.Microcode({"0000 |      |      |      |      |      |", "0001 |      |DIV   |A     |B     |C     |"});
+    m.Editor->ShowUARRow(0);
+    EXPECT_THROW(m.Sim->Rewind(1), EDravikError);
+    EXPECT_EQ(m.Editor->ShownUARRow(), 1);
+}
+
 } // namespace dravik::test
