@@ -10,8 +10,8 @@
 #include "common/UserInterface.h"
 #include "engine/Memory.h"
 #include "engine/Simulator.h"
-#include "machine/ImemModel.h"
 #include "isa/Program.h"
+#include "machine/ImemModel.h"
 
 namespace {
 

@@ -121,9 +121,12 @@ inline TValue AluResult(TValue function, TValue a, TValue b) {
 class TOrGate final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
-    template <class R> TValue Compute() {
-        const TValue a = R::Of(a_);
-        return a | R::Of(b_);
+    template <class R> TValue Compute() { return ComputeFrom<R>(*a_, *b_); }
+    // The same computation from the inputs given directly, in the order of Connect (as a scheduled pass
+    // that knows its wiring gives them). So for every component with a ComputeFrom.
+    template <class R> static TValue ComputeFrom(TDataSource& a, TDataSource& b) {
+        const TValue va = R::Of(&a);
+        return va | R::Of(&b);
     }
 
 protected:
@@ -142,8 +145,10 @@ public:
     static constexpr int MaxDataInputs = 20;
     using TCombiSource::TCombiSource;
     int DataInputCount() const { return count_; }
-    template <class R> TValue Compute() {
-        const TValue s = R::Of(select_);
+    template <class R> TValue Compute() { return ComputeFrom<R>(*select_); }
+    // The data inputs are read through their connections all the same: only the selected one is read.
+    template <class R, class... D> TValue ComputeFrom(TDataSource& select, D&... /*data*/) {
+        const TValue s = R::Of(&select);
         // One unsigned comparison: a negative select is out of range too.
         if (static_cast<std::uint32_t>(s) >= static_cast<std::uint32_t>(count_)) RaiseSelectOutOfRange();
         if (!R::Scheduled && Display() && view_) view_->SetIndex(s);
@@ -167,16 +172,17 @@ public:
     // Whether the result of a function depends on operand A, on operand B.
     static bool UsesA(TValue function) { return function != AluNop && function != AluS2; }
     static bool UsesB(TValue function) { return function != AluNop && function != AluS1; }
-    template <class R> TValue Compute() {
-        const TValue f = R::Of(function_);
+    template <class R> TValue Compute() { return ComputeFrom<R>(*function_, *a_, *b_); }
+    template <class R> TValue ComputeFrom(TDataSource& function, TDataSource& a, TDataSource& b) {
+        const TValue f = R::Of(&function);
         if (f < 0 || f >= AluFunctionCount) RaiseAluFunctionNonExistent();
         const bool display = !R::Scheduled && Display();
         if (display && view_) view_->SetText(std::string(AluFunctionNames[static_cast<std::size_t>(f)]));
         // An operand that takes no part in the result is still read while the display is on, so that the
         // multiplexers and buses feeding it show their state.
-        const TValue a = UsesA(f) || display ? R::Of(a_) : 0;
-        const TValue b = UsesB(f) || display ? R::Of(b_) : 0;
-        return AluResult(f, a, b);
+        const TValue va = UsesA(f) || display ? R::Of(&a) : 0;
+        const TValue vb = UsesB(f) || display ? R::Of(&b) : 0;
+        return AluResult(f, va, vb);
     }
 
 protected:
@@ -195,22 +201,23 @@ public:
     using TCombiSource::TCombiSource;
     // One hexadecimal digit.
     std::string ValueText() override;
-    template <class R> TValue Compute() {
-        const TValue f = R::Of(function_);
+    template <class R> TValue Compute() { return ComputeFrom<R>(*function_, *x_); }
+    template <class R> TValue ComputeFrom(TDataSource& function, TDataSource& input) {
+        const TValue f = R::Of(&function);
         if (f < 0 || f >= ComparatorFunctionCount) RaiseComparatorFunctionNonExistent();
         const bool display = !R::Scheduled && Display();
         if (display && view_)
             view_->SetText(std::string(ComparatorFunctionNames[static_cast<std::size_t>(f)]));
         switch (f) {
         case CmpFalse:
-            if (display) R::Of(x_);
+            if (display) R::Of(&input);
             return 0;
         case CmpTrue:
             return 1;
         default:
             break;
         }
-        const TValue x = R::Of(x_);
+        const TValue x = R::Of(&input);
         switch (f) {
         case CmpZero:
             return x == 0;
@@ -242,7 +249,8 @@ public:
     using TCombiSource::TCombiSource;
     void SetIncrement(TValue increment) { increment_ = increment; }
     TValue Increment() const { return increment_; }
-    template <class R> TValue Compute() { return WrapAdd(R::Of(x_), increment_); }
+    template <class R> TValue Compute() { return ComputeFrom<R>(*x_); }
+    template <class R> TValue ComputeFrom(TDataSource& x) { return WrapAdd(R::Of(&x), increment_); }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
@@ -272,9 +280,10 @@ public:
             size == 32 ? 0xFFFFFFFFu : (1u << (static_cast<std::uint32_t>(size) & 31u)) - 1u;
         return static_cast<TValue>(extended & mask);
     }
-    template <class R> TValue Compute() {
-        const TValue size = R::Of(size_);
-        const TValue word = R::Of(word_);
+    template <class R> TValue Compute() { return ComputeFrom<R>(*size_, *word_); }
+    template <class R> TValue ComputeFrom(TDataSource& sizeInput, TDataSource& wordInput) {
+        const TValue size = R::Of(&sizeInput);
+        const TValue word = R::Of(&wordInput);
         if (size < 8) return word;
         return Extend(size, word, format_->ImmediateWidth(word));
     }

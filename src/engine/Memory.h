@@ -176,7 +176,10 @@ public:
     }
 
     void Evaluate() override { EvaluateWith<TCachedRead>(); }
-    template <class R> void EvaluateWith();
+    template <class R> void EvaluateWith() { EvaluateFrom<R>(*function_, *address_, *data_); }
+    // The same from the inputs given directly, in the order of Connect.
+    template <class R>
+    void EvaluateFrom(TDataSource& functionIn, TDataSource& addressIn, TDataSource& dataIn);
     void Propagate() override { PropagateWith<true>(); }
     void Reset() override;
     void RestoreState(const TIncrementalChange& change) override;
@@ -203,6 +206,8 @@ public:
 
     // The read data of the current cycle.
     template <class R> TValue ReadData();
+    // Forgets the read data cached for this cycle: the memory changed under it (a window's edit).
+    void InvalidateRead() { stamp_ = -1; }
     // The read data computed where a scheduled pass reads it, from scheduled inputs, and cached for the
     // cycle as a read through Value would. A read checks the address, so it is made exactly where and
     // when the cached evaluation makes it.
@@ -264,17 +269,18 @@ template <class R> TValue TRWMem::ReadData() {
     return memory_->LoadChecked(checked, size); // the access passed the check of Read just now
 }
 
-template <class R> void TRWMem::EvaluateWith() {
-    const TValue function = R::Of(function_);
+template <class R>
+void TRWMem::EvaluateFrom(TDataSource& functionIn, TDataSource& addressIn, TDataSource& dataIn) {
+    const TValue function = R::Of(&functionIn);
     start_ = function != 0 && remaining_ == 0;
     // An idle port that starts nothing needs neither the address nor the data.
     if (start_) {
         nextFunction_ = function;
-        nextAddress_ = R::Of(address_);
-        nextData_ = R::Of(data_);
+        nextAddress_ = R::Of(&addressIn);
+        nextData_ = R::Of(&dataIn);
     } else if (remaining_ > 0) {
-        const TValue address = R::Of(address_);
-        const TValue data = R::Of(data_);
+        const TValue address = R::Of(&addressIn);
+        const TValue data = R::Of(&dataIn);
         if (ctx_->StabilityCheck) {
             if (function != heldFunction_)
                 ctx_->Status |= StatusUnstableFunction;
@@ -324,7 +330,8 @@ struct TScheduledPortRead {
 class TRWMemBusy final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
-    template <class R> TValue Compute() { return port_->Busy<R>() ? 1 : 0; }
+    template <class R> TValue Compute() { return ComputeFrom<R>(*port_); }
+    template <class R> static TValue ComputeFrom(const TRWMem& port) { return port.Busy<R>() ? 1 : 0; }
     void AppendValueInputs(std::vector<const TDataSource*>& out) const override {
         port_->AppendRequestInputs(out);
     }
@@ -341,7 +348,8 @@ private:
 class TRWMemAddress final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
-    template <class R> TValue Compute() { return port_->AccessAddress<R>(); }
+    template <class R> TValue Compute() { return ComputeFrom<R>(*port_); }
+    template <class R> static TValue ComputeFrom(const TRWMem& port) { return port.AccessAddress<R>(); }
     void AppendValueInputs(std::vector<const TDataSource*>& out) const override {
         port_->AppendRequestInputs(out);
     }

@@ -156,6 +156,10 @@ public:
 
     // Read port 1 computed by a scheduled pass: kept as the stored value for the readers of the pass.
     void ScheduleRead() { value_ = Register(TScheduledRead::Of(readIndex_)); }
+    // The same from the inputs given directly, in the order of Connect.
+    template <class... W> void ScheduleReadFrom(const TDataSource& readIndex, const W&... /*write*/) {
+        value_ = Register(TScheduledRead::Of(&readIndex));
+    }
     // Reading port 1 reads the read index; the write inputs are read by Evaluate.
     void AppendValueInputs(std::vector<const TDataSource*>& out) const override { out.push_back(readIndex_); }
 
@@ -194,6 +198,7 @@ public:
     using TDataSource::TDataSource;
     // The value computed by a scheduled pass, kept as the stored value for its readers.
     void ScheduleRead() { value_ = ir_->Address(); }
+    void ScheduleReadFrom(const TRegIR& ir) { value_ = ir.Address(); }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
@@ -210,6 +215,9 @@ public:
     // As for the first port: the value of a scheduled pass. Reading it reads the index (and the
     // registers, which are state).
     void ScheduleRead() { value_ = file_->Register(TScheduledRead::Of(readIndex_)); }
+    void ScheduleReadFrom(const TDataSource& readIndex, const TRegFile& file) {
+        value_ = file.Register(TScheduledRead::Of(&readIndex));
+    }
     void AppendValueInputs(std::vector<const TDataSource*>& out) const override { out.push_back(readIndex_); }
 
 protected:

@@ -33,6 +33,10 @@ void TUnravel::SetWidths(int opcodeWidth, int registerWidth) {
     imm2Mask_ = LowMask(operandWidth_);
     imm1Digits_ = (imm1Width_ + 3) / 4;
     imm2Digits_ = (operandWidth_ + 3) / 4;
+    for (std::size_t k = 0; k < fieldShifts_.size(); ++k) {
+        const int position = operandWidth_ - static_cast<int>(k) * registerWidth_;
+        fieldShifts_[k] = static_cast<std::uint8_t>(position >= 0 && position < 32 ? position : 32);
+    }
 }
 
 int TUnravel::RegisterPosition(int k) const {

@@ -6,6 +6,7 @@
 // register width bits wide at bit W - k * register width; immediate 1 is the low W - 2 * register width
 // bits, immediate 2 the low W bits. A formal outside 1 to 6, or one whose field would start below bit 0,
 // has no field: RegisterField and EncodeRegister give 0 for it.
+#include <array>
 #include <cstdint>
 
 namespace dravik {
@@ -41,6 +42,10 @@ public:
     int Imm2Digits() const { return imm2Digits_; }
     // Bit position of formal k's field, or -1 when formal k has no field.
     int RegisterPosition(int k) const;
+    // The right shift of the word widened to 64 bits that brings formal k's field (k from 0 to 255) to
+    // bit 0: W - k * register width, or 32 (every bit 0) where the field would start outside the word.
+    // Formal 0 reads the bits at W. Kept for every k, so that a decoder shifts without computing.
+    std::uint32_t FieldShift(std::uint8_t k) const { return fieldShifts_[k]; }
 
 private:
     void SetWidths(int opcodeWidth, int registerWidth);
@@ -55,6 +60,7 @@ private:
     int operandWidth_ = 0;
     int imm1Digits_ = 0;
     int imm2Digits_ = 0;
+    std::array<std::uint8_t, 256> fieldShifts_{};
 };
 
 } // namespace dravik

@@ -60,20 +60,9 @@ std::string Trimmed(const std::string& text) {
 
 } // namespace
 
-// Marks the memory notifications this window sends, so that its own changes do not count as changes
-// made elsewhere.
-class TDmemModel::TOwnChange {
+class TDmemModel::TOwnChange : public TOwnMemoryChange {
 public:
-    explicit TOwnChange(TDmemModel& model) : model_(model), old_(model.ownChange_) {
-        model_.ownChange_ = true;
-    }
-    ~TOwnChange() { model_.ownChange_ = old_; }
-    TOwnChange(const TOwnChange&) = delete;
-    TOwnChange& operator=(const TOwnChange&) = delete;
-
-private:
-    TDmemModel& model_;
-    bool old_;
+    explicit TOwnChange(TDmemModel& model) : TOwnMemoryChange(model.ownChange_, model.edits_) {}
 };
 
 const TMemoryFileKind TDmemModel::FileKind = {

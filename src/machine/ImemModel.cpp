@@ -156,20 +156,9 @@ private:
     TImemModel& model_;
 };
 
-// Marks the memory notifications this window sends, so that its own changes do not count as changes
-// made elsewhere.
-class TImemModel::TOwnChange {
+class TImemModel::TOwnChange : public TOwnMemoryChange {
 public:
-    explicit TOwnChange(TImemModel& model) : model_(model), old_(model.ownChange_) {
-        model_.ownChange_ = true;
-    }
-    ~TOwnChange() { model_.ownChange_ = old_; }
-    TOwnChange(const TOwnChange&) = delete;
-    TOwnChange& operator=(const TOwnChange&) = delete;
-
-private:
-    TImemModel& model_;
-    bool old_;
+    explicit TOwnChange(TImemModel& model) : TOwnMemoryChange(model.ownChange_, model.edits_) {}
 };
 
 void TImemModel::NotifyRows(int first, int last) {

@@ -80,6 +80,11 @@ public:
     void Step() override;
     void Run(std::int32_t count) override;
     void Rewind(std::int32_t count) override;
+    // The next state computed again after an edit, the memory port's read data of this cycle too.
+    void Reevaluate() override {
+        memory_.InvalidateRead();
+        UpdateDisplay();
+    }
 
     // The components, for the drawing and for tests.
     TReg& UAR() { return uar_; }

@@ -28,8 +28,15 @@ TProjectBase::TKind MicroKind() {
 TMicroProject::TMicroProject(TMSimulator& simulator, TMicroEditorModel& editor)
     : TProjectBase(simulator, MicroKind()), msim_(simulator), editor_(editor) {
     msim_.SetEditor(&editor_);
-    editor_.Code().SetChangeHandler([this] { MarkModified(); });
-    editor_.SetFileHandler([this] { Changed(); });
+    // A changed microinstruction is what the next clock executes (see TArchSimulator::NoteEdit).
+    editor_.Code().SetChangeHandler([this] {
+        MarkModified();
+        msim_.NoteEdit();
+    });
+    editor_.SetFileHandler([this] {
+        Changed();
+        msim_.NoteEdit(); // a new or opened microcode
+    });
     ApplyAccessTime(MemoryAccessTime());
 }
 
@@ -51,6 +58,7 @@ void TMicroProject::NewControl() {
     editor_.CommitCurrentCell(); // nothing typed before is left to land in the new microcode
     editor_.HideValueList();
     editor_.Code().Clear();
+    msim_.NoteEdit();
 }
 
 std::function<void()> TMicroProject::ReadControl(const std::string& fileName) {
@@ -59,6 +67,7 @@ std::function<void()> TMicroProject::ReadControl(const std::string& fileName) {
         editor_.CommitCurrentCell();
         editor_.HideValueList();
         editor_.Code().UseFile(*file);
+        msim_.NoteEdit();
     };
 }
 

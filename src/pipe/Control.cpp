@@ -127,16 +127,7 @@ void TCompS1S2MuxSelect::ConnectInputs(std::span<TDataSource* const> inputs) {
 
 TCompS1S2MuxSelect::TCompS1S2MuxSelect(TSimContext& context, TView* view, std::string name, int index,
                                        const TPipeOptions& options)
-    : TCombiSource(context, view, std::move(name)), index_(index), options_(options) {
-    // The S1 select passes PC1 (0) and the S2 select the Sign Extender (3) for an instruction whose
-    // operand is not its register; every instruction has the Comparator & SMDR operand (the valid bit).
-    ownFlag_ = index == 1 ? S1FromA : index == 2 ? S2FromB : Valid;
-    ownSelect_ = index == 2 ? 3 : 0;
-    // A value forwarded from WB (m = 1) or from MEM (m = 2).
-    const auto forwarded = [index](int m) { return index == 0 ? m : index == 1 ? 1 + m : m - 1; };
-    fromWb_ = forwarded(1);
-    fromMem_ = forwarded(2);
-}
+    : TCombiSource(context, view, std::move(name)), index_(index), options_(options) {}
 
 void TABMuxSelect::ConnectInputs(std::span<TDataSource* const> inputs) {
     RequireInputCount(inputs, 5);

@@ -59,10 +59,11 @@ public:
     int MemFunction() { return function_word::MemFunction(FunctionWord()); }
 
     std::string ValueText() override;
-    template <class R> TValue Compute() {
-        const TValue y = R::Of(function_);
+    template <class R> TValue Compute() { return ComputeFrom<R>(*operand_, *function_); }
+    template <class R> TValue ComputeFrom(TDataSource& operand, TDataSource& function) {
+        const TValue y = R::Of(&function);
         // The operand word is read for the status text alone.
-        if (!R::Scheduled && Display() && view_ != nullptr) ShowStatus(R::Of(operand_), y);
+        if (!R::Scheduled && Display() && view_ != nullptr) ShowStatus(R::Of(&operand), y);
         return y;
     }
 
@@ -95,6 +96,20 @@ private:
     TDataSource* operand_ = nullptr;
 };
 
+// A link to a status view given directly, as a scheduled pass that knows its wiring gives it to a
+// control component's ComputeFrom: the view's operand word source and the view. It reads like a
+// TStatusInput.
+template <class O, class V> struct TStatusLink {
+    O& Operand;
+    V& View;
+    const TStatusLink* operator->() const { return this; }
+    template <class R = TCachedRead> TValue OperandWord() const { return R::Of(&Operand); }
+    template <class R = TCachedRead> TValue FunctionWord() const { return R::Of(&View); }
+};
+template <class O, class V> TStatusLink<O, V> StatusLink(O& operand, V& view) {
+    return {operand, view};
+}
+
 // The ID-stage decoder. Inputs: IR, Comparator, COND. Its value is the operand word of the instruction
 // in IR, squashed into a bubble after a taken branch (as the delay slots say) and in cycle 0; the
 // function word of the same computation is kept for the TDecoderY.
@@ -106,7 +121,8 @@ public:
 
     // The function word computed together with the current value.
     TValue FunctionWord() const { return function_; }
-    template <class R> TValue Compute();
+    template <class R> TValue Compute() { return ComputeFrom<R>(*ir_, *comparator_, *cond_); }
+    template <class R> TValue ComputeFrom(TDataSource& ir, TDataSource& comparator, TDataSource& cond);
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
@@ -127,9 +143,10 @@ private:
 class TDecoderY final : public TSTYCombiSource {
 public:
     using TSTYCombiSource::TSTYCombiSource;
-    template <class R> TValue Compute() {
-        const TValue x = R::Of(decoder_); // runs the decoder for this cycle if it has not run yet
-        const TValue y = decoder_->FunctionWord();
+    template <class R> TValue Compute() { return ComputeFrom<R>(*decoder_); }
+    template <class R> TValue ComputeFrom(TDecoderX& decoder) {
+        const TValue x = R::Of(&decoder); // runs the decoder for this cycle if it has not run yet
+        const TValue y = decoder.FunctionWord();
         if constexpr (!R::Scheduled) ShowStatus(x, y);
         return y;
     }
@@ -149,13 +166,16 @@ public:
     TResourceFunc(TSimContext& context, TView* view, std::string name, int unit)
         : TCombiSource(context, view, std::move(name)), unit_(unit) {}
     int Unit() const { return unit_; }
-    template <class R> TValue Compute() {
-        if (unit_ == UnitAlu) return function_word::AluFunction(status_->FunctionWord<R>());
+    template <class R> TValue Compute() { return ComputeFrom<R>(status_); }
+    // The same from the input given directly (a TStatusInput or a TStatusLink); so for every control
+    // component with a ComputeFrom.
+    template <class R, class S> TValue ComputeFrom(const S& status) {
+        if (unit_ == UnitAlu) return function_word::AluFunction(status->template FunctionWord<R>());
         if (unit_ == UnitMemory) {
-            if (operand_word::IsNull(status_->OperandWord<R>())) return 0;
-            return function_word::MemFunction(status_->FunctionWord<R>());
+            if (operand_word::IsNull(status->template OperandWord<R>())) return 0;
+            return function_word::MemFunction(status->template FunctionWord<R>());
         }
-        return function_word::CompFunction(status_->FunctionWord<R>());
+        return function_word::CompFunction(status->template FunctionWord<R>());
     }
 
 protected:
@@ -171,9 +191,10 @@ private:
 class TCompFunc final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
-    template <class R> TValue Compute() {
-        if (operand_word::IsNull(status_->OperandWord<R>())) return 0;
-        return function_word::CompFunction(status_->FunctionWord<R>());
+    template <class R> TValue Compute() { return ComputeFrom<R>(status_); }
+    template <class R, class S> static TValue ComputeFrom(const S& status) {
+        if (operand_word::IsNull(status->template OperandWord<R>())) return 0;
+        return function_word::CompFunction(status->template FunctionWord<R>());
     }
 
 protected:
@@ -188,7 +209,10 @@ private:
 class TExtendSize final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
-    template <class R> TValue Compute() { return function_word::ExtendSize(status_->FunctionWord<R>()); }
+    template <class R> TValue Compute() { return ComputeFrom<R>(status_); }
+    template <class R, class S> static TValue ComputeFrom(const S& status) {
+        return function_word::ExtendSize(status->template FunctionWord<R>());
+    }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
@@ -207,12 +231,19 @@ public:
     TActual(TSimContext& context, TView* view, std::string name, int kind)
         : TCombiSource(context, view, std::move(name)), kind_(kind) {}
     int Kind() const { return kind_; }
-    template <class R> TValue Compute() {
+    template <class R> TValue Compute() { return ComputeFrom<R>(status_, enable_); }
+    template <class R, class S> TValue ComputeFrom(const S& status, TDataSource* enable) {
         using namespace operand_word;
-        const TValue x = status_->OperandWord<R>();
+        const TValue x = status->template OperandWord<R>();
         if (kind_ == ReadA) return RegA(x);
         if (kind_ == ReadB) return RegB(x);
-        return !IsNull(x) && Has(x, WritesReg) && R::Of(enable_) != 0 ? RegC(x) : -1;
+        return !IsNull(x) && Has(x, WritesReg) && R::Of(enable) != 0 ? RegC(x) : -1;
+    }
+    template <class R, class S> TValue ComputeFrom(const S& status) {
+        return ComputeFrom<R>(status, nullptr);
+    }
+    template <class R, class S> TValue ComputeFrom(const S& status, TDataSource& enable) {
+        return ComputeFrom<R>(status, &enable);
     }
 
 protected:
@@ -229,8 +260,9 @@ private:
 class TWBMuxSelect final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
-    template <class R> TValue Compute() {
-        return function_word::IsLoad(function_word::MemFunction(status_->FunctionWord<R>())) ? 1 : 0;
+    template <class R> TValue Compute() { return ComputeFrom<R>(status_); }
+    template <class R, class S> static TValue ComputeFrom(const S& status) {
+        return function_word::IsLoad(function_word::MemFunction(status->template FunctionWord<R>())) ? 1 : 0;
     }
 
 protected:
@@ -249,21 +281,28 @@ public:
     TCompS1S2MuxSelect(TSimContext& context, TView* view, std::string name, int index,
                        const TPipeOptions& options);
     int Index() const { return index_; }
-    template <class R> TValue Compute();
+    template <class R> TValue Compute() { return ComputeFrom<R>(ex_, mem_, wb_); }
+    template <class R, class E, class M, class W> TValue ComputeFrom(const E& ex, const M& mem, const W& wb);
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
     TValue GetValue() override { return Compute<TCachedRead>(); }
 
 private:
+    // Derived from the index (so that a pass that knows the index folds them): the operand flag whose
+    // absence selects OwnSelect, and the select of a value forwarded from WB (m = 1) or from MEM (m = 2).
+    // The S1 select passes PC1 (0) and the S2 select the Sign Extender (3) for an instruction whose
+    // operand is not its register; every instruction has the Comparator & SMDR operand (the valid bit).
+    static constexpr std::uint32_t OwnFlag(int index) {
+        return index == 1 ? operand_word::S1FromA : index == 2 ? operand_word::S2FromB : operand_word::Valid;
+    }
+    static constexpr TValue OwnSelect(int index) { return index == 2 ? 3 : 0; }
+    static constexpr TValue Forwarded(int index, int m) {
+        return index == 0 ? m : index == 1 ? 1 + m : m - 1;
+    }
+
     int index_;
     const TPipeOptions& options_;
-    // Derived from the index: the operand flag whose absence selects ownSelect_, and the selects of a
-    // value forwarded from WB and from MEM.
-    std::uint32_t ownFlag_;
-    TValue ownSelect_;
-    TValue fromWb_;
-    TValue fromMem_;
     TStatusInput ex_;
     TStatusInput mem_;
     TStatusInput wb_;
@@ -277,7 +316,9 @@ public:
     TABMuxSelect(TSimContext& context, TView* view, std::string name, int index)
         : TCombiSource(context, view, std::move(name)), index_(index) {}
     int Index() const { return index_; }
-    template <class R> TValue Compute();
+    template <class R> TValue Compute() { return ComputeFrom<R>(id_, ex_, *exStall_, wb_, *wbStall_); }
+    template <class R, class I, class E, class W>
+    TValue ComputeFrom(const I& id, const E& ex, TDataSource& exStall, const W& wb, TDataSource& wbStall);
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
@@ -292,17 +333,13 @@ private:
     TDataSource* wbStall_ = nullptr;
 };
 
-template <class R> TValue TDecoderX::Compute() {
-    const auto w = static_cast<std::uint32_t>(R::Of(ir_));
+template <class R>
+TValue TDecoderX::ComputeFrom(TDataSource& ir, TDataSource& comparator, TDataSource& cond) {
+    const auto w = static_cast<std::uint32_t>(R::Of(&ir));
     const TPipeCode::TRowControl& row = code_.RowControl(unravel_.Opcode(w));
-    // Register field k lies at W - k * register width; formal 0 reads the bits at W all the same.
-    const int width = unravel_.OperandWidth();
-    const int registerWidth = unravel_.RegisterWidth();
     const std::uint32_t mask = unravel_.RegisterMask() & 0xFFu;
-    // A field that would start outside the word reads as 0: the widened word shifted by 32.
-    const auto field = [&](int k) -> std::uint32_t {
-        const auto position = static_cast<std::uint32_t>(width - k * registerWidth);
-        return static_cast<std::uint32_t>(std::uint64_t{w} >> (position < 32u ? position : 32u)) & mask;
+    const auto field = [&](std::uint8_t k) -> std::uint32_t {
+        return static_cast<std::uint32_t>(std::uint64_t{w} >> unravel_.FieldShift(k)) & mask;
     };
 
     std::uint32_t x = field(row.Formal[FormalA]) | field(row.Formal[FormalB]) << 8 |
@@ -310,32 +347,36 @@ template <class R> TValue TDecoderX::Compute() {
     function_ = static_cast<TValue>(row.FunctionWord);
 
     const int delaySlots = options_.DelaySlots;
-    if ((delaySlots == 0 && R::Of(comparator_) != 0) || (delaySlots < 2 && R::Of(cond_) != 0) ||
+    if ((delaySlots == 0 && R::Of(&comparator) != 0) || (delaySlots < 2 && R::Of(&cond) != 0) ||
         ctx_->Cycle == 0)
         x &= ~operand_word::Valid;
     return static_cast<TValue>(x);
 }
 
-template <class R> TValue TCompS1S2MuxSelect::Compute() {
+template <class R, class E, class M, class W>
+TValue TCompS1S2MuxSelect::ComputeFrom(const E& ex, const M& mem, const W& wb) {
     using namespace operand_word;
-    const TValue ex = ex_->OperandWord<R>();
-    if (!IsNull(ex) && !Has(ex, ownFlag_)) return ownSelect_;
+    const TValue exWord = ex->template OperandWord<R>();
+    if (!IsNull(exWord) && !Has(exWord, OwnFlag(index_))) return OwnSelect(index_);
     if (!options_.Forwarding) return index_;
-    const int r = index_ == 1 ? RegA(ex) : RegB(ex);
+    const int r = index_ == 1 ? RegA(exWord) : RegB(exWord);
     const auto produces = [r](TValue x) { return !IsNull(x) && Has(x, WritesReg) && r == RegC(x); };
-    if (produces(mem_->OperandWord<R>())) return fromMem_; // MEM wins over WB
-    if (produces(wb_->OperandWord<R>())) return fromWb_;
+    if (produces(mem->template OperandWord<R>())) return Forwarded(index_, 2); // MEM wins over WB
+    if (produces(wb->template OperandWord<R>())) return Forwarded(index_, 1);
     return index_;
 }
 
-template <class R> TValue TABMuxSelect::Compute() {
+template <class R, class I, class E, class W>
+TValue TABMuxSelect::ComputeFrom(const I& id, const E& ex, TDataSource& exStall, const W& wb,
+                                 TDataSource& wbStall) {
     using namespace operand_word;
-    const TValue wb = wb_->OperandWord<R>();
-    if (IsNull(wb) || !Has(wb, WritesReg)) return 0;
-    if (R::Of(wbStall_) == 0) return 0;
-    const TValue reader = R::Of(exStall_) != 0 ? id_->OperandWord<R>() : ex_->OperandWord<R>();
+    const TValue wbWord = wb->template OperandWord<R>();
+    if (IsNull(wbWord) || !Has(wbWord, WritesReg)) return 0;
+    if (R::Of(&wbStall) == 0) return 0;
+    const TValue reader =
+        R::Of(&exStall) != 0 ? id->template OperandWord<R>() : ex->template OperandWord<R>();
     const int r = index_ == 0 ? RegA(reader) : RegB(reader);
-    return r == RegC(wb) ? 1 : 0;
+    return r == RegC(wbWord) ? 1 : 0;
 }
 
 // Wiring checks shared by the pipeline's control components: the input count, and inputs that must be

@@ -12,9 +12,11 @@ namespace dravik {
 class TWBStallControl final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
-    template <class R> TValue Compute() {
-        if (operand_word::IsNull(wb_->OperandWord<R>())) return 1;
-        if (R::Of(busy_) != 0 && function_word::IsLoad(function_word::MemFunction(wb_->FunctionWord<R>())))
+    template <class R> TValue Compute() { return ComputeFrom<R>(wb_, *busy_); }
+    template <class R, class W> static TValue ComputeFrom(const W& wb, TDataSource& busy) {
+        if (operand_word::IsNull(wb->template OperandWord<R>())) return 1;
+        if (R::Of(&busy) != 0 &&
+            function_word::IsLoad(function_word::MemFunction(wb->template FunctionWord<R>())))
             return 0;
         return 1;
     }
@@ -35,10 +37,11 @@ class TMemStallControl final : public TCombiSource {
 public:
     TMemStallControl(TSimContext& context, TView* view, std::string name, const TPipeOptions& options)
         : TCombiSource(context, view, std::move(name)), options_(options) {}
-    template <class R> TValue Compute() {
-        if (options_.OnlyStallWhenNecessary && operand_word::IsNull(mem_->OperandWord<R>())) return 1;
-        if (R::Of(wbStall_) == 0) return 0;
-        if (function_word::MemFunction(mem_->FunctionWord<R>()) != 0 && R::Of(busy_) != 0) return 0;
+    template <class R> TValue Compute() { return ComputeFrom<R>(*wbStall_, mem_, *busy_); }
+    template <class R, class M> TValue ComputeFrom(TDataSource& wbStall, const M& mem, TDataSource& busy) {
+        if (options_.OnlyStallWhenNecessary && operand_word::IsNull(mem->template OperandWord<R>())) return 1;
+        if (R::Of(&wbStall) == 0) return 0;
+        if (function_word::MemFunction(mem->template FunctionWord<R>()) != 0 && R::Of(&busy) != 0) return 0;
         return 1;
     }
 
@@ -58,10 +61,12 @@ private:
 class TEX2MemStallControl final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
-    template <class R> TValue Compute() {
-        if (R::Of(memStall_) == 0) return 0;
-        if (R::Of(cond_) != 1) return 1;
-        return R::Of(exStall_) != 0 ? 1 : 0;
+    template <class R> TValue Compute() { return ComputeFrom<R>(*exStall_, *memStall_, *cond_); }
+    template <class R>
+    static TValue ComputeFrom(TDataSource& exStall, TDataSource& memStall, TDataSource& cond) {
+        if (R::Of(&memStall) == 0) return 0;
+        if (R::Of(&cond) != 1) return 1;
+        return R::Of(&exStall) != 0 ? 1 : 0;
     }
 
 protected:
@@ -81,7 +86,9 @@ class TEXStallControl final : public TCombiSource {
 public:
     TEXStallControl(TSimContext& context, TView* view, std::string name, const TPipeOptions& options)
         : TCombiSource(context, view, std::move(name)), options_(options) {}
-    template <class R> TValue Compute();
+    template <class R> TValue Compute() { return ComputeFrom<R>(*memStall_, *wbStall_, ex_, mem_, wb_); }
+    template <class R, class E, class M, class W>
+    TValue ComputeFrom(TDataSource& memStall, TDataSource& wbStall, const E& ex, const M& mem, const W& wb);
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
@@ -101,7 +108,10 @@ private:
 class TNullifier final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
-    template <class R> TValue Compute() { return R::Of(enable_) != 0 ? R::Of(word_) : 0; }
+    template <class R> TValue Compute() { return ComputeFrom<R>(*word_, *enable_); }
+    template <class R> static TValue ComputeFrom(TDataSource& word, TDataSource& enable) {
+        return R::Of(&enable) != 0 ? R::Of(&word) : 0;
+    }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
@@ -112,23 +122,27 @@ private:
     TDataSource* enable_ = nullptr;
 };
 
-template <class R> TValue TEXStallControl::Compute() {
+template <class R, class E, class M, class W>
+TValue TEXStallControl::ComputeFrom(TDataSource& memStall, TDataSource& wbStall, const E& ex, const M& mem,
+                                    const W& wb) {
     using namespace operand_word;
     using function_word::IsLoad;
-    const TValue ex = ex_->OperandWord<R>();
-    if (options_.OnlyStallWhenNecessary && IsNull(ex)) return 1;
-    if (R::Of(memStall_) == 0) return 0;
-    const TValue mem = mem_->OperandWord<R>();
-    const TValue wb = wb_->OperandWord<R>();
+    const TValue exWord = ex->template OperandWord<R>();
+    if (options_.OnlyStallWhenNecessary && IsNull(exWord)) return 1;
+    if (R::Of(&memStall) == 0) return 0;
+    const TValue memWord = mem->template OperandWord<R>();
+    const TValue wbWord = wb->template OperandWord<R>();
     const bool forwarding = options_.Forwarding;
     // A producer in MEM cannot forward a load's data; one in WB cannot while it is held.
-    const bool memBlocks = !IsNull(mem) && Has(mem, WritesReg) &&
-                           (!forwarding || IsLoad(function_word::MemFunction(mem_->FunctionWord<R>())));
-    const bool wbProduces = !IsNull(wb) && Has(wb, WritesReg);
-    const int rb = RegB(ex);
-    const int ra = RegA(ex);
-    if (memBlocks && (rb == RegC(mem) || ra == RegC(mem))) return 0;
-    if (wbProduces && (rb == RegC(wb) || ra == RegC(wb)) && (!forwarding || R::Of(wbStall_) == 0)) return 0;
+    const bool memBlocks =
+        !IsNull(memWord) && Has(memWord, WritesReg) &&
+        (!forwarding || IsLoad(function_word::MemFunction(mem->template FunctionWord<R>())));
+    const bool wbProduces = !IsNull(wbWord) && Has(wbWord, WritesReg);
+    const int rb = RegB(exWord);
+    const int ra = RegA(exWord);
+    if (memBlocks && (rb == RegC(memWord) || ra == RegC(memWord))) return 0;
+    if (wbProduces && (rb == RegC(wbWord) || ra == RegC(wbWord)) && (!forwarding || R::Of(&wbStall) == 0))
+        return 0;
     return 1;
 }
 

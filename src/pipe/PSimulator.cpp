@@ -9,6 +9,25 @@
 
 namespace dravik {
 
+namespace {
+
+// What a component is connected to for an input of the wiring table: the source, or for a status link
+// the view.
+TDataSource* ConnectionOf(TDataSource& source) {
+    return &source;
+}
+template <class O, class V> TDataSource* ConnectionOf(const TStatusLink<O, V>& link) {
+    return &link.View;
+}
+// A status link of the wiring table names the operand word source its view is connected to.
+void CheckLink(const TDataSource&) {}
+template <class O, class V> void CheckLink(const TStatusLink<O, V>& link) {
+    if (link.View.OperandSource() != &link.Operand)
+        throw EDravikError("Evaluation schedule links " + link.View.Name() + " to another operand word");
+}
+
+} // namespace
+
 TPipeDatapath::TPipeDatapath(TArchSimulator& machine, TProgram& program, const TPipeCode& code,
                              const TPipeOptions& options, const TPSimulatorViews& v)
     : PC(machine.Context(), v.PC, "PC"), PC1(machine.Context(), v.PC1, "PC1"), A(machine.Context(), v.A, "A"),
@@ -62,84 +81,20 @@ TPipeDatapath::TPipeDatapath(TArchSimulator& machine, TProgram& program, const T
       WBStall(machine.Context(), nullptr, ""), MemStall(machine.Context(), nullptr, "", options),
       EX2MemStall(machine.Context(), nullptr, ""), EXStall(machine.Context(), nullptr, "", options),
       AEnable(machine.Context(), nullptr, ""), BEnable(machine.Context(), nullptr, "") {
-    // Stage registers: enable, data (the instruction registers: enable, word, address).
-    PC.Connect({&EXStall, &PCIncrementer});
-    PC1.Connect({&EXStall, &PC});
-    A.Connect({&AEnable, &AMux});
-    B.Connect({&BEnable, &BMux});
-    COND.Connect({&EXStall, &Comparator});
-    SMDR.Connect({&EX2MemStall, &CompMux});
-    MAR.Connect({&EX2MemStall, &ALU});
-    RES1.Connect({&EX2MemStall, &ALU});
-    LMDR.Connect({&AlwaysOne, &DataPort});
-    RES2.Connect({&WBStall, &RES1});
-    IR.Connect({&EXStall, &InstructionPort, &InstructionAddress});
-    IR1.Connect({&EXStall, &IR, &IRAddress});
-    IR2.Connect({&EX2MemStall, &IR1, &IR1Address});
-    IR3.Connect({&WBStall, &IR2, &IR2Address});
-    ST1Operand.Connect({&EXStall, &DecoderX});
-    ST2Operand.Connect({&EX2MemStall, &ExNullifier});
-    ST3Operand.Connect({&WBStall, &MemNullifier});
-    ST1Function.Connect({&EXStall, &Decoder});
-    ST2Function.Connect({&EX2MemStall, &ST1});
-    ST3Function.Connect({&WBStall, &ST2});
-    ST1.Connect({&ST1Operand, &ST1Function});
-    ST2.Connect({&ST2Operand, &ST2Function});
-    ST3.Connect({&ST3Operand, &ST3Function});
-    PCMux.Connect({&COND, &PC, &RES1});
-    IdAddress.Connect({&EXStall, &PCMux});
-    ExAddress.Connect({&EXStall, &IdAddress});
-    MemAddress.Connect({&EX2MemStall, &ExAddress});
-    WbAddress.Connect({&WBStall, &MemAddress});
+    // Stage registers: enable, data (the instruction registers: enable, word, address), and the memory
+    // ports: function, address, data; as the next states read them.
+    ForEachNextState([](auto& reg, auto, auto&... inputs) {
+        if constexpr (sizeof...(inputs) > 0) reg.Connect({&inputs...});
+    });
+    // The scheduled sources that the pass gives their inputs: the status views among them before the
+    // control sources that read the views.
+    ForEachScheduled([](auto& source, auto&&... inputs) {
+        if constexpr (sizeof...(inputs) > 0) source.Connect({ConnectionOf(inputs)...});
+    });
 
-    // Multiplexers, register file, arithmetic and memory ports.
-    AMux.Connect({&ASelect, &RegFile, &WBMux});
-    BMux.Connect({&BSelect, &RegFilePortB, &WBMux});
-    CompMux.Connect({&CompSelect, &B, &WBMux, &RES1});
-    S1Mux.Connect({&S1Select, &PC1, &A, &WBMux, &RES1});
-    S2Mux.Connect({&S2Select, &WBMux, &RES1, &B, &SignExtender});
-    WBMux.Connect({&WBSelect, &RES2, &LMDR});
-    RegFile.Connect({&AReadIndex, &WriteIndex, &WBMux});
-    RegFilePortB.Connect({&BReadIndex, &RegFile});
-    PCIncrementer.Connect({&PCMux});
-    Comparator.Connect({&CompFunctionSource, &CompMux});
-    ALU.Connect({&AluFunctionSource, &S1Mux, &S2Mux});
-    SignExtender.Connect({&ExtendSizeSource, &IR1});
-    InstructionPort.Connect({&ReadWordConstant, &PCMux, &PCMux});
-    InstructionAddress.Connect({&InstructionPort});
-    IRAddress.Connect({&IR});
-    IR1Address.Connect({&IR1});
-    IR2Address.Connect({&IR2});
-    DataPort.Connect({&MemFunctionSource, &MAR, &SMDR});
-    DataBusy.Connect({&DataPort});
-    MemoryBusy.Connect({&AlwaysOne, &DataBusy});
-
-    // Control.
-    DecoderX.Connect({&IR, &Comparator, &COND});
-    Decoder.Connect({&DecoderX});
-    AReadIndex.Connect({&Decoder});
-    BReadIndex.Connect({&Decoder});
-    WriteIndex.Connect({&ST3, &WBStall});
-    ASelect.Connect({&Decoder, &ST1, &EXStall, &ST3, &WBStall});
-    BSelect.Connect({&Decoder, &ST1, &EXStall, &ST3, &WBStall});
-    CompSelect.Connect({&ST1, &ST2, &ST3});
-    S1Select.Connect({&ST1, &ST2, &ST3});
-    S2Select.Connect({&ST1, &ST2, &ST3});
-    WBSelect.Connect({&ST3});
-    AluFunctionSource.Connect({&ST1});
-    CompFunctionSource.Connect({&ST1});
-    ExtendSizeSource.Connect({&ST1});
-    MemFunctionSource.Connect({&ST2});
-    ExNullifier.Connect({&ST1Operand, &EXStall});
-    MemNullifier.Connect({&ST2Operand, &EX2MemStall});
+    // The status views of the nullifiers, which only the drawing reads.
     ExNullator.Connect({&ExNullifier, &ST1Function});
     MemNullator.Connect({&MemNullifier, &ST2Function});
-    WBStall.Connect({&ST3, &MemoryBusy});
-    MemStall.Connect({&WBStall, &ST2, &MemoryBusy});
-    EX2MemStall.Connect({&EXStall, &MemStall, &COND});
-    EXStall.Connect({&MemStall, &WBStall, &ST1, &ST2, &ST3});
-    AEnable.Connect({&EXStall, &ASelect});
-    BEnable.Connect({&EXStall, &BSelect});
 
     // Settings.
     COND.SetDigits(1);
@@ -164,50 +119,53 @@ TPipeDatapath::~TPipeDatapath() {
 }
 
 template <class F> void TPipeDatapath::ForEachScheduled(F&& f) {
-    f(IRAddress);
-    f(IR1Address);
-    f(IR2Address);
-    f(ST1);
-    f(ST2);
-    f(ST3);
-    f(WBSelect);
-    f(WBMux);
-    f(CompSelect);
-    f(S1Select);
-    f(S2Select);
-    f(CompFunctionSource);
-    f(CompMux);
-    f(Comparator);
-    f(DecoderX);
-    f(Decoder);
-    f(WBStall);
-    f(MemStall);
-    f(EXStall);
-    f(EX2MemStall);
-    f(AReadIndex);
-    f(BReadIndex);
-    f(WriteIndex);
-    f(ASelect);
-    f(BSelect);
-    f(RegFile);
-    f(RegFilePortB);
-    f(AMux);
-    f(BMux);
-    f(ExtendSizeSource);
-    f(SignExtender);
-    f(S1Mux);
-    f(S2Mux);
-    f(AluFunctionSource);
-    f(ALU);
-    f(PCMux);
-    f(PCIncrementer);
-    f(MemFunctionSource);
-    f(DataBusy);
-    f(InstructionAddress);
-    f(ExNullifier);
-    f(MemNullifier);
-    f(AEnable);
-    f(BEnable);
+    f(IRAddress, IR);
+    f(IR1Address, IR1);
+    f(IR2Address, IR2);
+    f(ST1, ST1Operand, ST1Function);
+    f(ST2, ST2Operand, ST2Function);
+    f(ST3, ST3Operand, ST3Function);
+    f(WBSelect, StatusLink(ST3Operand, ST3));
+    f(WBMux, WBSelect, RES2, LMDR);
+    f(CompSelect, StatusLink(ST1Operand, ST1), StatusLink(ST2Operand, ST2), StatusLink(ST3Operand, ST3));
+    f(S1Select, StatusLink(ST1Operand, ST1), StatusLink(ST2Operand, ST2), StatusLink(ST3Operand, ST3));
+    f(S2Select, StatusLink(ST1Operand, ST1), StatusLink(ST2Operand, ST2), StatusLink(ST3Operand, ST3));
+    f(CompFunctionSource, StatusLink(ST1Operand, ST1));
+    f(CompMux, CompSelect, B, WBMux, RES1);
+    f(Comparator, CompFunctionSource, CompMux);
+    f(DecoderX, IR, Comparator, COND);
+    f(Decoder, DecoderX);
+    f(WBStall, StatusLink(ST3Operand, ST3), MemoryBusy);
+    f(MemStall, WBStall, StatusLink(ST2Operand, ST2), MemoryBusy);
+    f(EXStall, MemStall, WBStall, StatusLink(ST1Operand, ST1), StatusLink(ST2Operand, ST2),
+      StatusLink(ST3Operand, ST3));
+    f(EX2MemStall, EXStall, MemStall, COND);
+    f(AReadIndex, StatusLink(DecoderX, Decoder));
+    f(BReadIndex, StatusLink(DecoderX, Decoder));
+    f(WriteIndex, StatusLink(ST3Operand, ST3), WBStall);
+    f(ASelect, StatusLink(DecoderX, Decoder), StatusLink(ST1Operand, ST1), EXStall,
+      StatusLink(ST3Operand, ST3), WBStall);
+    f(BSelect, StatusLink(DecoderX, Decoder), StatusLink(ST1Operand, ST1), EXStall,
+      StatusLink(ST3Operand, ST3), WBStall);
+    f(RegFile, AReadIndex, WriteIndex, WBMux);
+    f(RegFilePortB, BReadIndex, RegFile);
+    f(AMux, ASelect, RegFile, WBMux);
+    f(BMux, BSelect, RegFilePortB, WBMux);
+    f(ExtendSizeSource, StatusLink(ST1Operand, ST1));
+    f(SignExtender, ExtendSizeSource, IR1);
+    f(S1Mux, S1Select, PC1, A, WBMux, RES1);
+    f(S2Mux, S2Select, WBMux, RES1, B, SignExtender);
+    f(AluFunctionSource, StatusLink(ST1Operand, ST1));
+    f(ALU, AluFunctionSource, S1Mux, S2Mux);
+    f(PCMux, COND, PC, RES1);
+    f(PCIncrementer, PCMux);
+    f(MemFunctionSource, StatusLink(ST2Operand, ST2));
+    f(DataBusy, DataPort);
+    f(InstructionAddress, InstructionPort);
+    f(ExNullifier, ST1Operand, EXStall);
+    f(MemNullifier, ST2Operand, EX2MemStall);
+    f(AEnable, EXStall, ASelect);
+    f(BEnable, EXStall, BSelect);
 }
 
 namespace {
@@ -224,34 +182,34 @@ template <class D> struct TNextStateReads {
 template <class F> void TPipeDatapath::ForEachNextState(F&& f) {
     constexpr TNextStateReads<TScheduledRead> scheduled;
     constexpr TNextStateReads<TScheduledPortRead> portData;
-    f(PC, scheduled);
-    f(PC1, scheduled);
-    f(A, scheduled);
-    f(B, scheduled);
-    f(COND, scheduled);
-    f(SMDR, scheduled);
-    f(MAR, scheduled);
-    f(RES1, scheduled);
-    f(LMDR, portData);
-    f(RES2, scheduled);
-    f(IR, portData);
-    f(IR1, scheduled);
-    f(IR2, scheduled);
-    f(IR3, scheduled);
-    f(ST1Operand, scheduled);
-    f(ST2Operand, scheduled);
-    f(ST3Operand, scheduled);
-    f(ST1Function, scheduled);
-    f(ST2Function, scheduled);
-    f(ST3Function, scheduled);
+    f(PC, scheduled, EXStall, PCIncrementer);
+    f(PC1, scheduled, EXStall, PC);
+    f(A, scheduled, AEnable, AMux);
+    f(B, scheduled, BEnable, BMux);
+    f(COND, scheduled, EXStall, Comparator);
+    f(SMDR, scheduled, EX2MemStall, CompMux);
+    f(MAR, scheduled, EX2MemStall, ALU);
+    f(RES1, scheduled, EX2MemStall, ALU);
+    f(LMDR, portData, AlwaysOne, DataPort);
+    f(RES2, scheduled, WBStall, RES1);
+    f(IR, portData, EXStall, InstructionPort, InstructionAddress);
+    f(IR1, scheduled, EXStall, IR, IRAddress);
+    f(IR2, scheduled, EX2MemStall, IR1, IR1Address);
+    f(IR3, scheduled, WBStall, IR2, IR2Address);
+    f(ST1Operand, scheduled, EXStall, DecoderX);
+    f(ST2Operand, scheduled, EX2MemStall, ExNullifier);
+    f(ST3Operand, scheduled, WBStall, MemNullifier);
+    f(ST1Function, scheduled, EXStall, Decoder);
+    f(ST2Function, scheduled, EX2MemStall, ST1);
+    f(ST3Function, scheduled, WBStall, ST2);
     f(RegFile, scheduled);
-    f(DataPort, scheduled);
-    f(MemoryBusy, scheduled);
-    f(InstructionPort, scheduled);
-    f(IdAddress, scheduled);
-    f(ExAddress, scheduled);
-    f(MemAddress, scheduled);
-    f(WbAddress, scheduled);
+    f(DataPort, scheduled, MemFunctionSource, MAR, SMDR);
+    f(MemoryBusy, scheduled, AlwaysOne, DataBusy);
+    f(InstructionPort, scheduled, ReadWordConstant, PCMux, PCMux);
+    f(IdAddress, scheduled, EXStall, PCMux);
+    f(ExAddress, scheduled, EXStall, IdAddress);
+    f(MemAddress, scheduled, EX2MemStall, ExAddress);
+    f(WbAddress, scheduled, WBStall, MemAddress);
 }
 
 template <class F> void TPipeDatapath::ForEachBlockRegister(F&& f) {
@@ -284,7 +242,41 @@ template <class F> void TPipeDatapath::ForEachBlockRegister(F&& f) {
     f(InstructionPort);
 }
 
+template <class F> void TPipeDatapath::ForEachFixedSetting(F&& fact) const {
+    fact(PCMux.DataInputCount() == 2);
+    fact(AMux.DataInputCount() == 2);
+    fact(BMux.DataInputCount() == 2);
+    fact(CompMux.DataInputCount() == 3);
+    fact(S1Mux.DataInputCount() == 4);
+    fact(S2Mux.DataInputCount() == 4);
+    fact(WBMux.DataInputCount() == 2);
+    fact(AReadIndex.Kind() == TActual::ReadA);
+    fact(BReadIndex.Kind() == TActual::ReadB);
+    fact(WriteIndex.Kind() == TActual::Write);
+    fact(AluFunctionSource.Unit() == UnitAlu);
+    fact(MemFunctionSource.Unit() == UnitMemory);
+    fact(ASelect.Index() == 0);
+    fact(BSelect.Index() == 1);
+    fact(CompSelect.Index() == 0);
+    fact(S1Select.Index() == 1);
+    fact(S2Select.Index() == 2);
+    // Set by the constructor alone: the constants, the PC step and the instruction port's access time.
+    fact(AlwaysOne.StoredValue() == 1);
+    fact(ReadWordConstant.StoredValue() == MemReadWord);
+    fact(PCIncrementer.Increment() == 4);
+    fact(InstructionPort.AccessTime() == TPSimulator::InstructionAccessTime);
+}
+
+void TPipeDatapath::AssumeFixedSettings() const {
+    ForEachFixedSetting([](bool holds) {
+        if (!holds) __builtin_unreachable(); // checked by the constructor
+    });
+}
+
 void TPipeDatapath::CheckSchedule() {
+    ForEachFixedSetting([](bool holds) {
+        if (!holds) throw EDravikError("Evaluation schedule assumes a setting the datapath does not have");
+    });
     std::vector<const TDataSource*> computed;
     const auto require = [&computed](std::span<const TDataSource* const> inputs) {
         for (const TDataSource* input : inputs)
@@ -292,13 +284,14 @@ void TPipeDatapath::CheckSchedule() {
                 throw EDravikError("Evaluation schedule reads " + input->Name() + " before computing it");
     };
     std::vector<const TDataSource*> inputs;
-    ForEachScheduled([&](const TDataSource& source) {
+    ForEachScheduled([&](const TDataSource& source, const auto&... wired) {
+        (CheckLink(wired), ...);
         inputs.clear();
         source.AppendValueInputs(inputs);
         require(inputs);
         computed.push_back(&source);
     });
-    ForEachNextState([&](const TDataSource& source, auto reads) {
+    ForEachNextState([&](const TDataSource& source, auto reads, auto&...) {
         const auto sourceInputs = source.Inputs();
         for (std::size_t i = 0; i < sourceInputs.size(); ++i) {
             inputs.assign(1, sourceInputs[i]);
@@ -315,12 +308,21 @@ void TPipeDatapath::CheckSchedule() {
 
 // Flattened: every computation of the pass is inlined into it, so the pass is one straight run.
 [[gnu::flatten]] bool TPipeDatapath::EvaluateScheduled() {
+    AssumeFixedSettings();
     try {
-        ForEachScheduled([](auto& source) {
-            if constexpr (std::is_base_of_v<TCombiSource, std::remove_reference_t<decltype(source)>>)
+        // A source given its inputs reads them straight from the datapath's members.
+        ForEachScheduled([](auto& source, auto&&... inputs) {
+            constexpr bool wired = sizeof...(inputs) > 0;
+            if constexpr (!std::is_base_of_v<TCombiSource, std::remove_reference_t<decltype(source)>>) {
+                if constexpr (wired)
+                    source.ScheduleReadFrom(inputs...);
+                else
+                    source.ScheduleRead();
+            } else if constexpr (wired) {
+                source.StoreScheduledValue(source.template ComputeFrom<TScheduledRead>(inputs...));
+            } else {
                 source.StoreScheduledValue(source.template Compute<TScheduledRead>());
-            else
-                source.ScheduleRead();
+            }
         });
     } catch (const EDravikError&) {
         // A component raises an error: the cached evaluation raises it again where it always does,
@@ -329,16 +331,33 @@ void TPipeDatapath::CheckSchedule() {
         Evaluate();
         return false;
     }
-    ForEachNextState([](auto& source, auto reads) {
-        if constexpr (decltype(reads)::PortData)
-            source.template EvaluateWith<TScheduledRead, typename decltype(reads)::Data>();
-        else
+    // The registers read their inputs straight from the datapath's members, without the detour
+    // through their input pointers.
+    AssumeFixedSettings(); // again: the calls of the pass forget them
+    ForEachNextState([](auto& source, auto reads, auto&... inputs) {
+        using Data = typename decltype(reads)::Data;
+        if constexpr (sizeof...(inputs) == 0) {
             source.template EvaluateWith<TScheduledRead>();
+        } else if constexpr (std::is_same_v<std::remove_reference_t<decltype(source)>, TRWMem>) {
+            source.template EvaluateFrom<TScheduledRead>(inputs...); // function, address, data
+        } else {
+            TDataSource* const in[] = {&inputs...};
+            const bool loading = in[0]->StoredValue() != 0;
+            if constexpr (sizeof...(inputs) == 2) {
+                source.EvaluateFrom(loading, Data::Of(in[1])); // the data is read while holding too
+            } else if (loading) {
+                const TValue word = Data::Of(in[1]);
+                source.EvaluateFrom(true, word, in[2]->StoredValue());
+            } else {
+                source.EvaluateFrom(false, 0, 0);
+            }
+        }
     });
     return true;
 }
 
 [[gnu::flatten]] void TPipeDatapath::PropagateBlock() {
+    AssumeFixedSettings();
     // First, as in Propagate: a write the data port completes records the old word after it.
     RegFile.Propagate();
     TSimContext& ctx = PC.Context();
@@ -501,7 +520,7 @@ TPipeStageSignals TPSimulator::StageSignals() {
 }
 
 void TPSimulator::Reset() {
-    TSimulator::Reset();
+    TArchSimulator::Reset();
     retired_ = 0;
     quiet_ = false;
     scheduledValues_ = false;
@@ -551,7 +570,7 @@ void TPSimulator::PropagateFirst() {
 
 void TPSimulator::Run(std::int32_t count) {
     try {
-        TSimulator::Run(count);
+        TArchSimulator::Run(count);
     } catch (...) {
         // A component error ends the run after the cycles it recorded: the diagrams show them too.
         if (diagrams_) diagrams_->History.CatchUp();
@@ -562,6 +581,8 @@ void TPSimulator::Run(std::int32_t count) {
 
 void TPSimulator::Reevaluate() {
     d_.InvalidateCombinational();
+    d_.InstructionPort.InvalidateRead();
+    d_.DataPort.InvalidateRead();
     UpdateDisplay();
 }
 

@@ -140,13 +140,26 @@ struct TPipeDatapath final : TBlockRecorder {
     void RestoreBlock(int slot) override;
 
 private:
-    // The combinational sources the next states read, each after every source it reads.
+    // The combinational sources the next states read, each after every source it reads; those that
+    // read plain inputs with them, in the order of Connect: their one wiring, which the constructor
+    // connects.
     template <class F> void ForEachScheduled(F&& f);
-    // The next-state phase in the order of Evaluate: each register with the way it reads its inputs.
+    // The next-state phase in the order of Evaluate: each register with the way it reads its inputs
+    // and, for the stage registers and the memory ports, the inputs themselves (enable, data and for an
+    // instruction register the address; a port's function, address and data): the one wiring of these
+    // registers, which the constructor connects.
     template <class F> void ForEachNextState(F&& f);
     // The registers whose old state the rewind block holds: all but the register file, and the memory
     // ports.
     template <class F> void ForEachBlockRegister(F&& f);
+    // The settings of components that the constructor fixes for good (multiplexer sizes, the kind of
+    // each index, function and select source, the constants, the PC step, the instruction port's
+    // access time), each as a fact that holds: checked once by the constructor, and given to the
+    // compiler in the scheduled pass and the rewind block, which then fold them. Nothing changes them
+    // after construction (the data port's access time is not among them).
+    template <class F> void ForEachFixedSetting(F&& fact) const;
+    // Gives the compiler those facts (no code of its own).
+    [[gnu::always_inline]] inline void AssumeFixedSettings() const;
     // Raises an error when a scheduled source reads a source that is not computed before it.
     void CheckSchedule();
 
@@ -234,8 +247,9 @@ private:
 
     // Every clock edge of the datapath, the PC's first.
     void PropagateFirst() override;
-    // Recomputes the current cycle after a setting changed.
-    void Reevaluate();
+    // Recomputes the current cycle after a setting, a memory or the functionality table changed, with
+    // the caches of this cycle cleared (the read data of the memory ports among them).
+    void Reevaluate() override;
 
     TPipeOptions options_;
     TPipeDatapath d_;

@@ -96,11 +96,13 @@ void TPipeProject::ApplyAccessTime(std::int32_t cycles) {
 
 void TPipeProject::FunctionalityModified() {
     MarkModified();
+    psim_.NoteEdit(); // the next clock decodes with the table as it now is
     if (codeListener_ != nullptr) codeListener_->FunctionalityModified();
 }
 
 void TPipeProject::FunctionalityReplaced() {
     Changed(); // a new, loaded or saved table may end the first-use hint
+    psim_.NoteEdit();
     if (codeListener_ != nullptr) codeListener_->FunctionalityReplaced();
 }
 

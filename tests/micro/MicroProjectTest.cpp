@@ -248,11 +248,12 @@ TEST_F(MicroProjectTest, ClockAssemblesFirstAndCancelGivesItUp) {
     EXPECT_EQ(m.Sim->UAR().Value(), 0);
     m.Code->CommitCell(0, ColAdr, "there");
     m.Code->MarkChanged();
-    EXPECT_TRUE(project->Clock()); // assembled without a question
+    EXPECT_TRUE(project->Clock()); // assembled without a question; the edited row is the one run
     EXPECT_EQ(m.UI.Messages.size(), 2u);
-    EXPECT_TRUE(project->Clock());
     EXPECT_EQ(m.Sim->UAR().Value(), 1);
     EXPECT_EQ(m.Editor->ShownUARRow(), 1);
+    EXPECT_TRUE(project->Clock());
+    EXPECT_EQ(m.Sim->UAR().Value(), 2);
 }
 
 TEST_F(MicroProjectTest, ResetCommitsTheMicrocodeCellBeingTyped) {
