@@ -161,11 +161,6 @@ void AddBreakpoint(TArchSimulator& sim, const TBreakRequest& request, const std:
     breakpoints.SetEnabled(slot, true);
 }
 
-void ClearBreakpoints(TArchSimulator& sim) {
-    for (int slot = 0; slot < TBreakpoints::Slots; ++slot)
-        sim.Breakpoints().SetEnabled(slot, false);
-}
-
 bool ShowingComponentErrors(TUserInterface& ui, const std::function<void()>& command) {
     try {
         command();

@@ -127,7 +127,9 @@ bool TProjectBase::OpenWithDialog(const std::string& title, const std::string& f
 }
 
 std::string TProjectBase::ResolvedName(const std::string& stored, const std::string& untitled,
-                                       const std::string& folder) {
+                                       const std::string& folder) const {
+    for (const std::string& first : searchFolders_)
+        if (const std::string found = TFileIO::ResolveFileName(stored, first); fs::exists(found)) return found;
     const std::string full = TFileIO::ResolveFileName(stored, folder);
     // A component that was never named has no file: it starts empty.
     if (stored == untitled && !fs::exists(full)) return std::string();
