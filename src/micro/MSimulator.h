@@ -6,6 +6,7 @@
 // control store is read through TMicroCode on every evaluation and is not part of the simulated state.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -106,6 +107,8 @@ public:
 
 private:
     void NotifyEditor();
+    // Runs a move in time, then shows uAR in the editor, also when a component error ends the move.
+    void MoveAndNotifyEditor(const std::function<void()>& move);
     // The control values that depend only on uAR and IR, computed for the cycle before anything
     // reads them.
     void PrimeControl();

@@ -569,7 +569,13 @@ void TPSimulator::PropagateFirst() {
 }
 
 void TPSimulator::Run(std::int32_t count) {
-    TSimulator::Run(count);
+    try {
+        TSimulator::Run(count);
+    } catch (...) {
+        // A component error ends the run after the cycles it recorded: the diagrams show them too.
+        if (diagrams_) diagrams_->History.CatchUp();
+        throw;
+    }
     if (diagrams_) diagrams_->History.CatchUp();
 }
 

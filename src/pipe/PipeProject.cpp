@@ -76,7 +76,7 @@ void TPipeProject::WriteExtraKeys(TFileIO& io) {
 }
 
 std::function<void()> TPipeProject::ReadExtraKeys(TFileIO& io, bool& corrupt) {
-    // Applied as read, also from a corrupt file; the caller clears the modified state afterwards.
+    // Applied once the whole project has been read; the caller clears the modified state afterwards.
     const bool forwarding = io.ReadBoolean("Forwarding", corrupt);
     const std::int32_t slots = io.ReadInteger("DelaySlot", corrupt);
     return [this, forwarding, slots] {

@@ -349,4 +349,54 @@ TEST_F(MSimulatorTest, AStoppedRunEqualsARunOfTheCyclesDone) {
     EXPECT_TRUE(stopped.UI.Messages.empty());
 }
 
+TEST_F(MSimulatorTest, TheMachineRunsUpToTheCounterLimitAndRewindsFromIt) {
+    // The quiet cycles of a long run against a machine that starts at cycle 0.
+    TMicroMachine reference;
+    for (TMicroMachine* machine : {&m, &reference}) {
+        machine->Build();
+        machine->FetchExecute();
+        machine->LoadProgram({"addi r1, r1, 1", "sw r1, 0x200(r0)", "j 0"});
+        machine->Reset();
+    }
+    const auto stateBesidesTheCycle = [](TMicroMachine& machine) {
+        std::vector<TValue> state = MachineState(machine);
+        state.erase(state.begin());
+        return state;
+    };
+    // As if the machine had run that long: the counter is set and the history starts there.
+    const std::int32_t start = TSimulator::MaxCycle - 40;
+    m.Sim->Context().Cycle = start;
+    m.Sim->History().Clear(start);
+    m.Sim->Run(100);
+    EXPECT_EQ(m.Sim->Cycle(), TSimulator::MaxCycle);
+    EXPECT_EQ(m.UI.MessageTexts(), std::vector<std::string>{TSimulator::CycleLimitText});
+    reference.Sim->Run(40);
+    EXPECT_EQ(stateBesidesTheCycle(m), stateBesidesTheCycle(reference));
+    m.Sim->SetTime(start + 9);
+    reference.Sim->SetTime(9);
+    EXPECT_EQ(stateBesidesTheCycle(m), stateBesidesTheCycle(reference));
+    EXPECT_EQ(m.Editor->ShownUARRow(), reference.Editor->ShownUARRow());
+    EXPECT_GT(reference.Reg(1), 0);
+    m.Sim->Run(1000);
+    EXPECT_EQ(m.Sim->Cycle(), TSimulator::MaxCycle);
+    EXPECT_EQ(m.UI.Messages.size(), 2u);
+}
+
+TEST_F(MSimulatorTest, AComponentErrorThatEndsARunLeavesTheEditorAtUAR) {
+    m.Config().SetAluDivAndMult(true);
+    m.Build();
+    m.Microcode({"0000 |      |      |      |      |      |", "0001 |      |      |      |      |      |",
+                 "0002 |      |DIV   |A     |B     |C     |"});
+    m.Reset();
+    EXPECT_THROW(m.Sim->Run(10), EDravikError);
+    EXPECT_EQ(m.Sim->Cycle(), 2);
+    EXPECT_EQ(m.Sim->UAR().Value(), 2);
+    EXPECT_EQ(m.Editor->ShownUARRow(), 2);
+    // Rewinding onto the microinstruction fails there too.
+    m.Microcode({"0000 |      |      |      |      |      |", "0001 |      |DIV   |A     |B     |C     |"});
+    m.Editor->ShowUARRow(0);
+    EXPECT_THROW(m.Sim->Rewind(1), EDravikError);
+    EXPECT_EQ(m.Editor->ShownUARRow(), 1);
+}
+
 } // namespace dravik::test

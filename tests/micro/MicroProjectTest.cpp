@@ -199,7 +199,10 @@ TEST_F(MicroProjectTest, ACorruptProjectFileLoadsNothing) {
     EXPECT_EQ(m.UI.Messages[0].Text, "File Format Corrupt; memory modules and microcode not loaded");
     EXPECT_EQ(m.UI.Messages[0].Title, "Warning");
     EXPECT_EQ(m.Code->FileName(), "Untitled.mco");
-    EXPECT_EQ(project->Title(), "Microprogrammed Architecture - bad.mpr");
+    // The open project stays: its name, settings and modified state are not the corrupt file's.
+    EXPECT_EQ(project->Title(), "Microprogrammed Architecture - Untitled.mpr");
+    EXPECT_EQ(project->MemoryAccessTime(), 4);
+    EXPECT_FALSE(project->Modified());
 }
 
 TEST_F(MicroProjectTest, TheAccessTimeTypedIsLimitedToOneToNine) {
