@@ -88,8 +88,9 @@ template <typename TClock, typename TOption>
 void Follow(TArchSimulator& sim, const std::string& script, TClock clock, TOption option) {
     TSeen seen;
     std::int32_t budget = CycleBudget;
-    // The files were opened in the windows while the machine stood at cycle 0: the first clock takes
-    // what they hold, as a rewind to cycle 0 and the clock again do.
+    // As Open Project does once every file is read: a file loaded into a window while the machine
+    // stands is not seen by the next state it has already computed.
+    sim.ResetCommand();
     seen.Check(sim);
     for (std::size_t i = 0; i + 1 < script.size() && i / 2 < MaxCommands; i += 2) {
         const char command = script[i];
@@ -173,20 +174,17 @@ void RunPipelined(TProgram& program, const std::vector<std::string>& files, cons
         });
 }
 
-void RunMicroprogrammed(TProgram& program, TScriptedUserInterface& ui, const std::vector<std::string>& files,
+void RunMicroprogrammed(TProgram& program, const std::vector<std::string>& files,
                         const std::vector<bool>& present, const std::string& script) {
+    TUserInterface& ui = program.UserInterface();
     TMicroCode code(program.Configuration(), program.Encoding(), program.Unravel(), program.FileIO(), ui);
     TMicroEditorModel editor(code, ui);
     TMSimulator sim(program, code);
     TMicroProject project(sim, editor);
     Load(project, sim, files, present);
-    if (present[MicrocodePart]) {
-        // Open in the microcode window.
-        ui.DialogAnswers.push_back(files[MicrocodePart]);
-        try {
-            editor.OpenFile();
-        } catch (const EDravikError&) {
-        }
+    try {
+        if (present[MicrocodePart]) code.LoadFromFile(files[MicrocodePart]);
+    } catch (const EDravikError&) {
     }
     Follow(
         sim, script, [&] { project.Clock(); },
@@ -244,7 +242,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Shown to the user; the machine is closed.
     }
     try {
-        RunMicroprogrammed(program, ui, files, present, parts[ScriptPart]);
+        RunMicroprogrammed(program, files, present, parts[ScriptPart]);
     } catch (const EDravikError&) {
     }
     return 0;

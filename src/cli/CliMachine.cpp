@@ -42,6 +42,20 @@ int FreeSlot(const TBreakpoints& breakpoints, int first, int last) {
     return -1;
 }
 
+// The same file, or one name of a file yet to be made: the same name once links are followed, or an
+// existing file under another name (a hard link).
+bool SameOutputFile(const std::string& first, const std::string& second) {
+    namespace fs = std::filesystem;
+    std::error_code firstError, secondError;
+    const fs::path a = fs::weakly_canonical(fs::absolute(first, firstError), firstError);
+    const fs::path b = fs::weakly_canonical(fs::absolute(second, secondError), secondError);
+    if (!firstError && !secondError && a == b) return true;
+    struct stat firstStat {
+    }, secondStat{};
+    return stat(first.c_str(), &firstStat) == 0 && stat(second.c_str(), &secondStat) == 0 &&
+           firstStat.st_dev == secondStat.st_dev && firstStat.st_ino == secondStat.st_ino;
+}
+
 } // namespace
 
 bool OnOff(const std::string& what, const std::string& text) {
@@ -147,11 +161,6 @@ void AddBreakpoint(TArchSimulator& sim, const TBreakRequest& request, const std:
     breakpoints.SetEnabled(slot, true);
 }
 
-void ClearBreakpoints(TArchSimulator& sim) {
-    for (int slot = 0; slot < TBreakpoints::Slots; ++slot)
-        sim.Breakpoints().SetEnabled(slot, false);
-}
-
 bool ShowingComponentErrors(TUserInterface& ui, const std::function<void()>& command) {
     try {
         command();
@@ -221,7 +230,13 @@ TOpenedProject::TOpenedProject(const TRunOptions& options) {
     std::vector<std::string> files = Machine->ComponentFiles();
     files.push_back(options.Project);
     if (!ConfigFile.empty()) files.push_back(ConfigFile);
-    if (options.Diagram) CheckOutputFile("--diagram", *options.Diagram, files);
+    if (options.Diagram) {
+        CheckOutputFile("--diagram", *options.Diagram, files);
+        // Written at the end, the diagram would replace the trace.
+        if (options.Trace && SameOutputFile(*options.Trace, *options.Diagram))
+            throw EUsageError("--diagram " + *options.Diagram +
+                              " is the --trace file: it is not overwritten");
+    }
     if (options.Trace) {
         CheckOutputFile("--trace", *options.Trace, files);
         UI.DialogAnswers.push_back(*options.Trace);

@@ -61,8 +61,6 @@ TBreakRequest ParseBreakRequest(const std::string& what, const std::string& text
 // value is read as the breakpoint window reads a typed value. Raises EUsageError, its text starting
 // with what, for a register the machine does not have or when the five slots of its kind are in use.
 void AddBreakpoint(TArchSimulator& sim, const TBreakRequest& request, const std::string& what);
-// Every slot disabled.
-void ClearBreakpoints(TArchSimulator& sim);
 
 // Runs the command. An error of a component (an EDravikError that is not an EInOutError, such as
 // "Division by zero" in the student's program) ends it as the window ends a command: its text is

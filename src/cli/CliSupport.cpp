@@ -21,7 +21,19 @@ std::vector<std::string> ParseCommandLine(CLI::App& app, const TArguments& argum
     bool onlyOperands = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (onlyOperands || argument.rfind("--", 0) != 0) {
+        // A short option with its value attached ("-j8") is the option and its value.
+        if (!onlyOperands && argument.size() > 2 && argument[0] == '-' && argument[1] != '-') {
+            const CLI::Option* option = app.get_option_no_throw(argument.substr(0, 2));
+            if (option != nullptr && option->get_expected_min() != 0) {
+                options.push_back(argument.substr(0, 2));
+                options.push_back(argument.substr(2));
+                continue;
+            }
+        }
+        // A short option ("-j") counts only when the app has it: "-4" stays an operand.
+        const bool shortOption = argument.size() == 2 && argument[0] == '-' && argument[1] != '-' &&
+                                 app.get_option_no_throw(argument) != nullptr;
+        if (onlyOperands || (argument.rfind("--", 0) != 0 && !shortOption)) {
             operands.push_back(argument);
             continue;
         }
@@ -45,38 +57,10 @@ std::vector<std::string> ParseCommandLine(CLI::App& app, const TArguments& argum
     return operands;
 }
 
-namespace {
-
-// The text from the position on is not empty and every character passes the test.
-template <typename TTest> bool AllOf(const std::string& text, std::size_t from, TTest test) {
-    return from < text.size() &&
-           std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), test);
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool IsHexDigit(char c) {
-    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-} // namespace
-
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
-}
-
-std::optional<std::int64_t> StrictNumber(const std::string& text) {
-    if (text.rfind("0x", 0) == 0) {
-        if (!AllOf(text, 2, IsHexDigit) || text.size() > 10) return std::nullopt;
-        return std::stoll(text.substr(2), nullptr, 16);
-    }
-    const std::size_t digits = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
-    if (!AllOf(text, digits, IsDigit) || text.size() > 12) return std::nullopt;
-    return std::stoll(text);
 }
 
 std::int64_t NumberInRange(const std::string& what, const std::string& text, std::int64_t low,

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/Conversions.h" // StrictNumber
 #include "common/UserInterface.h"
 
 namespace CLI {
@@ -34,7 +35,8 @@ public:
 };
 
 // The arguments of a subcommand read with the options of a CLI11 app: a flag stands alone, every
-// other option takes its value from the next argument whatever it looks like ("--address -4");
+// other option takes its value from the next argument whatever it looks like ("--address -4"); a
+// short option ("-j 4", "-j4") is one only when the app has it;
 // options and operands may come in any order; after "--" every argument is an operand. An argument
 // starting with "--" that is not one of the app's options ("unknown option --x"), or a valued option
 // without its value ("option --x needs a value"), raises EUsageError, the first one in the order
@@ -46,9 +48,6 @@ void PrepareApp(CLI::App& app);
 std::vector<std::string> ParseCommandLine(CLI::App& app, const TArguments& arguments);
 
 std::string Lower(std::string text);
-// A whole text in the number format of the files: decimal digits with an optional sign, or "0x" and
-// hexadecimal digits. Anything else gives nothing.
-std::optional<std::int64_t> StrictNumber(const std::string& text);
 // A StrictNumber from low to high, or EUsageError: what + " needs " + the expected range.
 std::int64_t NumberInRange(const std::string& what, const std::string& text, std::int64_t low,
                            std::int64_t high);

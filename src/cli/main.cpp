@@ -1,6 +1,7 @@
 // dravik-cli: the headless tool. main picks the subcommand by its name and hands it the remaining
 // arguments; a subcommand lives in its own file and is listed in the table below.
 #include "cli/CliAsm.h"
+#include "cli/CliCheck.h"
 #include "cli/CliRun.h"
 #include "cli/CliSupport.h"
 #include "common/BuildInfo.h"
@@ -25,6 +26,7 @@ constexpr std::array Commands{
     TCommand{"disasm", DisasmCommand, DisasmUsage},
     TCommand{"run", RunCommand, RunUsage},
     TCommand{"session", SessionCommand, SessionUsage},
+    TCommand{"check", CheckCommand, CheckUsage},
 };
 
 void PrintUsage(std::ostream& out) {
@@ -34,7 +36,7 @@ void PrintUsage(std::ostream& out) {
     out << "\n  dravik-cli --version\n";
 }
 
-// "asm, disasm, run, session": the names of the commands, for the hint when none is given.
+// "asm, disasm, run, session, check": the names of the commands, for the hint when none is given.
 std::string CommandNames() {
     std::string names;
     for (const TCommand& command : Commands)

@@ -2,6 +2,8 @@
 
 #include "common/Errors.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <utility>
 
@@ -110,6 +112,22 @@ std::int32_t TextToValue(const std::string& text, int base, int size) {
     else if (size == 1)
         value &= 0xFFFFu;
     return static_cast<std::int32_t>(value);
+}
+
+std::optional<std::int64_t> StrictNumber(const std::string& text) {
+    auto allOf = [&](std::size_t from, auto test) {
+        return from < text.size() && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
+                                                 [&](char c) { return test(static_cast<unsigned char>(c)); });
+    };
+    if (text.rfind("0x", 0) == 0) {
+        if (!allOf(2, [](unsigned char c) { return std::isxdigit(c) != 0; }) || text.size() > 10)
+            return std::nullopt;
+        return std::stoll(text.substr(2), nullptr, 16);
+    }
+    const std::size_t sign = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    if (!allOf(sign, [](unsigned char c) { return std::isdigit(c) != 0; }) || text.size() > 12)
+        return std::nullopt;
+    return std::stoll(text);
 }
 
 } // namespace dravik

@@ -1,6 +1,7 @@
 #pragma once
 // Number texts in the three display bases: 0 unsigned hexadecimal, 1 unsigned decimal, 2 signed decimal.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace dravik {
@@ -13,5 +14,9 @@ std::int32_t TextToValue(const std::string& text, int base, int size);
 int HexDigitValue(char c);
 // Upper-case hexadecimal with at least digits digits (the text of register boxes and ValueText).
 std::string HexText(std::uint32_t value, int digits = 8);
+// A whole text in the number format of the files, strictly: decimal digits with an optional sign, or
+// "0x" and up to eight hexadecimal digits. Anything else gives nothing (the command line's numbers and
+// the values of check files).
+std::optional<std::int64_t> StrictNumber(const std::string& text);
 
 } // namespace dravik

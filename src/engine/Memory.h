@@ -206,8 +206,6 @@ public:
 
     // The read data of the current cycle.
     template <class R> TValue ReadData();
-    // Forgets the read data cached for this cycle: the memory changed under it (a window's edit).
-    void InvalidateRead() { stamp_ = -1; }
     // The read data computed where a scheduled pass reads it, from scheduled inputs, and cached for the
     // cycle as a read through Value would. A read checks the address, so it is made exactly where and
     // when the cached evaluation makes it.

@@ -152,7 +152,14 @@ void TSimulator::Rewind(std::int32_t count) {
         }
     }
     if (count > 1 && listener_) listener_->BringToFront();
-    UpdateDisplay();
+    try {
+        UpdateDisplay();
+    } catch (...) {
+        // A component error at the cycle reached: the time stands, and the clock and Rewind follow it.
+        ShowClock();
+        UpdateRewindCommand();
+        throw;
+    }
     ShowClock();
     UpdateRewindCommand();
 }

@@ -1,9 +1,7 @@
 #include "engine/TraceFile.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
-#include <memory>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -16,11 +14,6 @@
 namespace dravik {
 
 namespace {
-
-struct TFileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using TFilePtr = std::unique_ptr<std::FILE, TFileCloser>;
 
 std::string Reason(int error) {
     return error != 0 ? std::generic_category().message(error) : std::string("input/output error");
@@ -74,16 +67,30 @@ void TTraceWriter::WriteTraceLine(std::int32_t cycle, std::uint32_t lastTracedAd
                                   const TMemoryInterface& imem, const TDisassembler& dis) const {
     if (!enabled_) return;
     const std::string line = TraceLineText(cycle, lastTracedAddress, imem, dis) + "\r\n";
+    // Opened without blocking, as when it was chosen: the name may since have become a FIFO.
+    const auto fail = [this](const std::string& reason) {
+        throw EInOutError("Cannot write trace file " + fileName_ + ": " + reason);
+    };
     errno = 0;
-    TFilePtr file(std::fopen(fileName_.c_str(), "ab"));
-    if (!file) throw EInOutError("Cannot write trace file " + fileName_ + ": " + Reason(errno));
+    const int fd = ::open(fileName_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) fail(errno == ENXIO ? std::string("not a regular file") : Reason(errno));
+    struct stat info {};
+    const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    std::size_t done = 0;
+    int error = 0;
+    while (regular && done < line.size()) {
+        const ::ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
     errno = 0;
-    const bool written = std::fwrite(line.data(), 1, line.size(), file.get()) == line.size();
-    const int writeError = errno;
-    errno = 0;
-    const bool closed = std::fclose(file.release()) == 0;
-    const int error = written ? errno : writeError;
-    if (!written || !closed) throw EInOutError("Cannot write trace file " + fileName_ + ": " + Reason(error));
+    const bool closed = ::close(fd) == 0;
+    if (!regular) fail("not a regular file");
+    if (error != 0 || !closed) fail(Reason(error != 0 ? error : errno));
 }
 
 } // namespace dravik

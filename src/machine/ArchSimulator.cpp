@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/Registers.h"
-#include "isa/Program.h"
 #include "machine/DmemModel.h"
 #include "machine/ImemModel.h"
+#include "isa/Program.h"
 
 namespace dravik {
 
@@ -35,8 +35,6 @@ TArchSimulator::TArchSimulator(TProgram& program, TMemoryLayout layout)
         imemModel_ = std::make_unique<TImemModel>(program, *imem_, TImemModel::PipelinedTitle);
         dmemModel_ = std::make_unique<TDmemModel>(program, *dmem_, TDmemModel::PipelinedTitle);
     }
-    imemModel_->SetEditListener(this);
-    dmemModel_->SetEditListener(this);
     SetTraceWriter(&trace_);
     SetEnabledBreakpointCount(&breakpoints_.EnabledCount());
 }
@@ -66,25 +64,6 @@ void TArchSimulator::SetDmemVisible(bool visible) {
 
 void TArchSimulator::WriteTraceLine() {
     if (trace_.Enabled()) trace_.WriteTraceLine(Cycle(), LastTracedAddress(), *imem_, program_.Assembler());
-}
-
-void TArchSimulator::Run(std::int32_t count) {
-    CommitInstructionEdit();
-    if (edited_) {
-        edited_ = false;
-        Reevaluate();
-    }
-    TSimulator::Run(count);
-}
-
-void TArchSimulator::Reset() {
-    TSimulator::Reset();
-    edited_ = false;
-}
-
-void TArchSimulator::Rewind(std::int32_t count) {
-    TSimulator::Rewind(count);
-    edited_ = false;
 }
 
 void TArchSimulator::CommitInstructionEdit() {

@@ -9,9 +9,8 @@
 #include "engine/Memory.h"
 #include "engine/Simulator.h"
 #include "engine/TraceFile.h"
-#include "isa/InstructionFormat.h"
 #include "machine/Breakpoints.h"
-#include "machine/ImemModel.h"
+#include "isa/InstructionFormat.h"
 
 namespace dravik {
 
@@ -28,7 +27,7 @@ public:
     virtual void MemoryWindowsVisibilityChanged() {}
 };
 
-class TArchSimulator : public TSimulator, private TMemoryEditListener {
+class TArchSimulator : public TSimulator {
 public:
     // One array for code and data (microprogrammed machine, stability check on), or an instruction
     // and a data array (pipelined machine, stability check off).
@@ -56,19 +55,6 @@ public:
     void SetDmemVisible(bool visible);
     void SetMemoryWindowsListener(TMemoryWindowsListener* listener) { windowsListener_ = listener; }
 
-    // Notes that something the machine reads changed while it stands: a memory or the control table
-    // edited in its window. The next run first computes the next state again, so that its first edge
-    // takes what the windows show, as a rewind and the same clock do. (An error of that computation,
-    // such as a division by zero, is then raised by the run, as any error of a cycle is.)
-    void NoteEdit() { edited_ = true; }
-
-    // The run of the kernel, after the instruction being typed is committed and an edit noted.
-    void Run(std::int32_t count) override;
-    // A reset (whose command computes the next state afterwards) and a rewind (which computes it at
-    // its end) leave no edit to note.
-    void Reset() override;
-    void Rewind(std::int32_t count) override;
-
 protected:
     void SetMachineRegisterFile(TRegFile* regFile);
 
@@ -77,12 +63,8 @@ protected:
     void ReadBreakpointValues() override;
     void CheckBreakpoints() override;
     void HideMemoryWindows(bool hide) override;
-    // Computes the next state again from the state shown, no cached value of this cycle kept.
-    virtual void Reevaluate() { UpdateDisplay(); }
 
 private:
-    void MemoryEdited() override { NoteEdit(); }
-
     TProgram& program_;
     TIsaInstructionFormat format_;
     std::unique_ptr<TMemoryInterface> imem_, dmem_;
@@ -93,7 +75,6 @@ private:
     TRegFile* regFile_ = nullptr;
     TMemoryWindowsListener* windowsListener_ = nullptr;
     bool imemVisible_ = false, dmemVisible_ = false;
-    bool edited_ = false;
     bool savedImemVisible_ = false, savedDmemVisible_ = false;
 };
 

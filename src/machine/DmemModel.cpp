@@ -62,7 +62,7 @@ std::string Trimmed(const std::string& text) {
 
 class TDmemModel::TOwnChange : public TOwnMemoryChange {
 public:
-    explicit TOwnChange(TDmemModel& model) : TOwnMemoryChange(model.ownChange_, model.edits_) {}
+    explicit TOwnChange(TDmemModel& model) : TOwnMemoryChange(model.ownChange_) {}
 };
 
 const TMemoryFileKind TDmemModel::FileKind = {

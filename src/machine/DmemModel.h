@@ -60,7 +60,6 @@ public:
 
     void SetView(TDmemView* view) { view_ = view; }
     void SetProjectListener(TProjectModifiedListener* listener) { project_ = listener; }
-    void SetEditListener(TMemoryEditListener* listener) { edits_ = listener; }
 
     // ----- layout -----
     int Size() const { return size_; } // 0 byte, 1 half, 2 word
@@ -198,7 +197,6 @@ private:
     TMemoryInterface& memory_;
     TDmemView* view_ = nullptr;
     TProjectModifiedListener* project_ = nullptr;
-    TMemoryEditListener* edits_ = nullptr;
     TMemoryFile file_;
 
     int size_ = 2;

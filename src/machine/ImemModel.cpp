@@ -158,7 +158,7 @@ private:
 
 class TImemModel::TOwnChange : public TOwnMemoryChange {
 public:
-    explicit TOwnChange(TImemModel& model) : TOwnMemoryChange(model.ownChange_, model.edits_) {}
+    explicit TOwnChange(TImemModel& model) : TOwnMemoryChange(model.ownChange_) {}
 };
 
 void TImemModel::NotifyRows(int first, int last) {

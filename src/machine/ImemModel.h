@@ -40,35 +40,18 @@ public:
     virtual void ComponentFileChanged() {}
 };
 
-// Told each time a memory window has changed its memory (typed, pasted, cleared, loaded), never for
-// the machine's own stores: the machine computes its next state again, so that its next clock reads
-// the memory the window shows.
-class TMemoryEditListener {
-public:
-    virtual ~TMemoryEditListener() = default;
-    virtual void MemoryEdited() = 0;
-};
-
 // A memory window's own change: while one lives, the memory notifications the window sends are its
-// own, not changes made elsewhere (the flag is set). The window writes its memory only inside these
-// scopes, so the end of the outermost one is an edit, told to the listener.
+// own, not changes made elsewhere (the flag is set).
 class TOwnMemoryChange {
 public:
-    TOwnMemoryChange(bool& ownChange, TMemoryEditListener* listener)
-        : ownChange_(ownChange), old_(ownChange), listener_(listener) {
-        ownChange_ = true;
-    }
-    ~TOwnMemoryChange() {
-        ownChange_ = old_;
-        if (!old_ && listener_ != nullptr) listener_->MemoryEdited();
-    }
+    explicit TOwnMemoryChange(bool& ownChange) : ownChange_(ownChange), old_(ownChange) { ownChange_ = true; }
+    ~TOwnMemoryChange() { ownChange_ = old_; }
     TOwnMemoryChange(const TOwnMemoryChange&) = delete;
     TOwnMemoryChange& operator=(const TOwnMemoryChange&) = delete;
 
 private:
     bool& ownChange_;
     bool old_;
-    TMemoryEditListener* listener_;
 };
 
 // A rectangle of grid cells, both corners included.
@@ -232,7 +215,6 @@ public:
 
     void SetView(TImemView* view) { view_ = view; }
     void SetProjectListener(TProjectModifiedListener* listener) { project_ = listener; }
-    void SetEditListener(TMemoryEditListener* listener) { edits_ = listener; }
 
     // ----- code range and rows -----
     std::int32_t CodeBegin() const override { return begin_; }
@@ -393,7 +375,6 @@ private:
     TMemoryInterface& memory_;
     TImemView* view_ = nullptr;
     TProjectModifiedListener* project_ = nullptr;
-    TMemoryEditListener* edits_ = nullptr;
     TMemoryFile file_;
     TClipBoardBuffer clipboard_;
 

@@ -127,7 +127,9 @@ bool TProjectBase::OpenWithDialog(const std::string& title, const std::string& f
 }
 
 std::string TProjectBase::ResolvedName(const std::string& stored, const std::string& untitled,
-                                       const std::string& folder) {
+                                       const std::string& folder) const {
+    for (const std::string& first : searchFolders_)
+        if (const std::string found = TFileIO::ResolveFileName(stored, first); fs::exists(found)) return found;
     const std::string full = TFileIO::ResolveFileName(stored, folder);
     // A component that was never named has no file: it starts empty.
     if (stored == untitled && !fs::exists(full)) return std::string();
@@ -145,6 +147,13 @@ void TProjectBase::Open(const std::string& fileName) {
     const std::int32_t accessTime = io.ReadInteger("MemoryAccessTime", corrupt);
     const std::function<void()> useExtraKeys = ReadExtraKeys(io, corrupt);
     io.Close();
+    // A project file that does not read whole opens nothing, as a component file that cannot be read:
+    // taking its name or settings over the open project's components would let Save Project write
+    // those components, with edits the user declined to save, under this project's name.
+    if (corrupt) {
+        UI().ShowMessageBox(kind_.CorruptText, "Warning", TMsgIcon::Information, TMsgButtons::Ok);
+        return;
+    }
 
     // Every component file is read before anything changes: one that cannot be read raises its error
     // here and the open project stays exactly as it was.
@@ -153,36 +162,30 @@ void TProjectBase::Open(const std::string& fileName) {
     std::optional<TDmemModel::TDataFile> dataFile;
     std::optional<TImemModel::TCodeFile> codeFile;
     std::function<void()> useControl;
-    if (!corrupt) {
-        const std::string folder = FolderOf(fileName);
-        const std::string dataName = ResolvedName(data, TDmemModel::DefaultFileName, folder);
-        const std::string codeName = ResolvedName(code, TImemModel::DefaultFileName, folder);
-        const std::string controlName = ResolvedName(control, "Untitled." + ControlExtension(), folder);
-        if (!dataName.empty()) dataFile = dataModel.ReadDataFile(dataName);
-        if (!codeName.empty()) codeFile = codeModel.ReadCodeFile(codeName);
-        if (controlName.empty())
-            useControl = [this] { NewControl(); };
-        else
-            useControl = ReadControl(controlName);
-    }
+    const std::string folder = FolderOf(fileName);
+    const std::string dataName = ResolvedName(data, TDmemModel::DefaultFileName, folder);
+    const std::string codeName = ResolvedName(code, TImemModel::DefaultFileName, folder);
+    const std::string controlName = ResolvedName(control, "Untitled." + ControlExtension(), folder);
+    if (!dataName.empty()) dataFile = dataModel.ReadDataFile(dataName);
+    if (!codeName.empty()) codeFile = codeModel.ReadCodeFile(codeName);
+    if (controlName.empty())
+        useControl = [this] { NewControl(); };
+    else
+        useControl = ReadControl(controlName);
 
     accessTime_ = std::clamp(accessTime, 1, 9);
     ApplyAccessTime(accessTime_);
     if (useExtraKeys) useExtraKeys();
     SetFileName(fileName);
-    if (corrupt) {
-        UI().ShowMessageBox(kind_.CorruptText, "Warning", TMsgIcon::Information, TMsgButtons::Ok);
-    } else {
-        if (dataFile)
-            dataModel.UseDataFile(*dataFile);
-        else
-            dataModel.NewData();
-        if (codeFile)
-            codeModel.UseCodeFile(*codeFile);
-        else
-            codeModel.NewCode();
-        useControl();
-    }
+    if (dataFile)
+        dataModel.UseDataFile(*dataFile);
+    else
+        dataModel.NewData();
+    if (codeFile)
+        codeModel.UseCodeFile(*codeFile);
+    else
+        codeModel.NewCode();
+    useControl();
     modified_ = false; // also when the reset below raises an error
     Reset();
     modified_ = false;

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/UserInterface.h"
 #include "machine/ImemModel.h"
@@ -73,6 +75,9 @@ public:
     // changes, so a file that cannot be read raises EInOutError and leaves the project as it was
     // (name, settings, files, contents and modified states).
     void Open(const std::string& fileName);
+    // Folders in which Open looks for each component file first, in order, before the project file's
+    // own folder (a graded folder, then the check file's). None by default.
+    void SetSearchFolders(std::vector<std::string> folders) { searchFolders_ = std::move(folders); }
     bool SaveProject();
     bool SaveProjectAs();
     // Saves the project under a name without asking (the headless runner, tests).
@@ -135,8 +140,8 @@ private:
     bool SaveUnder(bool askProjectName);
     void SetFileName(const std::string& name);
     std::string StoredName(const std::string& component) const;
-    static std::string ResolvedName(const std::string& stored, const std::string& untitled,
-                                    const std::string& folder);
+    std::string ResolvedName(const std::string& stored, const std::string& untitled,
+                             const std::string& folder) const;
 
     TArchSimulator& sim_;
     TKind kind_;
@@ -145,6 +150,7 @@ private:
     bool modified_ = false;
     std::int32_t accessTime_;
     bool traceAllowed_ = false;
+    std::vector<std::string> searchFolders_;
 };
 
 } // namespace dravik

@@ -438,15 +438,23 @@ void TMSimulator::NotifyEditor() {
     if (editor_) editor_->ShowUARRow(uar_.Value());
 }
 
-void TMSimulator::Run(std::int32_t count) {
-    TArchSimulator::Run(count);
+void TMSimulator::MoveAndNotifyEditor(const std::function<void()>& move) {
+    try {
+        move();
+    } catch (...) {
+        NotifyEditor(); // a component error ends the move at a microinstruction: the editor shows it
+        throw;
+    }
     NotifyEditor();
+}
+
+void TMSimulator::Run(std::int32_t count) {
+    MoveAndNotifyEditor([this, count] { TArchSimulator::Run(count); });
 }
 
 void TMSimulator::Rewind(std::int32_t count) {
     quietNext_ = false; // the registers take their old values without an edge
-    TArchSimulator::Rewind(count);
-    NotifyEditor();
+    MoveAndNotifyEditor([this, count] { TArchSimulator::Rewind(count); });
 }
 
 } // namespace dravik

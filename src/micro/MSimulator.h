@@ -6,6 +6,7 @@
 // control store is read through TMicroCode on every evaluation and is not part of the simulated state.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -14,8 +15,8 @@
 #include "engine/Components.h"
 #include "engine/Memory.h"
 #include "engine/Registers.h"
-#include "isa/Configuration.h"
 #include "machine/ArchSimulator.h"
+#include "isa/Configuration.h"
 #include "micro/MicroControl.h"
 
 namespace dravik {
@@ -79,11 +80,6 @@ public:
     void Step() override;
     void Run(std::int32_t count) override;
     void Rewind(std::int32_t count) override;
-    // The next state computed again after an edit, the memory port's read data of this cycle too.
-    void Reevaluate() override {
-        memory_.InvalidateRead();
-        UpdateDisplay();
-    }
 
     // The components, for the drawing and for tests.
     TReg& UAR() { return uar_; }
@@ -111,6 +107,8 @@ public:
 
 private:
     void NotifyEditor();
+    // Runs a move in time, then shows uAR in the editor, also when a component error ends the move.
+    void MoveAndNotifyEditor(const std::function<void()>& move);
     // The control values that depend only on uAR and IR, computed for the cycle before anything
     // reads them.
     void PrimeControl();

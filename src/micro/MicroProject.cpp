@@ -28,15 +28,8 @@ TProjectBase::TKind MicroKind() {
 TMicroProject::TMicroProject(TMSimulator& simulator, TMicroEditorModel& editor)
     : TProjectBase(simulator, MicroKind()), msim_(simulator), editor_(editor) {
     msim_.SetEditor(&editor_);
-    // A changed microinstruction is what the next clock executes (see TArchSimulator::NoteEdit).
-    editor_.Code().SetChangeHandler([this] {
-        MarkModified();
-        msim_.NoteEdit();
-    });
-    editor_.SetFileHandler([this] {
-        Changed();
-        msim_.NoteEdit(); // a new or opened microcode
-    });
+    editor_.Code().SetChangeHandler([this] { MarkModified(); });
+    editor_.SetFileHandler([this] { Changed(); });
     ApplyAccessTime(MemoryAccessTime());
 }
 
@@ -58,7 +51,6 @@ void TMicroProject::NewControl() {
     editor_.CommitCurrentCell(); // nothing typed before is left to land in the new microcode
     editor_.HideValueList();
     editor_.Code().Clear();
-    msim_.NoteEdit();
 }
 
 std::function<void()> TMicroProject::ReadControl(const std::string& fileName) {
@@ -67,7 +59,6 @@ std::function<void()> TMicroProject::ReadControl(const std::string& fileName) {
         editor_.CommitCurrentCell();
         editor_.HideValueList();
         editor_.Code().UseFile(*file);
-        msim_.NoteEdit();
     };
 }
 

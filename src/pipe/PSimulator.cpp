@@ -520,7 +520,7 @@ TPipeStageSignals TPSimulator::StageSignals() {
 }
 
 void TPSimulator::Reset() {
-    TArchSimulator::Reset();
+    TSimulator::Reset();
     retired_ = 0;
     quiet_ = false;
     scheduledValues_ = false;
@@ -569,14 +569,18 @@ void TPSimulator::PropagateFirst() {
 }
 
 void TPSimulator::Run(std::int32_t count) {
-    TArchSimulator::Run(count);
+    try {
+        TSimulator::Run(count);
+    } catch (...) {
+        // A component error ends the run after the cycles it recorded: the diagrams show them too.
+        if (diagrams_) diagrams_->History.CatchUp();
+        throw;
+    }
     if (diagrams_) diagrams_->History.CatchUp();
 }
 
 void TPSimulator::Reevaluate() {
     d_.InvalidateCombinational();
-    d_.InstructionPort.InvalidateRead();
-    d_.DataPort.InvalidateRead();
     UpdateDisplay();
 }
 

@@ -247,9 +247,8 @@ private:
 
     // Every clock edge of the datapath, the PC's first.
     void PropagateFirst() override;
-    // Recomputes the current cycle after a setting, a memory or the functionality table changed, with
-    // the caches of this cycle cleared (the read data of the memory ports among them).
-    void Reevaluate() override;
+    // Recomputes the current cycle after a setting changed.
+    void Reevaluate();
 
     TPipeOptions options_;
     TPipeDatapath d_;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "common/Csv.h"
 #include "common/Errors.h"
 #include "engine/IsaHooks.h"
 #include "engine/Memory.h"
@@ -179,30 +180,7 @@ std::vector<TUsageStep> TUsageDiagram::Path(int row) const {
 
 namespace {
 
-constexpr const char* CsvLineEnd = "\r\n";
 constexpr const char* CsvStalledMark = " (stalled)";
-
-void AppendCsvField(std::string& line, const std::string& field) {
-    if (field.find_first_of(",\"\r\n") == std::string::npos) {
-        line += field;
-        return;
-    }
-    line += '"';
-    for (const char c : field) {
-        if (c == '"') line += '"';
-        line += c;
-    }
-    line += '"';
-}
-
-// The fields as one line, its line end included.
-void AppendCsvLine(std::string& out, const std::vector<std::string>& fields) {
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) out += ',';
-        AppendCsvField(out, fields[i]);
-    }
-    out += CsvLineEnd;
-}
 
 std::string StalledText(const std::string& text, bool stalled) {
     return stalled ? text + CsvStalledMark : text;

@@ -76,7 +76,7 @@ void TPipeProject::WriteExtraKeys(TFileIO& io) {
 }
 
 std::function<void()> TPipeProject::ReadExtraKeys(TFileIO& io, bool& corrupt) {
-    // Applied as read, also from a corrupt file; the caller clears the modified state afterwards.
+    // Applied once the whole project has been read; the caller clears the modified state afterwards.
     const bool forwarding = io.ReadBoolean("Forwarding", corrupt);
     const std::int32_t slots = io.ReadInteger("DelaySlot", corrupt);
     return [this, forwarding, slots] {
@@ -96,13 +96,11 @@ void TPipeProject::ApplyAccessTime(std::int32_t cycles) {
 
 void TPipeProject::FunctionalityModified() {
     MarkModified();
-    psim_.NoteEdit(); // the next clock decodes with the table as it now is
     if (codeListener_ != nullptr) codeListener_->FunctionalityModified();
 }
 
 void TPipeProject::FunctionalityReplaced() {
     Changed(); // a new, loaded or saved table may end the first-use hint
-    psim_.NoteEdit();
     if (codeListener_ != nullptr) codeListener_->FunctionalityReplaced();
 }
 

@@ -194,10 +194,10 @@ TEST_F(CliAsmTest, UsageErrorsAndUnreadableFilesExitWithTwo) {
 TEST_F(CliAsmTest, WithoutACommandTheHintNamesEveryCommand) {
     const TRun run = Run({});
     EXPECT_EQ(run.Status, 2);
-    EXPECT_EQ(run.Err, "dravik-cli: missing command (asm, disasm, run, session); try dravik-cli --help\n");
+    EXPECT_EQ(run.Err, "dravik-cli: missing command (asm, disasm, run, session, check); try dravik-cli --help\n");
     const TRun help = Run({"--help"});
     EXPECT_EQ(help.Status, 0);
-    for (const char* command : {"asm", "disasm", "run", "session", "--version"})
+    for (const char* command : {"asm", "disasm", "run", "session", "check", "--version"})
         EXPECT_NE(help.Out.find(std::string("\n  dravik-cli ") + command), std::string::npos) << command;
 }
 

@@ -475,8 +475,18 @@ TEST_F(CliRunTest, AnOutputFileMayNotBeAFileOfTheProjectOrASpecialFile) {
     }
     for (std::size_t i = 0; i < kept.size(); ++i)
         EXPECT_EQ(TTempDir::Read(folder.File(kept[i])), before[i]) << kept[i];
-    // An existing regular file that is none of them is replaced.
+    // Nor is it the trace file, new or old, under any name.
     folder.Write("old.tra", "an older trace");
+    std::filesystem::create_hard_link(folder.File("old.tra"), folder.File("other.csv"));
+    for (const auto& [trace, diagram] :
+         {std::pair{"new.tra", "./new.tra"}, std::pair{"old.tra", "other.csv"}}) {
+        const TRun run = Run({"run", "p.ppr", "--config", config, "--trace", trace, "--diagram", diagram});
+        EXPECT_EQ(run.Status, 2) << diagram;
+        EXPECT_NE(run.Err.find(std::string("--diagram ") + diagram + " is "), std::string::npos) << run.Err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.File("new.tra")));
+    EXPECT_EQ(TTempDir::Read(folder.File("old.tra")), "an older trace");
+    // An existing regular file that is none of them is replaced.
     ASSERT_EQ(Run({"run", "p.ppr", "--config", config, "--cycles", "3", "--trace", "old.tra"}).Status, 0);
     EXPECT_EQ(TTempDir::Read(folder.File("old.tra")).rfind("     0  00000000: ", 0), 0u);
 }
@@ -587,6 +597,16 @@ TEST_F(CliRunTest, AComponentErrorIsReportedWithTheStateReached) {
         EXPECT_EQ(text.Status, 0) << project;
         EXPECT_NE(text.Out.find("\nMessage: Division by zero\n"), std::string::npos) << text.Out;
     }
+    // The activity diagram holds every cycle up to the one the error ended the run at.
+    const TRun diagram = Run({"run", "div.ppr", "--config", bundled, "--json", "--diagram", "div.csv"});
+    ASSERT_EQ(diagram.Status, 0) << diagram.Err;
+    TJson reached;
+    ASSERT_TRUE(TJsonReader(diagram.Out).ReadAll(reached)) << diagram.Out;
+    const std::string csv = TTempDir::Read(folder.File("div.csv"));
+    const auto lastLine = csv.rfind('\n', csv.size() - 2) + 1;
+    EXPECT_EQ(csv.substr(lastLine, csv.find(',', lastLine) - lastLine),
+              std::to_string(static_cast<int>(reached["cycle"].Number)))
+        << csv;
     // The microprogrammed machine has written R1 before it divides.
     TJson micro;
     ASSERT_TRUE(TJsonReader(Run({"run", "div.mpr", "--config", bundled, "--json"}).Out).ReadAll(micro));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,39 @@ TEST(ConversionsTest, HexText) {
     EXPECT_EQ(HexText(0xABCu, 2), "ABC");
     EXPECT_EQ(HexText(0u, 0), "0");
     EXPECT_EQ(HexText(0xDEADBEEFu, 4), "DEADBEEF");
+}
+
+} // namespace
+} // namespace dravik
+
+namespace dravik {
+namespace {
+
+TEST(StrictNumber, TakesOnlyAWholeNumberOfTheFiles) {
+    const struct {
+        const char* Text;
+        std::optional<std::int64_t> Value;
+    } cases[] = {
+        {"0", 0},
+        {"362", 362},
+        {"+5", 5},
+        {"-1", -1},
+        {"0x16A", 0x16A},
+        {"0xFFFFFFFF", 0xFFFFFFFFll},
+        {"0x", {}},
+        {"0x1FFFFFFFF", {}},
+        {"0X16A", {}},
+        {"12abc", {}},
+        {"", {}},
+        {" 1", {}},
+        {"1.5", {}},
+        {"-", {}},
+        {"-0x1", {}},
+        {"4294967295", 4294967295ll},
+        {"1234567890123", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StrictNumber(c.Text), c.Value) << c.Text;
 }
 
 } // namespace

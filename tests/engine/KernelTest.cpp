@@ -233,6 +233,19 @@ TEST_F(Kernel, ARunStopsAtTheLastTimeTheCounterHolds) {
     EXPECT_EQ(ui.Messages.size(), 2u);
 }
 
+TEST_F(Kernel, AComponentErrorWhereARewindEndsLeavesTheClockAndRewindAtThatCycle) {
+    m.Run(3);
+    m.ToggleRecording();
+    m.ToggleRecording(); // the history now starts at cycle 3
+    m.Run(2);
+    ASSERT_TRUE(listener.rewind.back());
+    m.failAt = 3;
+    EXPECT_EQ(ErrorOf([&] { m.Rewind(2); }), "component failure");
+    EXPECT_EQ(m.Cycle(), 3);
+    EXPECT_EQ(listener.clock.back(), 3);
+    EXPECT_FALSE(listener.rewind.back()); // the oldest cycle the history holds
+}
+
 TEST_F(Kernel, ComponentErrorInARunRestoresTheDisplay) {
     m.failAt = 4;
     EXPECT_EQ(ErrorOf([&] { m.Run(10); }), "component failure");

@@ -136,4 +136,21 @@ TEST_F(TraceFile, AFifoOrADeviceIsRefusedWithoutWaiting) {
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
+TEST_F(TraceFile, ATraceFileThatBecameAFifoIsRefusedWithoutWaiting) {
+    const std::string file = dir.File("run.tra");
+    writer.Choose(file);
+    std::filesystem::remove(file);
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    // A reader, so that a writer that opens it the blocking way fails the test instead of hanging it.
+    const int reader = open(file.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(ErrorOf([&] { writer.WriteTraceLine(0, 0, imem, dis); }),
+              "Cannot write trace file " + file + ": not a regular file");
+    char byte = 0;
+    EXPECT_EQ(read(reader, &byte, 1), 0); // nothing was written into it
+    close(reader);
+    EXPECT_EQ(ErrorOf([&] { writer.WriteTraceLine(0, 0, imem, dis); }),
+              "Cannot write trace file " + file + ": not a regular file");
+}
+
 } // namespace

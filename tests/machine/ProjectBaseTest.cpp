@@ -6,10 +6,10 @@
 #include "../common/TempDir.h"
 #include "common/FileIO.h"
 #include "engine/Registers.h"
+#include "isa/Program.h"
 #include "machine/ArchSimulator.h"
 #include "machine/DmemModel.h"
 #include "machine/ImemModel.h"
-#include "isa/Program.h"
 #include "machine/ProjectBase.h"
 
 using namespace dravik;
@@ -186,12 +186,18 @@ TEST_F(Project, FileStoresNamesRelativeToItsFolderAndOpensThem) {
     EXPECT_FALSE(other.Modified());
 }
 
-TEST_F(Project, CorruptFileLoadsNoComponentAndClampsTheAccessTime) {
+TEST_F(Project, CorruptFileOpensNothing) {
     { std::ofstream(Path("bad.tpr")) << "[Test Project]\r\nControl=x.ctl\r\nMemoryAccessTime=12\r\n"; }
+    project.SetMemoryAccessTime(5);
+    const int resets = machine.resets;
     project.Open(Path("bad.tpr"));
-    EXPECT_EQ(ui.MessageTexts().back(), "File Format Corrupt; test");
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"File Format Corrupt; test"});
     EXPECT_EQ(project.loadedControl, "");
-    EXPECT_EQ(project.MemoryAccessTime(), 9);
+    EXPECT_EQ(project.MemoryAccessTime(), 5);
+    EXPECT_EQ(project.appliedAccessTime, 5);
+    EXPECT_EQ(project.Title(), "Test Architecture - Untitled.tpr");
+    EXPECT_TRUE(project.Modified());
+    EXPECT_EQ(machine.resets, resets);
 }
 
 TEST_F(Project, AccessTimeInputBox) {

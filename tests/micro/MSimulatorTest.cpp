@@ -2,12 +2,8 @@
 #include "common/Errors.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/View.h"
-#include "machine/DmemModel.h"
-#include "micro/MicroProject.h"
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace dravik::test {
 namespace {
@@ -353,58 +349,54 @@ TEST_F(MSimulatorTest, AStoppedRunEqualsARunOfTheCyclesDone) {
     EXPECT_TRUE(stopped.UI.Messages.empty());
 }
 
-// What a window changes while the machine stands is what the next clock takes, as a rewind and the
-// same clock give: an instruction typed at a row (committed, or committed by the clock itself), a data
-// word, a microinstruction. At every cycle of a short program, the edit, one clock of the window, then
-// a rewind and the clock again show the same machine.
-TEST_F(MSimulatorTest, AnEditWhileTheMachineStandsIsTakenByTheNextClock) {
-    using TEdit = std::function<void(TMicroMachine&, int cycle)>;
-    const auto typeInstruction = [](bool commit) {
-        return [commit](TMicroMachine& machine, int cycle) {
-            TImemModel& imem = machine.Sim->ImemModel();
-            imem.SetCellText(cycle % 4, TImemModel::InstructionColumn,
-                             "addi r" + std::to_string(cycle % 8) + ",r1," + std::to_string(cycle));
-            if (commit) imem.CommitEdit();
-        };
-    };
-    const struct {
-        const char* What;
-        TEdit Edit;
-    } cases[] = {
-        {"instruction", typeInstruction(true)},
-        {"instruction committed by the clock", typeInstruction(false)},
-        {"data word",
-         [](TMicroMachine& machine, int cycle) {
-             TDmemModel& dmem = machine.Sim->DmemModel();
-             const int row = dmem.RowCount() - 1; // the last words, where the program loads from
-             dmem.SetCellText(row, 1, std::to_string(10 + cycle));
-             dmem.CommitEdit();
-         }},
-        {"microinstruction",
-         [](TMicroMachine& machine, int cycle) {
-             EXPECT_FALSE(machine.Code->CommitCell(4, ColAlu, cycle % 2 == 0 ? "SUB" : "ADD"));
-             machine.Code->MarkChanged(); // as the editor does after a commit
-         }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.What);
-        TMicroMachine machine;
-        machine.Build();
-        machine.FetchExecute();
-        TMicroProject project(*machine.Sim, *machine.Editor);
-        machine.Sim->SetMemoryAccessTime(1);
-        machine.LoadProgram({"lw r1, -4(r0)", "addi r2, r1, 1", "add r3, r1, r2", "j 0"});
-        machine.Reset();
-        for (int cycle = 0; cycle < 12; ++cycle) {
-            c.Edit(machine, cycle);
-            ASSERT_TRUE(project.Clock());
-            const std::vector<TValue> clocked = MachineState(machine);
-            machine.Sim->Rewind(1);
-            ASSERT_TRUE(project.Clock());
-            EXPECT_EQ(MachineState(machine), clocked) << cycle;
-            if (MachineState(machine) != clocked) break;
-        }
+TEST_F(MSimulatorTest, TheMachineRunsUpToTheCounterLimitAndRewindsFromIt) {
+    // The quiet cycles of a long run against a machine that starts at cycle 0.
+    TMicroMachine reference;
+    for (TMicroMachine* machine : {&m, &reference}) {
+        machine->Build();
+        machine->FetchExecute();
+        machine->LoadProgram({"addi r1, r1, 1", "sw r1, 0x200(r0)", "j 0"});
+        machine->Reset();
     }
+    const auto stateBesidesTheCycle = [](TMicroMachine& machine) {
+        std::vector<TValue> state = MachineState(machine);
+        state.erase(state.begin());
+        return state;
+    };
+    // As if the machine had run that long: the counter is set and the history starts there.
+    const std::int32_t start = TSimulator::MaxCycle - 40;
+    m.Sim->Context().Cycle = start;
+    m.Sim->History().Clear(start);
+    m.Sim->Run(100);
+    EXPECT_EQ(m.Sim->Cycle(), TSimulator::MaxCycle);
+    EXPECT_EQ(m.UI.MessageTexts(), std::vector<std::string>{TSimulator::CycleLimitText});
+    reference.Sim->Run(40);
+    EXPECT_EQ(stateBesidesTheCycle(m), stateBesidesTheCycle(reference));
+    m.Sim->SetTime(start + 9);
+    reference.Sim->SetTime(9);
+    EXPECT_EQ(stateBesidesTheCycle(m), stateBesidesTheCycle(reference));
+    EXPECT_EQ(m.Editor->ShownUARRow(), reference.Editor->ShownUARRow());
+    EXPECT_GT(reference.Reg(1), 0);
+    m.Sim->Run(1000);
+    EXPECT_EQ(m.Sim->Cycle(), TSimulator::MaxCycle);
+    EXPECT_EQ(m.UI.Messages.size(), 2u);
+}
+
+TEST_F(MSimulatorTest, AComponentErrorThatEndsARunLeavesTheEditorAtUAR) {
+    m.Config().SetAluDivAndMult(true);
+    m.Build();
+    m.Microcode({"0000 |      |      |      |      |      |", "0001 |      |      |      |      |      |",
+                 "0002 |      |DIV   |A     |B     |C     |"});
+    m.Reset();
+    EXPECT_THROW(m.Sim->Run(10), EDravikError);
+    EXPECT_EQ(m.Sim->Cycle(), 2);
+    EXPECT_EQ(m.Sim->UAR().Value(), 2);
+    EXPECT_EQ(m.Editor->ShownUARRow(), 2);
+    // Rewinding onto the microinstruction fails there too.
+    m.Microcode({"0000 |      |      |      |      |      |", "0001 |      |DIV   |A     |B     |C     |"});
+    m.Editor->ShowUARRow(0);
+    EXPECT_THROW(m.Sim->Rewind(1), EDravikError);
+    EXPECT_EQ(m.Editor->ShownUARRow(), 1);
 }
 
 } // namespace dravik::test

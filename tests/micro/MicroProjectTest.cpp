@@ -199,7 +199,10 @@ TEST_F(MicroProjectTest, ACorruptProjectFileLoadsNothing) {
     EXPECT_EQ(m.UI.Messages[0].Text, "File Format Corrupt; memory modules and microcode not loaded");
     EXPECT_EQ(m.UI.Messages[0].Title, "Warning");
     EXPECT_EQ(m.Code->FileName(), "Untitled.mco");
-    EXPECT_EQ(project->Title(), "Microprogrammed Architecture - bad.mpr");
+    // The open project stays: its name, settings and modified state are not the corrupt file's.
+    EXPECT_EQ(project->Title(), "Microprogrammed Architecture - Untitled.mpr");
+    EXPECT_EQ(project->MemoryAccessTime(), 4);
+    EXPECT_FALSE(project->Modified());
 }
 
 TEST_F(MicroProjectTest, TheAccessTimeTypedIsLimitedToOneToNine) {
@@ -245,12 +248,11 @@ TEST_F(MicroProjectTest, ClockAssemblesFirstAndCancelGivesItUp) {
     EXPECT_EQ(m.Sim->UAR().Value(), 0);
     m.Code->CommitCell(0, ColAdr, "there");
     m.Code->MarkChanged();
-    EXPECT_TRUE(project->Clock()); // assembled without a question; the edited row is the one run
+    EXPECT_TRUE(project->Clock()); // assembled without a question
     EXPECT_EQ(m.UI.Messages.size(), 2u);
+    EXPECT_TRUE(project->Clock());
     EXPECT_EQ(m.Sim->UAR().Value(), 1);
     EXPECT_EQ(m.Editor->ShownUARRow(), 1);
-    EXPECT_TRUE(project->Clock());
-    EXPECT_EQ(m.Sim->UAR().Value(), 2);
 }
 
 TEST_F(MicroProjectTest, ResetCommitsTheMicrocodeCellBeingTyped) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,8 +8,6 @@
 #include "common/Errors.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/View.h"
-#include "machine/DmemModel.h"
-#include "pipe/PipeProject.h"
 
 using namespace dravik;
 using dravik::test::TPipeRig;
@@ -282,55 +279,6 @@ TEST(PSimulatorTest, ViewsShowTheFinalStateOfAMultiCycleRun) {
     EXPECT_EQ(st1.Text, "Cmp[True]+Ext[32]+ALU[ADD,PC1,IR]");
     EXPECT_EQ(alu.Text, "ADD");
     EXPECT_EQ(pc.Text, rig.D().PC.ValueText());
-}
-
-// What a window changes while the machine stands is what the next clock takes, as a rewind and the
-// same clock give: an instruction typed at a row (committed, or committed by the clock itself), a data
-// word, a functionality row. At every cycle of a short program, the edit, one clock, then a rewind and
-// the clock again show the same machine.
-TEST(PSimulatorTest, AnEditWhileTheMachineStandsIsTakenByTheNextClock) {
-    using TEdit = std::function<void(TPipeRig&, int cycle)>;
-    const auto typeInstruction = [](bool commit) {
-        return [commit](TPipeRig& rig, int cycle) {
-            TImemModel& imem = rig.Sim->ImemModel();
-            imem.SetCellText(cycle % 4, TImemModel::InstructionColumn,
-                             "addi r" + std::to_string(cycle % 8) + ",r1,5");
-            if (commit) imem.CommitEdit();
-        };
-    };
-    const struct {
-        const char* What;
-        TEdit Edit;
-    } cases[] = {
-        {"instruction", typeInstruction(true)},
-        {"instruction committed by the clock", typeInstruction(false)},
-        {"data word",
-         [](TPipeRig& rig, int cycle) {
-             TDmemModel& dmem = rig.Sim->DmemModel();
-             dmem.SetCellText(0, 1, std::to_string(10 + cycle));
-             dmem.CommitEdit();
-         }},
-        {"functionality row",
-         [](TPipeRig& rig, int cycle) {
-             EXPECT_TRUE(rig.Code->SetCellFromText(test::OpAddi, PipeColAlu, cycle % 2 == 0 ? "SUB" : "ADD"));
-         }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.What);
-        TPipeRig rig;
-        TPipeProject project(*rig.Sim, *rig.Code); // told of the functionality table's edits
-        rig.Sim->SetMemoryAccessTime(1);
-        rig.Load({"lw r1,0(r0)", "addi r2,r1,1", "addi r3,r1,2", "j 0"});
-        for (int cycle = 0; cycle < 8; ++cycle) {
-            c.Edit(rig, cycle);
-            rig.Clock();
-            const std::vector<TValue> clocked = rig.State();
-            rig.Sim->Rewind(1);
-            rig.Clock();
-            EXPECT_EQ(rig.State(), clocked) << cycle;
-            if (rig.State() != clocked) break;
-        }
-    }
 }
 
 // ----- pipeline diagrams -----

@@ -39,6 +39,22 @@ protected:
         for (const char* name : {"data/d.dat", "proj/c.cod", "proj/f.pfu", "proj/p.ppr"})
             rig.UI.DialogAnswers.push_back(dir.File(name));
     }
+    // A good project with delay slot 1, saved, opened again and its data memory edited (word 0 is
+    // 0x77): the bytes of its project file.
+    std::string OpenEditedProject() {
+        rig.Load({"addi r1,r0,7"});
+        project.SetDelaySlots(1);
+        AnswerSaveDialogs();
+        EXPECT_TRUE(project.SaveProject());
+        const std::string bytes = TTempDir::Read(dir.File("proj/p.ppr"));
+        project.Open(dir.File("proj/p.ppr"));
+        TDmemModel& data = rig.Sim->DmemModel();
+        data.KeyTyped();
+        data.SetCellText(0, 1, "77");
+        data.CommitEdit();
+        EXPECT_TRUE(project.Modified());
+        return bytes;
+    }
     std::vector<std::string> DialogTitles() const {
         std::vector<std::string> titles;
         for (const auto& d : rig.UI.Dialogs)
@@ -98,43 +114,51 @@ TEST_F(PipeProjectTest, OpenLoadsTheComponentsFromTheProjectFolder) {
     EXPECT_EQ(project.Title(), "Pipelined Architecture - p.ppr");
 }
 
-TEST_F(PipeProjectTest, CorruptProjectAppliesTheSettingsButLoadsNoComponent) {
-    rig.Load({"addi r1,r0,7"});
+TEST_F(PipeProjectTest, ACorruptProjectFileLeavesTheOpenProjectAsItWas) {
+    const std::string projectBytes = OpenEditedProject();
+    TDmemModel& data = rig.Sim->DmemModel();
     const TValue word = rig.Sim->InstructionMemory().Word(0);
-    dir.Write("proj/c.cod", "[Code Memory Content]\r\n");
-    const std::string file = dir.Write("proj/p.ppr", "[Pipelined Architecture Project]\r\n"
-                                                     "PipelineFunctionality=f.pfu\r\n"
-                                                     "InstructionMemory=c.cod\r\n"
-                                                     "DataMemory=d.dat\r\n"
-                                                     "MemoryAccessTime=4\r\n"
-                                                     "Forwarding=no\r\n");
-    project.Open(file);
+
+    // Another project without its DelaySlot key, whose component files all read well.
+    dir.Write("proj/other.cod", "[Code Memory Content]\r\n       |           | addi r2,r0,9\r\n");
+    dir.Write("proj/other.pfu", TTempDir::Read(dir.File("proj/f.pfu")));
+    dir.Write("proj/other.dat", TTempDir::Read(dir.File("data/d.dat")));
+    const std::string otherBytes = "[Pipelined Architecture Project]\r\n"
+                                   "PipelineFunctionality=other.pfu\r\n"
+                                   "InstructionMemory=other.cod\r\n"
+                                   "DataMemory=other.dat\r\n"
+                                   "MemoryAccessTime=4\r\n"
+                                   "Forwarding=no\r\n";
+    const std::string other = dir.Write("proj/other.ppr", otherBytes);
+    const std::string otherData = TTempDir::Read(dir.File("proj/other.dat"));
+    const std::string oldData = TTempDir::Read(dir.File("data/d.dat"));
+    project.Open(other);
     ASSERT_EQ(rig.UI.Messages.size(), 1u);
     EXPECT_EQ(rig.UI.Messages[0].Text,
               "File Format Corrupt; memory modules and pipeline functionality not loaded");
     EXPECT_EQ(rig.UI.Messages[0].Title, "Warning");
     EXPECT_EQ(rig.UI.Messages[0].Icon, TMsgIcon::Information);
-    EXPECT_EQ(rig.Sim->InstructionMemory().Word(0), word);
-    EXPECT_FALSE(project.Forwarding());
-    EXPECT_EQ(project.DelaySlots(), 0);
-    EXPECT_EQ(rig.Sim->MemoryAccessTime(), 4);
+    EXPECT_TRUE(std::filesystem::equivalent(project.FileName(), dir.File("proj/p.ppr")));
     EXPECT_EQ(project.Title(), "Pipelined Architecture - p.ppr");
-    EXPECT_FALSE(project.Modified());
+    EXPECT_TRUE(project.Modified());
+    EXPECT_TRUE(project.Forwarding());
+    EXPECT_EQ(project.DelaySlots(), 1);
+    EXPECT_EQ(rig.Sim->MemoryAccessTime(), 3);
+    EXPECT_TRUE(data.Modified());
+    EXPECT_EQ(rig.Sim->DataMemory().Word(0), 0x77);
+    EXPECT_EQ(rig.Sim->InstructionMemory().Word(0), word);
+
+    // Save Project writes the open project under its own names; the corrupt one is left as it is.
+    EXPECT_TRUE(project.SaveProject());
+    EXPECT_EQ(TTempDir::Read(dir.File("proj/p.ppr")), projectBytes);
+    EXPECT_NE(TTempDir::Read(dir.File("data/d.dat")), oldData);
+    EXPECT_EQ(TTempDir::Read(other), otherBytes);
+    EXPECT_EQ(TTempDir::Read(dir.File("proj/other.dat")), otherData);
 }
 
 TEST_F(PipeProjectTest, AProjectWithAFileThatCannotBeReadLeavesTheOpenProjectAsItWas) {
-    // A good project, opened and then edited.
-    rig.Load({"addi r1,r0,7"});
-    project.SetDelaySlots(1);
-    AnswerSaveDialogs();
-    ASSERT_TRUE(project.SaveProject());
-    const std::string projectBytes = TTempDir::Read(dir.File("proj/p.ppr"));
-    project.Open(dir.File("proj/p.ppr"));
+    const std::string projectBytes = OpenEditedProject();
     TDmemModel& data = rig.Sim->DmemModel();
-    data.KeyTyped();
-    data.SetCellText(0, 1, "77");
-    data.CommitEdit();
-    ASSERT_TRUE(project.Modified());
     const TValue code = rig.Sim->InstructionMemory().Word(0);
 
     // Another project whose code and table read well but whose data file is missing.

@@ -5,6 +5,8 @@
 #include "UiTestSupport.h"
 
 #include "pipe/PipeProject.h"
+#include "ui/app/DravikApplication.h"
+#include "ui/isa/ConfigForm.h"
 #include "ui/memory/BreakForm.h"
 #include "ui/memory/DmemForm.h"
 #include "ui/memory/ImemForm.h"
@@ -14,13 +16,19 @@
 #include "ui/pipetools/DiagramForms.h"
 #include "ui/pipetools/DiagramTableModels.h"
 #include "ui/pipetools/PipeCodeForm.h"
+#include "ui/widgets/DatapathForm.h"
+#include "ui/widgets/EditInteger.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
 #include <QTableView>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <initializer_list>
@@ -170,14 +178,68 @@ private slots:
             for (const char* caption : {"Zoom &In", "Zoom &Out", "&Actual Size"})
                 QVERIFY2(captions.contains(QLatin1String(caption)), qPrintable(window->objectName()));
         }
+        const qreal points = MenuOf(*form_, QStringLiteral("&File"))->font().pointSizeF();
         QVERIFY(ShowActive(*form_->ImemForm()));
         QTest::keyClick(form_->ImemForm(), Qt::Key_Plus, Qt::ControlModifier);
         QCOMPARE(view_.Zoom(), 110);
         QCOMPARE(form_->Drawing()->Zoom(), 110);
+        // The menus too, which are windows of their own.
+        for (const QMainWindow* window :
+             std::initializer_list<const QMainWindow*>{form_.get(), form_->ImemForm()})
+            QVERIFY(
+                qFuzzyCompare(MenuOf(*window, QStringLiteral("&File"))->font().pointSizeF(), points * 1.1));
         QVERIFY(ShowActive(*form_));
         QTest::keyClick(form_.get(), Qt::Key_0, Qt::ControlModifier);
         QCOMPARE(view_.Zoom(), 100);
         QCOMPARE(form_->Drawing()->Zoom(), 100);
+    }
+
+    // The configuration window, which the application object owns, follows the program's zoom.
+    void theConfigurationWindowFollowsTheZoom() {
+        QTemporaryDir folder;
+        TDravikApplication application(ui_);
+        application.Start(folder.path().toStdString());
+        const QTableView& grid = *application.ConfigForm().InstructionGrid();
+        const TGridSizes normal = SizesOf(grid);
+        application.ViewSettings().SetZoom(200);
+        const TGridSizes zoomed = SizesOf(grid);
+        QCOMPARE(zoomed.Points, 2 * normal.Points);
+        QVERIFY(zoomed.Rows >= 2 * normal.Rows - 2);
+        QVERIFY(zoomed.Columns.front() >= 3 * normal.Columns.front() / 2);
+        QVERIFY2(CutCell(grid).isEmpty(), qPrintable(CutCell(grid)));
+        application.ViewSettings().ActualSize();
+        QCOMPARE(SizesOf(grid).Rows, normal.Rows);
+        QCOMPARE(SizesOf(grid).Columns, normal.Columns);
+    }
+
+    // At a large zoom the clock panel takes two rows rather than make the window wider than the
+    // screen; every control stays whole inside it.
+    void theClockPanelWrapsRatherThanLeaveTheScreen() {
+        TClockPanel& panel = *form_->ClockPanel();
+        form_->resize(1000, 700);
+        QCoreApplication::processEvents();
+        QVERIFY(!panel.Wrapped());
+        const int oneRow = panel.height();
+        view_.SetZoom(300);
+        QCoreApplication::processEvents();
+        form_->resize(form_->screen()->availableGeometry().width() - 40, 700);
+        QCoreApplication::processEvents();
+        QVERIFY(panel.Wrapped());
+        QVERIFY(form_->minimumSizeHint().width() <= form_->screen()->availableGeometry().width());
+        QVERIFY(panel.height() > 2 * oneRow);
+        for (const QWidget* control : std::initializer_list<const QWidget*>{
+                 panel.ResetButton(), panel.MultipleCycles(), panel.CycleCount(), panel.TimeField(),
+                 panel.ClockButton(), panel.RewindButton()}) {
+            QVERIFY2(panel.rect().contains(control->geometry()),
+                     qPrintable(control->metaObject()->className()));
+            QVERIFY(control->width() >= control->minimumSizeHint().width());
+        }
+        view_.ActualSize();
+        form_->resize(1000, 700);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(!panel.Wrapped());
+        QCOMPARE(panel.height(), oneRow);
     }
 
     void presentationModeShowsTheWindowFullScreenAtItsZoom() {
@@ -185,6 +247,10 @@ private slots:
         QVERIFY(ShowActive(*form_));
         QAction* presentation = form_->PresentationModeAction();
         QCOMPARE(presentation->shortcut(), QKeySequence(Qt::Key_F11));
+        const QList<QAction*> entries = MenuOf(*form_, QStringLiteral("&View"))->actions();
+        const qsizetype at = entries.indexOf(presentation);
+        QVERIFY(at > 0);
+        QCOMPARE(entries[at - 1]->text(), QStringLiteral("&Actual Size")); // with the zoom entries
         QTest::keyClick(form_.get(), Qt::Key_F11);
         QVERIFY(presentation->isChecked());
         QCOMPARE(view_.Zoom(), TArchitectureForm::PresentationZoom);

@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPointF>
 #include <QPointer>
 #include <QTableView>
@@ -89,6 +90,14 @@ bool NormalFont(QWidget& widget, bool isWindow, QFont& normal) {
     return true;
 }
 
+// The window a widget belongs to: its menus (windows of their own) belong to the window they open in.
+const QWidget* OwnerWindow(const QWidget& widget) {
+    const QWidget* window = widget.window();
+    while (qobject_cast<const QMenu*>(window) != nullptr && window->parentWidget() != nullptr)
+        window = window->parentWidget()->window();
+    return window;
+}
+
 void ZoomGrid(QTableView& grid, const QPointF& from, const QPointF& to) {
     // Setting a header's default size resizes every section to it: the columns' sizes are taken first.
     // (The least section sizes follow the headers' fonts by themselves.)
@@ -118,9 +127,9 @@ void ZoomGrid(QTableView& grid, const QPointF& from, const QPointF& to) {
 
 void ApplyZoom(QWidget& window, int fromPercent, int toPercent) {
     if (fromPercent == toPercent) return;
-    // The widgets of this window only: a tool window it owns follows the zoom by itself.
+    // The widgets of this window and its menus only: a tool window it owns follows the zoom by itself.
     QList<QWidget*> widgets = window.findChildren<QWidget*>();
-    widgets.removeIf([&window](const QWidget* widget) { return widget->window() != &window; });
+    widgets.removeIf([&window](const QWidget* widget) { return OwnerWindow(*widget) != &window; });
     QList<TTextSize> before;
     before.reserve(widgets.size());
     for (const QWidget* widget : widgets)
@@ -129,7 +138,8 @@ void ApplyZoom(QWidget& window, int fromPercent, int toPercent) {
     QFont normal;
     if (NormalFont(window, true, normal)) window.setFont(Zoomed(normal, toPercent));
     for (QWidget* widget : widgets)
-        if (NormalFont(*widget, false, normal)) widget->setFont(Zoomed(normal, toPercent));
+        if (NormalFont(*widget, qobject_cast<QMenu*>(widget) != nullptr, normal))
+            widget->setFont(Zoomed(normal, toPercent));
     for (qsizetype k = 0; k < widgets.size(); ++k) {
         QWidget* widget = widgets[k];
         const QVariant kept = widget->property(TextScaleProperty);

@@ -1,5 +1,7 @@
 #include "ui/micro/MicroForm.h"
 
+#include "check/CheckFile.h"
+#include "check/RunMachine.h"
 #include "isa/Program.h"
 #include "micro/MSimulator.h"
 #include "micro/MicroCode.h"
@@ -121,6 +123,14 @@ void TMicroForm::CommitEdits() {
 
 void TMicroForm::AfterRun() {
     if (codeForm_) codeForm_->FollowUAR();
+}
+
+TMachineKind TMicroForm::MachineKind() const {
+    return TMachineKind::Microprogrammed;
+}
+
+std::unique_ptr<TRunMachine> TMicroForm::CopyMachine(TProgram& program) {
+    return CopyMicroprogrammedMachine(program, *project_);
 }
 
 } // namespace dravik

@@ -40,6 +40,8 @@ protected:
     void Clock() override;
     void CommitEdits() override;
     void AfterRun() override;
+    TMachineKind MachineKind() const override;
+    std::unique_ptr<TRunMachine> CopyMachine(TProgram& program) override;
 
 private:
     void BuildMenus();

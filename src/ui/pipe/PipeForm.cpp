@@ -1,5 +1,7 @@
 #include "ui/pipe/PipeForm.h"
 
+#include "check/CheckFile.h"
+#include "check/RunMachine.h"
 #include "isa/Program.h"
 #include "pipe/PSimulator.h"
 #include "pipe/PipeCode.h"
@@ -166,6 +168,14 @@ void TPipeForm::RefreshCommands() {
     usage_->setEnabled(diagrams);
     forwarding_->setChecked(project_->Forwarding());
     delaySlots_[static_cast<std::size_t>(project_->DelaySlots())]->setChecked(true);
+}
+
+TMachineKind TPipeForm::MachineKind() const {
+    return TMachineKind::Pipelined;
+}
+
+std::unique_ptr<TRunMachine> TPipeForm::CopyMachine(TProgram& program) {
+    return CopyPipelinedMachine(program, *project_);
 }
 
 } // namespace dravik

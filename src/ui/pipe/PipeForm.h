@@ -47,6 +47,8 @@ public:
 
 protected:
     void CommitEdits() override;
+    TMachineKind MachineKind() const override;
+    std::unique_ptr<TRunMachine> CopyMachine(TProgram& program) override;
 
 private:
     void BuildMenus();

@@ -1,5 +1,6 @@
 #include "ui/widgets/DatapathForm.h"
 
+#include "check/CheckWindowModel.h"
 #include "common/BuildInfo.h"
 #include "common/ExportTarget.h"
 #include "common/UserInterface.h"
@@ -9,6 +10,7 @@
 #include "ui/app/Shortcuts.h"
 #include "ui/app/ViewSettings.h"
 #include "ui/app/WindowZoom.h"
+#include "ui/check/CheckForm.h"
 #include "ui/memory/BreakForm.h"
 #include "ui/memory/DmemForm.h"
 #include "ui/memory/ImemForm.h"
@@ -23,6 +25,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -33,6 +36,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QVBoxLayout>
 
 #include <initializer_list>
 #include <limits>
@@ -49,6 +53,7 @@ TClockPanel::TClockPanel(TUserInterface& userInterface, TArrangement arrangement
     count_->setRange(TClockSettings::MinCycleCount, TClockSettings::MaxCycleCount);
     count_->setValue(100);
     auto* timeLabel = new QLabel(QStringLiteral("Time:"), this);
+    timeLabel_ = timeLabel;
     // The whole range of the cycle counter from reset on.
     time_ = new TEditInteger(userInterface, this);
     time_->SetMinValue(0);
@@ -61,20 +66,12 @@ TClockPanel::TClockPanel(TUserInterface& userInterface, TArrangement arrangement
     rewind_->setEnabled(false);
 
     if (arrangement == TArrangement::Row) {
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(4, 4, 4, 4);
-        row->addStretch(1);
-        row->addWidget(reset_);
-        row->addSpacing(12);
-        row->addWidget(multiple_);
-        row->addWidget(count_);
-        row->addSpacing(12);
-        row->addWidget(timeLabel);
-        row->addWidget(time_);
-        row->addSpacing(12);
-        row->addWidget(clock_);
-        row->addWidget(rewind_);
-        row->addStretch(1);
+        auto* rows = new QVBoxLayout(this);
+        rows->setContentsMargins(4, 4, 4, 4);
+        rows_ = {new QHBoxLayout, new QHBoxLayout};
+        for (QHBoxLayout* row : rows_)
+            rows->addLayout(row);
+        Arrange(false);
     } else {
         auto* grid = new QGridLayout(this);
         grid->setContentsMargins(8, 8, 8, 8);
@@ -91,6 +88,71 @@ TClockPanel::TClockPanel(TUserInterface& userInterface, TArrangement arrangement
     }
     // Enter in the time field leaves it for the Clock button, which runs or rewinds to the time.
     time_->installEventFilter(this);
+}
+
+void TClockPanel::Arrange(bool wrapped) {
+    wrapped_ = wrapped;
+    for (QHBoxLayout* row : rows_)
+        while (QLayoutItem* item = row->takeAt(0))
+            delete item; // the item only: its widget stays with the panel
+    QHBoxLayout* first = rows_[0];
+    QHBoxLayout* second = wrapped ? rows_[1] : rows_[0];
+    first->addStretch(1);
+    first->addWidget(reset_);
+    first->addSpacing(12);
+    first->addWidget(multiple_);
+    first->addWidget(count_);
+    if (wrapped) {
+        first->addStretch(1);
+        second->addStretch(1);
+    } else {
+        first->addSpacing(12);
+    }
+    second->addWidget(timeLabel_);
+    second->addWidget(time_);
+    second->addSpacing(12);
+    second->addWidget(clock_);
+    second->addWidget(rewind_);
+    second->addStretch(1);
+    updateGeometry();
+}
+
+int TClockPanel::RowWidth(std::initializer_list<QWidget*> widgets, int spacings) const {
+    const int gap = std::max(0, rows_[0]->spacing());
+    int width = 8 + 12 * spacings + gap * static_cast<int>(widgets.size() - 1 + spacings);
+    for (const QWidget* widget : widgets)
+        width += widget->sizeHint().width();
+    return width;
+}
+
+int TClockPanel::OneRowWidth() const {
+    return RowWidth({reset_, multiple_, count_, timeLabel_, time_, clock_, rewind_}, 3);
+}
+
+QSize TClockPanel::minimumSizeHint() const {
+    QSize least = QWidget::minimumSizeHint();
+    if (rows_[0] == nullptr) return least;
+    // Never wider than the two rows need: a narrow window (or a large zoom) wraps the row.
+    least.setWidth(std::max(RowWidth({reset_, multiple_, count_}, 1),
+                            RowWidth({timeLabel_, time_, clock_, rewind_}, 1)));
+    return least;
+}
+
+void TClockPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (rows_[0] != nullptr && (width() < OneRowWidth()) != wrapped_) Arrange(!wrapped_);
+}
+
+void TClockPanel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Another zoom: the controls' widths changed.
+    if (event->type() == QEvent::FontChange && rows_[0] != nullptr)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if ((width() < OneRowWidth()) != wrapped_) Arrange(!wrapped_);
+            },
+            Qt::QueuedConnection);
 }
 
 bool TClockPanel::eventFilter(QObject* watched, QEvent* event) {
@@ -265,13 +327,17 @@ void TArchitectureForm::AddCommonOptions(QMenu* options) {
 
 void TArchitectureForm::AddViewSettings(std::function<void(int)> zoomed) {
     // The window keeps its size: its drawing scrolls.
-    view_.AddViewMenu(*this);
+    QMenu* view = view_.AddViewMenu(*this);
     FollowZoom(*this, view_, std::move(zoomed));
-    QMenu* view = nullptr;
-    for (QAction* entry : menuBar()->actions())
-        if (entry->text() == QStringLiteral("&View")) view = entry->menu();
-    presentation_ = tool::AddAction(view, QStringLiteral("&Presentation Mode"), QKeySequence(Qt::Key_F11));
+    // Right after the zoom entries.
+    presentation_ = new QAction(QStringLiteral("&Presentation Mode"), view);
+    presentation_->setShortcut(QKeySequence(Qt::Key_F11));
     presentation_->setCheckable(true);
+    const QList<QAction*> entries = view->actions();
+    QAction* before = nullptr;
+    for (qsizetype k = 0; k + 1 < entries.size(); ++k)
+        if (entries[k]->text() == QStringLiteral("&Actual Size")) before = entries[k + 1];
+    view->insertAction(before, presentation_);
     connect(presentation_, &QAction::toggled, this, [this](bool on) {
         if (on) {
             zoomBeforePresentation_ = view_.Zoom();
@@ -289,11 +355,94 @@ void TArchitectureForm::AddViewSettings(std::function<void(int)> zoomed) {
 }
 
 void TArchitectureForm::AddHelpMenu() {
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    runChecks_ = AddCommand(tools, QStringLiteral("Run Checks..."), QKeySequence(), [this] { RunChecks(); });
+    runChecks_->setToolTip(
+        QStringLiteral("Run the checks of a check file against this project, unsaved edits "
+                       "included, on a copy of the machine"));
+
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     about_ = help->addAction(QStringLiteral("&About..."));
     connect(about_, &QAction::triggered, this, [this] { TAboutForm::Execute(this); });
     shortcuts_ = AddShortcutsItem(*this);
     ShowShortcutsInToolTips(*this);
+}
+
+namespace {
+
+// The progress of the checks' runs: after half a second a progress dialog with Stop, which ends the
+// run under way and every one after it at its next report (the checks then fail as they stand). The
+// events are handled a few times a second only, so that the runs keep their speed.
+class TCheckProgress final : public TKernelListener {
+public:
+    explicit TCheckProgress(QWidget* parent) : parent_(parent) { clock_.start(); }
+    ~TCheckProgress() override { delete dialog_; }
+    TCheckProgress(const TCheckProgress&) = delete;
+    TCheckProgress& operator=(const TCheckProgress&) = delete;
+
+    bool RunProgress(const TRunProgress& progress) override {
+        if (stopped_) return false;
+        if (clock_.elapsed() < lastEvents_ + EventInterval) return true;
+        lastEvents_ = clock_.elapsed();
+        if (dialog_ == nullptr && lastEvents_ >= ProgressDelay) {
+            dialog_ = new QProgressDialog(QStringLiteral("Running checks on a copy of the machine..."),
+                                          QStringLiteral("Stop"), 0, 0, parent_);
+            dialog_->setWindowTitle(QStringLiteral("Run Checks"));
+            dialog_->setWindowModality(Qt::ApplicationModal);
+            dialog_->setAutoReset(false);
+            dialog_->setAutoClose(false);
+            dialog_->setMinimumDuration(0);
+            dialog_->show();
+        }
+        if (dialog_ != nullptr) {
+            dialog_->setMaximum(progress.Asked);
+            dialog_->setValue(progress.Done);
+        }
+        QCoreApplication::processEvents();
+        stopped_ = dialog_ != nullptr && dialog_->wasCanceled();
+        return !stopped_;
+    }
+
+private:
+    static constexpr qint64 EventInterval = 50, ProgressDelay = 500; // milliseconds
+    QWidget* parent_;
+    QElapsedTimer clock_;
+    qint64 lastEvents_ = 0;
+    QProgressDialog* dialog_ = nullptr;
+    bool stopped_ = false;
+};
+
+} // namespace
+
+void TArchitectureForm::RunChecks() {
+    CommitEdits();
+    if (!checks_)
+        checks_ = std::make_unique<TCheckWindowModel>(
+            program_, *project_, MachineKind(), [this](TProgram& program) { return CopyMachine(program); });
+    const auto fileName = checks_->AskCheckFile();
+    if (!fileName) return;
+    // The checks run on copies: the window's machine, history and Time field stay as they are.
+    struct TWaitCursor {
+        TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+        ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+        TWaitCursor(const TWaitCursor&) = delete;
+        TWaitCursor& operator=(const TWaitCursor&) = delete;
+    };
+    bool ran = false;
+    {
+        const TWaitCursor wait;
+        TCheckProgress progress(this);
+        ran = checks_->RunFile(*fileName, &progress);
+    }
+    if (!ran) return;
+    if (!checkForm_) {
+        checkForm_ = std::make_unique<TCheckForm>(*checks_, this);
+        FollowZoom(*checkForm_, view_);
+    }
+    checkForm_->Refresh();
+    checkForm_->show();
+    checkForm_->raise();
+    checkForm_->activateWindow();
 }
 
 void TArchitectureForm::Bind(TArchSimulator& simulator, TProjectBase& project) {
@@ -372,6 +521,8 @@ void TArchitectureForm::Unbind() {
                                                             panel_->CycleCount(), panel_->TimeField(),
                                                             panel_->ClockButton(), panel_->RewindButton()})
         control->disconnect(this);
+    checkForm_.reset();
+    checks_.reset();
     breakForm_.reset();
     dmemForm_.reset();
     imemForm_.reset();

@@ -12,13 +12,16 @@
 #include <QMainWindow>
 #include <QWidget>
 
+#include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
 
 class QAction;
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QProgressDialog;
@@ -28,12 +31,16 @@ class QSpinBox;
 namespace dravik {
 
 class TBreakForm;
+class TCheckForm;
+class TCheckWindowModel;
 class TDmemForm;
 class TEditInteger;
 class TImemForm;
 class TProgram;
 class TRunInputBlocker;
+class TRunMachine;
 class TUserInterface;
+enum class TMachineKind;
 class TViewSettings;
 
 // The controls of the simulation: they call the kernel's commands through the window.
@@ -50,13 +57,27 @@ public:
     QCheckBox* MultipleCycles() const { return multiple_; }
     QSpinBox* CycleCount() const { return count_; }
     TEditInteger* TimeField() const { return time_; }
+    // A row too narrow for its controls takes two: Reset and the cycle count above the time and the
+    // Clock and Rewind buttons.
+    bool Wrapped() const { return wrapped_; }
+    QSize minimumSizeHint() const override;
     QPushButton* ClockButton() const { return clock_; }
     QPushButton* RewindButton() const { return rewind_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void Arrange(bool wrapped);
+    // The width of a row of the controls with so many extra spacings between them.
+    int RowWidth(std::initializer_list<QWidget*> widgets, int spacings) const;
+    int OneRowWidth() const;
+
+    std::array<QHBoxLayout*, 2> rows_{};
+    bool wrapped_ = false;
+    QLabel* timeLabel_ = nullptr;
     QPushButton* reset_ = nullptr;
     QCheckBox* multiple_ = nullptr;
     QSpinBox* count_ = nullptr;
@@ -91,6 +112,9 @@ public:
     QAction* EnableRewindAction() const { return enableRewind_; }
     QAction* AccessTimeAction() const { return accessTime_; }
     QAction* AboutAction() const { return about_; }
+    // Tools > "Run Checks..."; the window of its results, null before the first run.
+    QAction* RunChecksAction() const { return runChecks_; }
+    TCheckForm* CheckForm() const { return checkForm_.get(); }
     // Help > "&Keyboard Shortcuts...": those of this window and of every window it owns.
     QAction* ShortcutsAction() const { return shortcuts_; }
     // Checked while the window is full screen at the presentation zoom.
@@ -134,7 +158,7 @@ protected:
     // Tears down what Bind set up, before the window destroys its simulator.
     void Unbind();
 
-    // The menus in their order: File, (the window's View), Options items, Help.
+    // The menus in their order: File, (the window's View), Options items, Tools and Help.
     void AddFileMenu();
     // The drawing "Export Drawing..." writes, painted by its own painting code, and the file name its
     // dialog proposes.
@@ -167,6 +191,10 @@ protected:
     virtual void CommitEdits() {}
     // After every run, rewind and reset: the tool windows follow the machine.
     virtual void AfterRun() {}
+    // For Tools > "Run Checks...": the kind of the window's machine, and a machine of its own for the
+    // program given holding what the window's project holds now.
+    virtual TMachineKind MachineKind() const = 0;
+    virtual std::unique_ptr<TRunMachine> CopyMachine(TProgram& program) = 0;
 
     TProgram& Program() { return program_; }
     TUserInterface& UI() { return ui_; }
@@ -197,6 +225,8 @@ protected:
     QAction* accessTime_ = nullptr;
 
 private:
+    void RunChecks();
+
     TProgram& program_;
     TUserInterface& ui_;
     TViewSettings& view_;
@@ -216,6 +246,9 @@ private:
     std::string exportName_;
     QAction* exit_ = nullptr;
     QAction* about_ = nullptr;
+    QAction* runChecks_ = nullptr;
+    std::unique_ptr<TCheckWindowModel> checks_;
+    std::unique_ptr<TCheckForm> checkForm_;
     QAction* presentation_ = nullptr;
     QAction* shortcuts_ = nullptr;
     // What presentation mode leaves again: the zoom and whether the window was maximised.

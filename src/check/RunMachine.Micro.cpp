@@ -1,16 +1,15 @@
-// The microprogrammed machine of the run subcommand.
-#include "cli/CliRun.h"
-
-#include "machine/DmemModel.h"
-#include "machine/ImemModel.h"
+// The microprogrammed machine of the runner and the checks.
+#include "check/RunMachine.h"
 
 #include "isa/Program.h"
+#include "machine/DmemModel.h"
+#include "machine/ImemModel.h"
 #include "micro/MSimulator.h"
 #include "micro/MicroCode.h"
 #include "micro/MicroEditorModel.h"
 #include "micro/MicroProject.h"
 
-namespace dravik::cli {
+namespace dravik {
 
 namespace {
 
@@ -28,6 +27,7 @@ public:
     const char* MachineName() const override { return "microprogrammed"; }
     TArchSimulator& Simulator() override { return sim_; }
     TProjectBase& Project() override { return project_; }
+    TMicroProject& MicroProject() { return project_; }
     std::vector<std::string> ComponentFiles() override {
         return {sim_.ImemModel().CodeFileName(), sim_.DmemModel().DataFileName(), code_.FileName()};
     }
@@ -62,4 +62,22 @@ std::unique_ptr<TRunMachine> MakeMicroprogrammedMachine(TProgram& program) {
     return std::make_unique<TMicroprogrammedMachine>(program);
 }
 
-} // namespace dravik::cli
+std::unique_ptr<TRunMachine> CopyMicroprogrammedMachine(TProgram& program, TMicroProject& source) {
+    auto machine = std::make_unique<TMicroprogrammedMachine>(program);
+    TMicroProject& project = machine->MicroProject();
+    const TMicroCode& from = source.Code();
+    TMicroCode& to = project.Code();
+    for (int row = 0; row < from.MicroCodeSize(); ++row)
+        if (!from.RowEmpty(row)) to.ReadRowLine(row, from.RowLine(row));
+    for (int opcode = 0; opcode < from.NumberOfOpcodes(); ++opcode)
+        for (int table = 1; table <= from.NumberOfJumpTables(); ++table)
+            to.SetJumpCell(opcode, table, from.JumpCell(opcode, table));
+    // Not assembled yet: the first Clock assembles it, as the window's does after an edit.
+    to.MarkChanged();
+    CopyMemories(source.Simulator(), project.Simulator());
+    project.SetMemoryAccessTime(source.MemoryAccessTime());
+    project.Reset();
+    return machine;
+}
+
+} // namespace dravik

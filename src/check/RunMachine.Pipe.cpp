@@ -1,5 +1,5 @@
-// The pipelined machine of the run subcommand.
-#include "cli/CliRun.h"
+// The pipelined machine of the runner and the checks.
+#include "check/RunMachine.h"
 
 #include "isa/Program.h"
 #include "machine/DmemModel.h"
@@ -8,7 +8,7 @@
 #include "pipe/PipeCode.h"
 #include "pipe/PipeProject.h"
 
-namespace dravik::cli {
+namespace dravik {
 
 namespace {
 
@@ -25,6 +25,7 @@ public:
     const char* MachineName() const override { return "pipelined"; }
     TArchSimulator& Simulator() override { return sim_; }
     TProjectBase& Project() override { return project_; }
+    TPipeProject& PipeProject() { return project_; }
     std::vector<std::string> ComponentFiles() override {
         return {sim_.ImemModel().CodeFileName(), sim_.DmemModel().DataFileName(),
                 code_.FunctionalityFileName()};
@@ -68,4 +69,20 @@ std::unique_ptr<TRunMachine> MakePipelinedMachine(TProgram& program) {
     return std::make_unique<TPipelinedMachine>(program);
 }
 
-} // namespace dravik::cli
+std::unique_ptr<TRunMachine> CopyPipelinedMachine(TProgram& program, TPipeProject& source) {
+    auto machine = std::make_unique<TPipelinedMachine>(program);
+    TPipeProject& project = machine->PipeProject();
+    const TPipeCode& from = source.Functionality();
+    TPipeCode& to = project.Functionality();
+    for (int opcode = 0; opcode < from.NumberOfOpcodes(); ++opcode)
+        for (int column = 1; column < TPipeCode::NumberOfColumns; ++column)
+            if (from.IsEditable(column)) to.SetCell(opcode, column, from.Cell(opcode, column));
+    CopyMemories(source.Simulator(), project.Simulator());
+    project.SetForwarding(source.Forwarding());
+    project.SetDelaySlots(source.DelaySlots());
+    project.SetMemoryAccessTime(source.MemoryAccessTime());
+    project.Reset();
+    return machine;
+}
+
+} // namespace dravik
