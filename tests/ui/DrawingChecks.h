@@ -45,8 +45,8 @@ inline QString OverlappingSymbols(const QWidget& panel) {
     return {};
 }
 
-// The first register box or register file of the panel whose text is cut, described; empty when
-// there is none.
+// The first register box, register file or name of the panel whose text is cut, described; empty
+// when there is none.
 inline QString CutRegisterText(const QWidget& panel) {
     for (const TRegBox* box : panel.findChildren<TRegBox*>(Qt::FindDirectChildrenOnly)) {
         const QFontMetrics fm(box->font());
@@ -70,6 +70,10 @@ inline QString CutRegisterText(const QWidget& panel) {
             if (fm.horizontalAdvance(line) > text->viewport()->width() - 2 * margin)
                 return QStringLiteral("the register file's line \"%1\" is cut").arg(line);
     }
+    for (const TDatapathLabel* label : panel.findChildren<TDatapathLabel*>(Qt::FindDirectChildrenOnly))
+        if (label->isVisible() && !label->text().isEmpty() &&
+            QFontMetrics(label->font()).horizontalAdvance(label->text()) > label->contentsRect().width())
+            return DescribeSymbol(label) + QStringLiteral(" is cut");
     return {};
 }
 

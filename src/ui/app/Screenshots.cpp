@@ -95,6 +95,15 @@ void ScrollToAddress(QTableView& grid, unsigned address) {
     grid.scrollTo(model->index(target, 0), QAbstractItemView::PositionAtTop);
 }
 
+// The window at the smallest zoom, a projector's and the largest ("<name>-zoom-50" ...), then at 100%.
+void SaveZooms(TTour& tour, QWidget& window, TViewSettings& view, const QString& name) {
+    for (const int percent : {50, 175, 300}) {
+        view.SetZoom(percent);
+        tour.Save(&window, name + QStringLiteral("-zoom-%1").arg(percent));
+    }
+    view.ActualSize();
+}
+
 } // namespace
 
 QStringList ScreenshotNames() {
@@ -107,6 +116,9 @@ QStringList ScreenshotNames() {
             QStringLiteral("pipelined-light"),
             QStringLiteral("pipelined-dark"),
             QStringLiteral("pipelined-colour-blind"),
+            QStringLiteral("pipelined-zoom-50"),
+            QStringLiteral("pipelined-zoom-175"),
+            QStringLiteral("pipelined-zoom-300"),
             QStringLiteral("activity"),
             QStringLiteral("usage"),
             QStringLiteral("functionality"),
@@ -114,6 +126,11 @@ QStringList ScreenshotNames() {
             QStringLiteral("breakpoints"),
             QStringLiteral("data-memory"),
             QStringLiteral("microprogrammed"),
+            QStringLiteral("microprogrammed-dark"),
+            QStringLiteral("microprogrammed-colour-blind"),
+            QStringLiteral("microprogrammed-zoom-50"),
+            QStringLiteral("microprogrammed-zoom-175"),
+            QStringLiteral("microprogrammed-zoom-300"),
             QStringLiteral("microcode")};
 }
 
@@ -157,6 +174,7 @@ QStringList SaveScreenshots(TDravikApplication& application, TScriptedUserInterf
             tour.Save(pipe, QString::fromLatin1(name));
         }
         view.SetTheme(EViewTheme::Light);
+        SaveZooms(tour, *pipe, view, QStringLiteral("pipelined"));
         pipe->ActivityDiagramAction()->trigger();
         tour.Save(pipe->ActivityForm(), QStringLiteral("activity"));
         pipe->UsageDiagramAction()->trigger();
@@ -185,6 +203,15 @@ QStringList SaveScreenshots(TDravikApplication& application, TScriptedUserInterf
         micro->OpenProjectFile(examples.filePath(QStringLiteral("sum.mpr")).toStdString());
         Clock(*micro, 20);
         tour.Save(micro, QStringLiteral("microprogrammed"));
+        TViewSettings& view = application.ViewSettings();
+        for (const auto& [theme, name] :
+             {std::pair{EViewTheme::Dark, "microprogrammed-dark"},
+              std::pair{EViewTheme::ColourBlind, "microprogrammed-colour-blind"}}) {
+            view.SetTheme(theme);
+            tour.Save(micro, QString::fromLatin1(name));
+        }
+        view.SetTheme(EViewTheme::Light);
+        SaveZooms(tour, *micro, view, QStringLiteral("microprogrammed"));
         micro->MicrocodeAction()->trigger();
         tour.Save(micro->MicrocodeForm(), QStringLiteral("microcode"));
         CloseWithoutSaving(*micro, userInterface);

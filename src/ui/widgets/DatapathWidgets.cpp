@@ -615,7 +615,11 @@ TDatapathLabel::TDatapathLabel(const QString& text, QWidget* parent) : QLabel(te
 
 void TDatapathLabel::SetText(const std::string& text) {
     const QString t = QString::fromStdString(text);
-    if (t != QLabel::text()) setText(t);
+    if (t == QLabel::text()) return;
+    setText(t);
+    // A name laid out for a shorter text (an operation, a condition) grows to show the new one whole.
+    const int wanted = sizeHint().width();
+    if (wanted > width()) resize(wanted, std::max(height(), sizeHint().height()));
 }
 
 void TDatapathLabel::SetStandsOn(TSymbolColour symbol) {
