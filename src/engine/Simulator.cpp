@@ -4,6 +4,7 @@
 
 #include "common/Conversions.h"
 #include "common/Errors.h"
+#include "engine/TraceFile.h"
 #include "engine/TrackBuffer.h"
 
 namespace dravik {
@@ -88,11 +89,13 @@ void TSimulator::Step() {
             auto pc = static_cast<std::uint32_t>(pcRegister_->Value());
             if (pc != lastTracedAddress_) {
                 lastTracedAddress_ = pc;
-                WriteTraceLine();
+                if (traceWriter_ == nullptr || traceWriter_->Enabled()) WriteTraceLine();
             }
         }
     }
-    UpdateRewindCommand();
+    // A step only moves the cycle away from the oldest one kept, so a rewind possible before stays
+    // possible: only a disabled command can change.
+    if (!rewindEnabled_) UpdateRewindCommand();
 }
 
 void TSimulator::Run(std::int32_t count) {
@@ -113,7 +116,7 @@ void TSimulator::Run(std::int32_t count) {
         std::int32_t countdown = progressInterval_;
         for (std::int32_t i = 0; i < steps; ++i) {
             Step();
-            CheckBreakpoints();
+            if (enabledBreakpoints_ == nullptr || *enabledBreakpoints_ != 0) CheckBreakpoints();
             UpdateDisplay();
             if (ctx_.Status != 0) break;
             if (--countdown == 0) [[unlikely]] {

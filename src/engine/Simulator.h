@@ -11,6 +11,7 @@
 namespace dravik {
 
 class TTrackBuffer;
+class TTraceWriter;
 
 // Shows the status flags to the user, one message box per flag; the memory arrays use it too for a
 // failed access made by a memory window.
@@ -116,6 +117,12 @@ protected:
     virtual void PropagateFirst() {}
 
     void SetPCRegister(TSeqSource* pc) { pcRegister_ = pc; }
+    // The trace writer WriteTraceLine appends with: a step then tests its switch inline and calls the
+    // hook only while the trace is on. Without one, the hook is called for every new address.
+    void SetTraceWriter(const TTraceWriter* trace) { traceWriter_ = trace; }
+    // The number of enabled breakpoints: a run reads it after every cycle and calls CheckBreakpoints
+    // only while it is not zero. Without one, CheckBreakpoints follows every cycle.
+    void SetEnabledBreakpointCount(const int* count) { enabledBreakpoints_ = count; }
     void SetRegisterFile(TSeqSource* regFile) { registerFile_ = regFile; }
 
 private:
@@ -132,6 +139,8 @@ private:
     TClockSettings settings_;
     TSeqSource* pcRegister_ = nullptr;
     TSeqSource* registerFile_ = nullptr;
+    const TTraceWriter* traceWriter_ = nullptr;
+    const int* enabledBreakpoints_ = nullptr;
     std::uint32_t lastTracedAddress_ = 0;
     std::int32_t highestCycle_ = 0;
     std::int32_t progressInterval_ = DefaultProgressInterval;

@@ -35,6 +35,8 @@ TArchSimulator::TArchSimulator(TProgram& program, TMemoryLayout layout)
         imemModel_ = std::make_unique<TImemModel>(program, *imem_, TImemModel::PipelinedTitle);
         dmemModel_ = std::make_unique<TDmemModel>(program, *dmem_, TDmemModel::PipelinedTitle);
     }
+    SetTraceWriter(&trace_);
+    SetEnabledBreakpointCount(&breakpoints_.EnabledCount());
 }
 
 TArchSimulator::~TArchSimulator() = default;

@@ -60,6 +60,9 @@ public:
         if (enabledCount_ != 0) CheckEnabledBreakpoints(context, registerFile);
     }
 
+    // The number of enabled slots, kept up to date: the kernel's run tests it after every cycle.
+    const int& EnabledCount() const { return enabledCount_; }
+
     // The text of a value in the current base: "0x" and eight hex digits, or decimal.
     std::string FormatValue(TValue value) const;
 

@@ -237,7 +237,7 @@ public:
         const TValue x = status->template OperandWord<R>();
         if (kind_ == ReadA) return RegA(x);
         if (kind_ == ReadB) return RegB(x);
-        return !IsNull(x) && Has(x, WritesReg) && R::Of(enable) != 0 ? RegC(x) : -1;
+        return WritesRegister(x) && R::Of(enable) != 0 ? RegC(x) : -1;
     }
     template <class R, class S> TValue ComputeFrom(const S& status) {
         return ComputeFrom<R>(status, nullptr);
@@ -360,7 +360,10 @@ TValue TCompS1S2MuxSelect::ComputeFrom(const E& ex, const M& mem, const W& wb) {
     if (!IsNull(exWord) && !Has(exWord, OwnFlag(index_))) return OwnSelect(index_);
     if (!options_.Forwarding) return index_;
     const int r = index_ == 1 ? RegA(exWord) : RegB(exWord);
-    const auto produces = [r](TValue x) { return !IsNull(x) && Has(x, WritesReg) && r == RegC(x); };
+    // An instruction that writes register r: valid, writing, register C equal to r, in one masked
+    // compare (r of -1, no register read, sets bits the mask clears, so it never matches).
+    const std::uint32_t key = Valid | WritesReg | static_cast<std::uint32_t>(r) << 16;
+    const auto produces = [key](TValue x) { return (Bits(x) & (Valid | WritesReg | 0xFF0000u)) == key; };
     if (produces(mem->template OperandWord<R>())) return Forwarded(index_, 2); // MEM wins over WB
     if (produces(wb->template OperandWord<R>())) return Forwarded(index_, 1);
     return index_;
@@ -371,7 +374,7 @@ TValue TABMuxSelect::ComputeFrom(const I& id, const E& ex, TDataSource& exStall,
                                  TDataSource& wbStall) {
     using namespace operand_word;
     const TValue wbWord = wb->template OperandWord<R>();
-    if (IsNull(wbWord) || !Has(wbWord, WritesReg)) return 0;
+    if (!WritesRegister(wbWord)) return 0;
     if (R::Of(&wbStall) == 0) return 0;
     const TValue reader =
         R::Of(&exStall) != 0 ? id->template OperandWord<R>() : ex->template OperandWord<R>();

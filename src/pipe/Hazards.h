@@ -135,9 +135,9 @@ TValue TEXStallControl::ComputeFrom(TDataSource& memStall, TDataSource& wbStall,
     const bool forwarding = options_.Forwarding;
     // A producer in MEM cannot forward a load's data; one in WB cannot while it is held.
     const bool memBlocks =
-        !IsNull(memWord) && Has(memWord, WritesReg) &&
+        WritesRegister(memWord) &&
         (!forwarding || IsLoad(function_word::MemFunction(mem->template FunctionWord<R>())));
-    const bool wbProduces = !IsNull(wbWord) && Has(wbWord, WritesReg);
+    const bool wbProduces = WritesRegister(wbWord);
     const int rb = RegB(exWord);
     const int ra = RegA(exWord);
     if (memBlocks && (rb == RegC(memWord) || ra == RegC(memWord))) return 0;

@@ -26,6 +26,10 @@ inline bool IsNull(TValue x) {
 inline bool Has(TValue x, std::uint32_t flag) {
     return (Bits(x) & flag) != 0;
 }
+// A valid instruction that writes register C: both bits tested at once.
+inline bool WritesRegister(TValue x) {
+    return (Bits(x) & (Valid | WritesReg)) == (Valid | WritesReg);
+}
 inline int RegA(TValue x) {
     return Has(x, ReadsA) ? static_cast<int>(Bits(x) & 0xFFu) : -1;
 }

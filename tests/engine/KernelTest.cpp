@@ -7,6 +7,7 @@
 #include "common/Errors.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/Simulator.h"
+#include "engine/TraceFile.h"
 #include "engine/TrackBuffer.h"
 
 using namespace dravik;
@@ -57,6 +58,8 @@ public:
         TSimulator::Step();
         acc.Propagate();
     }
+    using TSimulator::SetEnabledBreakpointCount;
+    using TSimulator::SetTraceWriter;
 
     TCounter pc, acc;
     int updates = 0;
@@ -115,6 +118,24 @@ TEST_F(Kernel, MultiCycleRunStopsAfterTheCycleThatSetAFlag) {
     EXPECT_TRUE(m.Context().Display);
     EXPECT_EQ(m.hides, 1);
     EXPECT_EQ(m.restores, 1);
+}
+
+TEST_F(Kernel, RunCallsTheTraceAndBreakpointHooksOnlyWhileTheyHaveWork) {
+    TTraceWriter trace;
+    int enabledBreakpoints = 0;
+    int tests = 0;
+    m.onBreakpointTest = [&](TSimContext&) { ++tests; };
+    m.SetTraceWriter(&trace);
+    m.SetEnabledBreakpointCount(&enabledBreakpoints);
+    const int traces = m.traces;
+    m.Run(5);
+    EXPECT_EQ(m.traces, traces);
+    EXPECT_EQ(tests, 0);
+    trace.SetEnabled(true);
+    enabledBreakpoints = 1;
+    m.Run(5);
+    EXPECT_EQ(m.traces, traces + 5); // the PC takes a new value at every new cycle
+    EXPECT_EQ(tests, 5);
 }
 
 TEST_F(Kernel, ReportOrderIsOneTwoFourSixteenEightThirtyTwo) {

@@ -295,6 +295,8 @@ TEST(OperandSelects, ForwardFromTheNewestProducer) {
         {"PC1 and immediate", true, Op(1, 2, 0, RA | RB), writes1, writes2, 1, 0, 3},
         {"PC1 and immediate, off", false, Op(1, 2, 0, RA | RB), none, none, 0, 0, 3},
         {"unread registers never match", true, Op(1, 2, 0, S1A | S2B), writes1, writes2, 0, 1, 2},
+        {"unread registers never match register 255", true, Op(1, 2, 0, S1A | S2B), Op(0, 0, 255, Rw),
+         Op(0, 0, 255, Rw), 0, 1, 2},
         {"register 0 is forwarded", true, Op(0, 0, 0, RA | RB | S1A | S2B), Op(0, 0, 0, Rw), none, 2, 3, 1},
         // A bubble in EX skips the operand source check but still forwards by its register numbers.
         {"EX bubble", true, Op(1, 2, 0, RA | RB, true), writes1, none, 0, 3, 2},
