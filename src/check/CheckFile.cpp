@@ -103,15 +103,34 @@ public:
         Fail(path, "needs \"on\" or \"off\", not " + Shown(value));
     }
 
+    // A JSON number, or a text holding a whole number ("0x31", "-1") or a decimal fraction ("1.5").
+    static std::optional<double> RealOf(const TJson& value) {
+        if (value.is_number()) return value.get<double>();
+        if (!value.is_string()) return std::nullopt;
+        const std::string& text = value.get_ref<const std::string&>();
+        if (const auto whole = StrictNumber(text)) return static_cast<double>(*whole);
+        const auto point = text.find('.');
+        if (point == std::string::npos) return std::nullopt;
+        const auto whole = StrictNumber(text.substr(0, point));
+        const std::string fraction = text.substr(point + 1);
+        if (!whole || text.rfind("0x", 0) == 0 || fraction.empty() || fraction.size() > 12 ||
+            !std::all_of(fraction.begin(), fraction.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return std::nullopt;
+        const double part =
+            static_cast<double>(std::stoll(fraction)) / std::pow(10.0, static_cast<double>(fraction.size()));
+        return text[0] == '-' ? static_cast<double>(*whole) - part : static_cast<double>(*whole) + part;
+    }
+
     double Real(const TJson& value, const std::string& path) const {
-        if (!value.is_number()) Fail(path, "needs a number, not " + Shown(value));
-        return value.get<double>();
+        const auto number = RealOf(value);
+        if (!number) Fail(path, "needs a number, not " + Shown(value));
+        return *number;
     }
 
     // A number that must hold exactly, or {"min": LOW, "max": HIGH} with either bound left out.
     TBounds Bounds(const TJson& value, const std::string& path) const {
         TBounds bounds;
-        if (value.is_number()) {
+        if (value.is_number() || RealOf(value)) {
             bounds.Min = bounds.Max = Real(value, path);
             return bounds;
         }

@@ -34,7 +34,7 @@ TEST(CheckFile, ReadsValuesInEveryBaseTheFilesAccept) {
                                    "memory": {"0x280": "0x16A", "644": 1},
                                    "messages": ["Address 0x00000400 out of range"], "max_cycles": 400,
                                    "retired": 10, "cpi": {"max": 1.5}}},
-                       {"cycles": 7}]})",
+                       {"cycles": 7, "expect": {"retired": "0x31", "cpi": {"min": "-0.25", "max": "1.5"}}}]})",
         "dir/c.json");
     EXPECT_EQ(file.Folder, "dir");
     EXPECT_EQ(file.Config, "Dravik.dcf");
@@ -54,6 +54,8 @@ TEST(CheckFile, ReadsValuesInEveryBaseTheFilesAccept) {
     EXPECT_EQ(check.Expect.MaxCycles, 400);
     EXPECT_EQ(check.Expect.Retired->Text(), "10");
     EXPECT_EQ(check.Expect.Cpi->Text(), "<= 1.5");
+    EXPECT_EQ(file.Checks[1].Expect.Retired->Text(), "49");
+    EXPECT_EQ(file.Checks[1].Expect.Cpi->Text(), "-0.25 to 1.5");
 
     // A check's own options replace the file's, one by one.
     const TCheckOptions options = check.Options.Over(file.Options);
@@ -120,6 +122,8 @@ TEST(CheckFile, EachFaultIsNamedWithItsPlace) {
         {OneCheck(R"("expect": {"cpi": {"min": 2, "max": 1}})"),
          R"(c.json: checks[0].expect.cpi: "min" is above "max")"},
         {OneCheck(R"("expect": {"cpi": {}})"), R"(c.json: checks[0].expect.cpi: needs "min", "max" or both)"},
+        {OneCheck(R"("expect": {"cpi": {"max": "1.5x"}})"),
+         R"(c.json: checks[0].expect.cpi.max: needs a number, not "1.5x")"},
         {OneCheck(R"("expect": {"retired": "many"})"),
          R"(c.json: checks[0].expect.retired: needs a number or {"min": LOW, "max": HIGH}, not "many")"},
         {OneCheck(R"("expect": {"cpi": {"max": 1.5}})", "sum.mpr"),

@@ -75,6 +75,21 @@ TEST(CheckReport, JUnit) {
         "</testsuites>\n");
 }
 
+// A folder named in another encoding than UTF-8 still gives well-formed XML; UTF-8 names stay.
+TEST(CheckReport, JUnitKeepsOnlyWellFormedUtf8) {
+    const std::vector<TFolderResult> results{
+        {"caf\xE9 \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 \xC0\xAF\xED\xA0\x80\xE2\x82",
+         {{"ok", true, 3, {}, {}}}}};
+    EXPECT_EQ(JUnitReport(results, "c.json"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<testsuites name=\"c.json\" tests=\"1\" failures=\"0\" errors=\"0\">\n"
+              "  <testsuite name=\"caf? \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 ???????\" tests=\"1\" "
+              "failures=\"0\" errors=\"0\">\n"
+              "    <testcase classname=\"caf? \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 ???????\" name=\"ok\"/>\n"
+              "  </testsuite>\n"
+              "</testsuites>\n");
+}
+
 TEST(CheckReport, Csv) {
     EXPECT_EQ(CsvReport(Results()), "a&b,1,2,1,0\r\n"
                                     "gone,0,2,0,0\r\n");
