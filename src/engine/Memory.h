@@ -178,8 +178,7 @@ public:
     void Evaluate() override { EvaluateWith<TCachedRead>(); }
     template <class R> void EvaluateWith() { EvaluateFrom<R>(*function_, *address_, *data_); }
     // The same from the inputs given directly, in the order of Connect.
-    template <class R>
-    void EvaluateFrom(TDataSource& functionIn, TDataSource& addressIn, TDataSource& dataIn);
+    template <class R> void EvaluateFrom(auto&& functionIn, auto&& addressIn, auto&& dataIn);
     void Propagate() override { PropagateWith<true>(); }
     void Reset() override;
     void RestoreState(const TIncrementalChange& change) override;
@@ -204,14 +203,15 @@ public:
         start_ = *from++ != 0;
     }
 
-    // The read data of the current cycle.
-    template <class R> TValue ReadData();
-    // The read data computed where a scheduled pass reads it, from scheduled inputs, and cached for the
-    // cycle as a read through Value would. A read checks the address, so it is made exactly where and
-    // when the cached evaluation makes it.
-    TValue ScheduledReadData() {
+    // The read data of the current cycle, from the function and address inputs, or given them directly.
+    template <class R> TValue ReadData() { return ReadDataFrom<R>(*function_, *address_); }
+    template <class R> TValue ReadDataFrom(auto&& functionIn, auto&& addressIn);
+    // The read data computed where a scheduled pass reads it, from the inputs the pass gives, and cached
+    // for the cycle as a read through Value would. A read checks the address, so it is made exactly
+    // where and when the cached evaluation makes it.
+    TValue ScheduledReadDataFrom(auto&& functionIn, auto&& addressIn) {
         stamp_ = ctx_->Cycle;
-        value_ = ReadData<TScheduledRead>();
+        value_ = ReadDataFrom<TScheduledRead>(functionIn, addressIn);
         return value_;
     }
 
@@ -248,12 +248,12 @@ private:
     std::int32_t remaining_ = 0;
 };
 
-template <class R> TValue TRWMem::ReadData() {
+template <class R> TValue TRWMem::ReadDataFrom(auto&& functionIn, auto&& addressIn) {
     TValue address;
     int size;
-    const TValue function = R::Of(function_);
+    const TValue function = R::Of(&functionIn);
     if (accessTime_ == 1 && remaining_ == 0 && function >= 1 && function <= 7) {
-        address = R::Of(address_);
+        address = R::Of(&addressIn);
         size = function & 3;
     } else if (accessTime_ > 1 && remaining_ == 1 && heldFunction_ < MemWriteByte) {
         address = heldAddress_;
@@ -267,8 +267,7 @@ template <class R> TValue TRWMem::ReadData() {
     return memory_->LoadChecked(checked, size); // the access passed the check of Read just now
 }
 
-template <class R>
-void TRWMem::EvaluateFrom(TDataSource& functionIn, TDataSource& addressIn, TDataSource& dataIn) {
+template <class R> void TRWMem::EvaluateFrom(auto&& functionIn, auto&& addressIn, auto&& dataIn) {
     const TValue function = R::Of(&functionIn);
     start_ = function != 0 && remaining_ == 0;
     // An idle port that starts nothing needs neither the address nor the data.
@@ -316,13 +315,6 @@ template <bool Recorded> void TRWMem::PropagateWith() {
         --remaining_;
     }
 }
-
-// Inside a scheduled pass, the reads of a memory port's read data: computed where the reader reads
-// it (TRWMem::ScheduledReadData). The source read must be a TRWMem.
-struct TScheduledPortRead {
-    static constexpr bool Scheduled = true;
-    static TValue Of(TDataSource* port) { return static_cast<TRWMem*>(port)->ScheduledReadData(); }
-};
 
 // The busy signal of a port. Input: the port.
 class TRWMemBusy final : public TCombiSource {

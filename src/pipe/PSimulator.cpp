@@ -9,6 +9,38 @@
 
 namespace dravik {
 
+// A memory port's read data as a next state reads it: computed where it is read (a read checks the
+// address, so it is made exactly where and when the cached evaluation makes it), from the port's own
+// function and address inputs, which the wiring table names with their types.
+template <class F, class A> struct TPortData {
+    TRWMem& Port;
+    F Function; // references, or the cells of a banked register as the scheduled pass reads them
+    A Address;
+};
+template <class F, class A> TPortData<F&, A&> PortData(TRWMem& port, F& function, A& address) {
+    return {port, function, address};
+}
+
+// A banked register as the scheduled pass reads it and computes its next state: its cells, at an address
+// the pass knows (TPipeDatapath::Cells), rather than through the register's pointer to them.
+struct TRegCells {
+    TValue* Cell;
+    TValue StoredValue() const { return Cell[0]; }
+    void EvaluateFrom(bool loading, TValue data) const {
+        Cell[TRegisterBank::Words] = loading ? data : Cell[0];
+    }
+};
+struct TRegIRCells {
+    TValue* Cell; // the word, then the address
+    TValue StoredValue() const { return Cell[0]; }
+    TValue Word() const { return Cell[0]; }
+    TValue Address() const { return Cell[1]; }
+    void EvaluateFrom(bool loading, TValue word, TValue address) const {
+        Cell[TRegisterBank::Words] = loading ? word : Cell[0];
+        Cell[TRegisterBank::Words + 1] = loading ? address : Cell[1];
+    }
+};
+
 namespace {
 
 // What a component is connected to for an input of the wiring table: the source, or for a status link
@@ -19,11 +51,55 @@ TDataSource* ConnectionOf(TDataSource& source) {
 template <class O, class V> TDataSource* ConnectionOf(const TStatusLink<O, V>& link) {
     return &link.View;
 }
-// A status link of the wiring table names the operand word source its view is connected to.
+template <class F, class A> TDataSource* ConnectionOf(const TPortData<F, A>& data) {
+    return &data.Port;
+}
+
+// A status link of the wiring table names the operand word source its view is connected to; a port's
+// read data names the port's own inputs.
 void CheckLink(const TDataSource&) {}
 template <class O, class V> void CheckLink(const TStatusLink<O, V>& link) {
     if (link.View.OperandSource() != &link.Operand)
         throw EDravikError("Evaluation schedule links " + link.View.Name() + " to another operand word");
+}
+template <class F, class A> void CheckLink(const TPortData<F, A>& data) {
+    const auto inputs = data.Port.Inputs();
+    if (inputs.size() < 2 || inputs[0] != ConnectionOf(data.Function) ||
+        inputs[1] != ConnectionOf(data.Address))
+        throw EDravikError("Evaluation schedule reads " + data.Port.Name() + " from other inputs");
+}
+
+// The inputs a next state of the wiring table reads: for a port's read data, the inputs of its request.
+void AppendNextStateInputs(const TDataSource& input, std::vector<const TDataSource*>& out) {
+    out.push_back(&input);
+}
+template <class F, class A>
+void AppendNextStateInputs(const TPortData<F, A>& data, std::vector<const TDataSource*>& out) {
+    data.Port.AppendRequestInputs(out);
+}
+
+// An input of a next state read in the scheduled pass, as its own type.
+TValue ReadInput(const auto& input) {
+    return TScheduledRead::Of(&input);
+}
+template <class F, class A> TValue ReadInput(const TPortData<F, A>& data) {
+    return data.Port.ScheduledReadDataFrom(data.Function, data.Address);
+}
+
+// The next state of a register from its inputs, read in the scheduled pass: enable and data (the data
+// is read while holding too), or for an instruction register enable, word and address (read only while
+// loading).
+void NextStateFrom(const auto& reg, const auto& enable, const auto& data) {
+    const bool loading = ReadInput(enable) != 0;
+    reg.EvaluateFrom(loading, ReadInput(data));
+}
+void NextStateFrom(const auto& reg, const auto& enable, const auto& word, const auto& address) {
+    if (ReadInput(enable) != 0) {
+        const TValue w = ReadInput(word);
+        reg.EvaluateFrom(true, w, ReadInput(address));
+    } else {
+        reg.EvaluateFrom(false, 0, 0);
+    }
 }
 
 } // namespace
@@ -83,8 +159,8 @@ TPipeDatapath::TPipeDatapath(TArchSimulator& machine, TProgram& program, const T
       AEnable(machine.Context(), nullptr, ""), BEnable(machine.Context(), nullptr, "") {
     // Stage registers: enable, data (the instruction registers: enable, word, address), and the memory
     // ports: function, address, data; as the next states read them.
-    ForEachNextState([](auto& reg, auto, auto&... inputs) {
-        if constexpr (sizeof...(inputs) > 0) reg.Connect({&inputs...});
+    ForEachNextState([](auto& reg, auto&&... inputs) {
+        if constexpr (sizeof...(inputs) > 0) reg.Connect({ConnectionOf(inputs)...});
     });
     // The scheduled sources that the pass gives their inputs: the status views among them before the
     // control sources that read the views.
@@ -109,9 +185,14 @@ TPipeDatapath::TPipeDatapath(TArchSimulator& machine, TProgram& program, const T
     AlwaysOne.SetValue(1);
     ReadWordConstant.SetValue(MemReadWord);
 
+    int cell = 0;
+    ForEachBankRegister([this, &cell](auto& r) {
+        r.Bind(bank_, cell);
+        cell += r.StateWords;
+    });
+    if (cell > TRegisterBank::Words) throw EDravikError("Register bank too small for its registers");
     CheckSchedule();
-    ForEachBlockRegister([this](auto& r) { blockWords_ += static_cast<std::size_t>(r.StateWords); });
-    blocks_.assign(blockWords_ * TTrackBuffer::Slots, 0);
+    blocks_.assign(BlockWords * TTrackBuffer::Slots, 0);
 }
 
 TPipeDatapath::~TPipeDatapath() {
@@ -168,51 +249,38 @@ template <class F> void TPipeDatapath::ForEachScheduled(F&& f) {
     f(BEnable, EXStall, BSelect);
 }
 
-namespace {
-
-// How a next state reads its inputs: every input from the schedule, and for a register loading a
-// memory port's read data, that data computed where it is read (it checks the address).
-template <class D> struct TNextStateReads {
-    static constexpr bool PortData = std::is_same_v<D, TScheduledPortRead>;
-    using Data = D;
-};
-
-} // namespace
-
 template <class F> void TPipeDatapath::ForEachNextState(F&& f) {
-    constexpr TNextStateReads<TScheduledRead> scheduled;
-    constexpr TNextStateReads<TScheduledPortRead> portData;
-    f(PC, scheduled, EXStall, PCIncrementer);
-    f(PC1, scheduled, EXStall, PC);
-    f(A, scheduled, AEnable, AMux);
-    f(B, scheduled, BEnable, BMux);
-    f(COND, scheduled, EXStall, Comparator);
-    f(SMDR, scheduled, EX2MemStall, CompMux);
-    f(MAR, scheduled, EX2MemStall, ALU);
-    f(RES1, scheduled, EX2MemStall, ALU);
-    f(LMDR, portData, AlwaysOne, DataPort);
-    f(RES2, scheduled, WBStall, RES1);
-    f(IR, portData, EXStall, InstructionPort, InstructionAddress);
-    f(IR1, scheduled, EXStall, IR, IRAddress);
-    f(IR2, scheduled, EX2MemStall, IR1, IR1Address);
-    f(IR3, scheduled, WBStall, IR2, IR2Address);
-    f(ST1Operand, scheduled, EXStall, DecoderX);
-    f(ST2Operand, scheduled, EX2MemStall, ExNullifier);
-    f(ST3Operand, scheduled, WBStall, MemNullifier);
-    f(ST1Function, scheduled, EXStall, Decoder);
-    f(ST2Function, scheduled, EX2MemStall, ST1);
-    f(ST3Function, scheduled, WBStall, ST2);
-    f(RegFile, scheduled);
-    f(DataPort, scheduled, MemFunctionSource, MAR, SMDR);
-    f(MemoryBusy, scheduled, AlwaysOne, DataBusy);
-    f(InstructionPort, scheduled, ReadWordConstant, PCMux, PCMux);
-    f(IdAddress, scheduled, EXStall, PCMux);
-    f(ExAddress, scheduled, EXStall, IdAddress);
-    f(MemAddress, scheduled, EX2MemStall, ExAddress);
-    f(WbAddress, scheduled, WBStall, MemAddress);
+    f(PC, EXStall, PCIncrementer);
+    f(PC1, EXStall, PC);
+    f(A, AEnable, AMux);
+    f(B, BEnable, BMux);
+    f(COND, EXStall, Comparator);
+    f(SMDR, EX2MemStall, CompMux);
+    f(MAR, EX2MemStall, ALU);
+    f(RES1, EX2MemStall, ALU);
+    f(LMDR, AlwaysOne, PortData(DataPort, MemFunctionSource, MAR));
+    f(RES2, WBStall, RES1);
+    f(IR, EXStall, PortData(InstructionPort, ReadWordConstant, PCMux), InstructionAddress);
+    f(IR1, EXStall, IR, IRAddress);
+    f(IR2, EX2MemStall, IR1, IR1Address);
+    f(IR3, WBStall, IR2, IR2Address);
+    f(ST1Operand, EXStall, DecoderX);
+    f(ST2Operand, EX2MemStall, ExNullifier);
+    f(ST3Operand, WBStall, MemNullifier);
+    f(ST1Function, EXStall, Decoder);
+    f(ST2Function, EX2MemStall, ST1);
+    f(ST3Function, WBStall, ST2);
+    f(RegFile);
+    f(DataPort, MemFunctionSource, MAR, SMDR);
+    f(MemoryBusy, AlwaysOne, DataBusy);
+    f(InstructionPort, ReadWordConstant, PCMux, PCMux);
+    f(IdAddress, EXStall, PCMux);
+    f(ExAddress, EXStall, IdAddress);
+    f(MemAddress, EX2MemStall, ExAddress);
+    f(WbAddress, WBStall, MemAddress);
 }
 
-template <class F> void TPipeDatapath::ForEachBlockRegister(F&& f) {
+template <class F> void TPipeDatapath::ForEachBankRegister(F&& f) {
     f(PC);
     f(PC1);
     f(A);
@@ -238,8 +306,31 @@ template <class F> void TPipeDatapath::ForEachBlockRegister(F&& f) {
     f(MemAddress);
     f(WbAddress);
     f(MemoryBusy);
-    f(DataPort);
-    f(InstructionPort);
+}
+
+template <class G> int TPipeDatapath::CellOf(const G& reg) {
+    int cell = 0;
+    int found = -1;
+    ForEachBankRegister([&](const auto& r) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(r)>, G>)
+            if (&r == &reg) found = cell;
+        cell += r.StateWords;
+    });
+    return found;
+}
+
+TRegCells TPipeDatapath::Cells(TBankReg& reg) {
+    return {bank_.Current() + CellOf(reg)};
+}
+TRegIRCells TPipeDatapath::Cells(TBankRegIR& reg) {
+    return {bank_.Current() + CellOf(reg)};
+}
+template <class O, class V> auto TPipeDatapath::Cells(TStatusLink<O, V>& link) {
+    return TStatusLink<decltype(Cells(link.Operand)), V>{Cells(link.Operand), link.View};
+}
+template <class Fn, class Ad> auto TPipeDatapath::Cells(TPortData<Fn, Ad>& data) {
+    return TPortData<decltype(Cells(data.Function)), decltype(Cells(data.Address))>{
+        data.Port, Cells(data.Function), Cells(data.Address)};
 }
 
 template <class F> void TPipeDatapath::ForEachFixedSetting(F&& fact) const {
@@ -291,18 +382,14 @@ void TPipeDatapath::CheckSchedule() {
         require(inputs);
         computed.push_back(&source);
     });
-    ForEachNextState([&](const TDataSource& source, auto reads, auto&...) {
-        const auto sourceInputs = source.Inputs();
-        for (std::size_t i = 0; i < sourceInputs.size(); ++i) {
-            inputs.assign(1, sourceInputs[i]);
-            if (decltype(reads)::PortData && i == 1) { // the data input: a port whose request is computed
-                const auto* port = dynamic_cast<const TRWMem*>(sourceInputs[i]);
-                if (port == nullptr) throw EDravikError("Evaluation schedule reads a port that is none");
-                inputs.clear();
-                port->AppendRequestInputs(inputs);
-            }
+    ForEachNextState([&](const TDataSource&, const auto&... wired) {
+        (CheckLink(wired), ...);
+        [[maybe_unused]] const auto check = [&](const auto& input) {
+            inputs.clear();
+            AppendNextStateInputs(input, inputs);
             require(inputs);
-        }
+        };
+        (check(wired), ...);
     });
 }
 
@@ -311,15 +398,15 @@ void TPipeDatapath::CheckSchedule() {
     AssumeFixedSettings();
     try {
         // A source given its inputs reads them straight from the datapath's members.
-        ForEachScheduled([](auto& source, auto&&... inputs) {
+        ForEachScheduled([this](auto& source, auto&&... inputs) {
             constexpr bool wired = sizeof...(inputs) > 0;
             if constexpr (!std::is_base_of_v<TCombiSource, std::remove_reference_t<decltype(source)>>) {
                 if constexpr (wired)
-                    source.ScheduleReadFrom(inputs...);
+                    source.ScheduleReadFrom(Cells(inputs)...);
                 else
                     source.ScheduleRead();
             } else if constexpr (wired) {
-                source.StoreScheduledValue(source.template ComputeFrom<TScheduledRead>(inputs...));
+                source.StoreScheduledValue(source.template ComputeFrom<TScheduledRead>(Cells(inputs)...));
             } else {
                 source.StoreScheduledValue(source.template Compute<TScheduledRead>());
             }
@@ -334,24 +421,13 @@ void TPipeDatapath::CheckSchedule() {
     // The registers read their inputs straight from the datapath's members, without the detour
     // through their input pointers.
     AssumeFixedSettings(); // again: the calls of the pass forget them
-    ForEachNextState([](auto& source, auto reads, auto&... inputs) {
-        using Data = typename decltype(reads)::Data;
-        if constexpr (sizeof...(inputs) == 0) {
-            source.template EvaluateWith<TScheduledRead>();
-        } else if constexpr (std::is_same_v<std::remove_reference_t<decltype(source)>, TRWMem>) {
-            source.template EvaluateFrom<TScheduledRead>(inputs...); // function, address, data
-        } else {
-            TDataSource* const in[] = {&inputs...};
-            const bool loading = in[0]->StoredValue() != 0;
-            if constexpr (sizeof...(inputs) == 2) {
-                source.EvaluateFrom(loading, Data::Of(in[1])); // the data is read while holding too
-            } else if (loading) {
-                const TValue word = Data::Of(in[1]);
-                source.EvaluateFrom(true, word, in[2]->StoredValue());
-            } else {
-                source.EvaluateFrom(false, 0, 0);
-            }
-        }
+    ForEachNextState([this](auto& source, auto&&... inputs) {
+        if constexpr (sizeof...(inputs) == 0)
+            source.template EvaluateWith<TScheduledRead>(); // the register file
+        else if constexpr (std::is_same_v<std::remove_reference_t<decltype(source)>, TRWMem>)
+            source.template EvaluateFrom<TScheduledRead>(Cells(inputs)...); // function, address, data
+        else
+            NextStateFrom(Cells(source), Cells(inputs)...);
     });
     return true;
 }
@@ -363,19 +439,22 @@ void TPipeDatapath::CheckSchedule() {
     TSimContext& ctx = PC.Context();
     if (ctx.Recording) {
         const int slot = ctx.History->RecordBlock(this);
-        TValue* to = blocks_.data() + static_cast<std::size_t>(slot) * blockWords_;
-        ForEachBlockRegister([&to](auto& r) {
-            r.SaveState(to);
-            r.PropagateUnrecorded();
-        });
-    } else {
-        ForEachBlockRegister([](auto& r) { r.PropagateUnrecorded(); });
+        TValue* to = blocks_.data() + static_cast<std::size_t>(slot) * BlockWords;
+        to = std::copy_n(bank_.Current(), TRegisterBank::Words, to);
+        DataPort.SaveState(to);
+        InstructionPort.SaveState(to);
     }
+    DataPort.PropagateUnrecorded();
+    InstructionPort.PropagateUnrecorded();
+    bank_.TakeNext();
 }
 
 void TPipeDatapath::RestoreBlock(int slot) {
-    const TValue* from = blocks_.data() + static_cast<std::size_t>(slot) * blockWords_;
-    ForEachBlockRegister([&from](auto& r) { r.LoadState(from); });
+    const TValue* from = blocks_.data() + static_cast<std::size_t>(slot) * BlockWords;
+    std::copy_n(from, TRegisterBank::Words, bank_.Current());
+    from += TRegisterBank::Words;
+    DataPort.LoadState(from);
+    InstructionPort.LoadState(from);
 }
 
 void TPipeDatapath::Reset() {
