@@ -629,7 +629,6 @@ TPSimulator::TPSimulator(TProgram& program, const TPipeCode& code, const TPSimul
       options_{0, true, program.Configuration().OnlyStallWhenNecessary()},
       d_(*this, program, code, options_, views) {
     SetPCRegister(&d_.PC);
-    TakeEdgesFirst();
     SetMachineRegisterFile(&d_.RegFile);
     TDataSource* const choices[] = {&d_.PC,   &d_.PC1, &d_.COND, &d_.A,  &d_.B,   &d_.RES1, &d_.RES2,
                                     &d_.SMDR, &d_.MAR, &d_.LMDR, &d_.IR, &d_.IR1, &d_.IR2,  &d_.IR3};
@@ -687,17 +686,25 @@ void TPSimulator::UpdateDisplay() {
         d_.Evaluate();
 }
 
+namespace {
+
+// The stages of the cycle just begun into the pipeline history: out of the run loop, which runs with
+// the diagrams off as a rule.
+[[gnu::noinline]] void RecordStages(TPSimulator& sim, TPipeHistory& history) {
+    history.SetDeferTrims(!sim.Context().Display);
+    history.Record(sim.Cycle(), BuildStageRecords(sim.StageSignals()));
+}
+
+} // namespace
+
 void TPSimulator::Step() {
     // Both values of the ending cycle are already computed: a register read, and a stored value of the
     // schedule or a cache hit.
     if (!operand_word::IsNull(d_.ST3Operand.StoredValue()) &&
         (scheduledValues_ ? d_.WBStall.StoredValue() : d_.WBStall.Value()) != 0)
         ++retired_;
-    TSimulator::Step();
-    if (diagrams_) {
-        diagrams_->History.SetDeferTrims(!Context().Display);
-        diagrams_->History.Record(Cycle(), BuildStageRecords(StageSignals()));
-    }
+    TakeEdge([this] { PropagateFirst(); });
+    if (diagrams_) RecordStages(*this, diagrams_->History);
 }
 
 void TPSimulator::PropagateFirst() {
@@ -710,7 +717,7 @@ void TPSimulator::PropagateFirst() {
 
 void TPSimulator::Run(std::int32_t count) {
     try {
-        TSimulator::Run(count);
+        RunAs<TPSimulator>(count);
     } catch (...) {
         // A component error ends the run after the cycles it recorded: the diagrams show them too.
         if (diagrams_) diagrams_->History.CatchUp();

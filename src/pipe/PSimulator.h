@@ -258,7 +258,7 @@ private:
     };
 
     // Every clock edge of the datapath, the PC's first.
-    void PropagateFirst() override;
+    void PropagateFirst();
     // Recomputes the current cycle after a setting changed.
     void Reevaluate();
 
