@@ -2,6 +2,7 @@
 // The clock of a simulated machine: simulated time, the two-phase clock over the architecture's
 // netlist, multi-cycle runs with a breakpoint test after every cycle, rewind through the history, and
 // the status report at the end of a run. The two processor organisations derive from it.
+#include <concepts>
 #include <cstdint>
 
 #include "common/UserInterface.h"
@@ -122,10 +123,23 @@ protected:
     // the cycles of a multi-cycle run call M's Step and UpdateDisplay directly, inlined into the one
     // loop of RunCycles. The kernel alone runs itself through its virtual operations.
     template <class M> void RunAs(std::int32_t count) {
-        RunWith(count, [](TSimulator& sim, std::int32_t cycles) { sim.RunCycles(static_cast<M&>(sim), cycles); });
+        RunWith(count,
+                [](TSimulator& sim, std::int32_t cycles) { sim.RunCycles(static_cast<M&>(sim), cycles); });
     }
 
-    void SetPCRegister(TSeqSource* pc) { pcRegister_ = pc; }
+    void SetPCRegister(TSeqSource* pc) {
+        pcRegister_ = pc;
+        pcValue_ = nullptr;
+    }
+    // A register that tells where it keeps its current value: the trace reads the value there.
+    template <class G>
+    requires requires(const G& g) {
+        { g.CurrentCell() } -> std::convertible_to<const TValue*>;
+    }
+    void SetPCRegister(G* pc) {
+        pcRegister_ = pc;
+        pcValue_ = pc->CurrentCell();
+    }
     // The trace writer WriteTraceLine appends with: a step then tests its switch inline and calls the
     // hook only while the trace is on. Without one, the hook is called for every new address.
     void SetTraceWriter(const TTraceWriter* trace) { traceWriter_ = trace; }
@@ -154,6 +168,7 @@ private:
     TKernelListener* listener_ = nullptr;
     TClockSettings settings_;
     TSeqSource* pcRegister_ = nullptr;
+    const TValue* pcValue_ = nullptr; // where the PC keeps its current value, if it tells
     TSeqSource* registerFile_ = nullptr;
     const TTraceWriter* traceWriter_ = nullptr;
     const int* enabledBreakpoints_ = nullptr;
@@ -170,8 +185,8 @@ template <class F> void TSimulator::TakeEdge(F&& propagateFirst) {
     if (ctx_.Cycle > highestCycle_) {
         highestCycle_ = ctx_.Cycle;
         if (pcRegister_) {
-            // A register holds its value: the stored value is the current one, read without the cache.
-            const TValue value = pcRegister_->HoldsValue() ? pcRegister_->StoredValue() : pcRegister_->Value();
+            // Read where the register keeps its value, without the cache, when it tells.
+            const TValue value = pcValue_ != nullptr ? *pcValue_ : pcRegister_->Value();
             const auto pc = static_cast<std::uint32_t>(value);
             if (pc != lastTracedAddress_) {
                 lastTracedAddress_ = pc;
