@@ -29,9 +29,8 @@ template <class F, class A> TPortData<F&, A&> PortData(TRWMem& port, F& function
 struct TRegCells {
     TValue* Cell;
     TValue StoredValue() const { return Cell[0]; }
-    void EvaluateFrom(bool loading, TValue data) const {
-        Cell[TRegisterBank::Words] = loading ? data : Cell[0];
-    }
+    void Load(TValue data) const { Cell[TRegisterBank::Words] = data; }
+    void Hold() const { Cell[TRegisterBank::Words] = Cell[0]; }
 };
 // A value the scheduled pass computed, kept in the pass alone (TPipeDatapath::TPass).
 template <class S> struct TPassValue {
@@ -47,9 +46,13 @@ struct TRegIRCells {
     TValue StoredValue() const { return Cell[0]; }
     TValue Word() const { return Cell[0]; }
     TValue Address() const { return Cell[1]; }
-    void EvaluateFrom(bool loading, TValue word, TValue address) const {
-        Cell[TRegisterBank::Words] = loading ? word : Cell[0];
-        Cell[TRegisterBank::Words + 1] = loading ? address : Cell[1];
+    void Load(TValue word, TValue address) const {
+        Cell[TRegisterBank::Words] = word;
+        Cell[TRegisterBank::Words + 1] = address;
+    }
+    void Hold() const {
+        Cell[TRegisterBank::Words] = Cell[0];
+        Cell[TRegisterBank::Words + 1] = Cell[1];
     }
 };
 
@@ -104,17 +107,15 @@ template <class F, class A> TValue ReadInput(const TPortData<F, A>& data) {
 // The next state of a register from its inputs, read in the scheduled pass: enable and data (the data
 // is read while holding too), or for an instruction register enable, word and address (read only while
 // loading).
-void NextStateFrom(const auto& reg, const auto& enable, const auto& data) {
-    const bool loading = ReadInput(enable) != 0;
-    reg.EvaluateFrom(loading, ReadInput(data));
-}
-void NextStateFrom(const auto& reg, const auto& enable, const auto& word, const auto& address) {
-    if (ReadInput(enable) != 0) {
-        const TValue w = ReadInput(word);
-        reg.EvaluateFrom(true, w, ReadInput(address));
-    } else {
-        reg.EvaluateFrom(false, 0, 0);
-    }
+// A holding register does not read its data: in the pass only a port's read data has an effect when
+// read, and the registers that read one load always (LMDR) or read it only while loading anyway (IR).
+// The registers that share an enable follow each other in the wiring table, so that the pass tests it
+// once for all of them.
+void NextStateFrom(const auto& reg, const auto& enable, const auto&... data) {
+    if (ReadInput(enable) != 0)
+        reg.Load(ReadInput(data)...);
+    else
+        reg.Hold();
 }
 
 } // namespace
@@ -269,34 +270,37 @@ template <class F> void TPipeDatapath::ForEachScheduled(F&& f) {
 }
 
 template <class F> void TPipeDatapath::ForEachNextState(F&& f) {
+    // First the port read of LMDR, then the registers grouped by their enable (the port read of IR
+    // among them), then the register file and the ports: the port reads and requests keep the order in
+    // which Evaluate makes them.
+    f(LMDR, AlwaysOne, PortData(DataPort, MemFunctionSource, MAR));
     f(PC, EXStall, PCIncrementer);
     f(PC1, EXStall, PC);
-    f(A, AEnable, AMux);
-    f(B, BEnable, BMux);
     f(COND, EXStall, Comparator);
+    f(IR, EXStall, PortData(InstructionPort, ReadWordConstant, PCMux), InstructionAddress);
+    f(IR1, EXStall, IR, IRAddress);
+    f(ST1Operand, EXStall, DecoderX);
+    f(ST1Function, EXStall, Decoder);
+    f(IdAddress, EXStall, PCMux);
+    f(ExAddress, EXStall, IdAddress);
     f(SMDR, EX2MemStall, CompMux);
     f(MAR, EX2MemStall, ALU);
     f(RES1, EX2MemStall, ALU);
-    f(LMDR, AlwaysOne, PortData(DataPort, MemFunctionSource, MAR));
-    f(RES2, WBStall, RES1);
-    f(IR, EXStall, PortData(InstructionPort, ReadWordConstant, PCMux), InstructionAddress);
-    f(IR1, EXStall, IR, IRAddress);
     f(IR2, EX2MemStall, IR1, IR1Address);
-    f(IR3, WBStall, IR2, IR2Address);
-    f(ST1Operand, EXStall, DecoderX);
     f(ST2Operand, EX2MemStall, ExNullifier);
-    f(ST3Operand, WBStall, MemNullifier);
-    f(ST1Function, EXStall, Decoder);
     f(ST2Function, EX2MemStall, ST1);
+    f(MemAddress, EX2MemStall, ExAddress);
+    f(RES2, WBStall, RES1);
+    f(IR3, WBStall, IR2, IR2Address);
+    f(ST3Operand, WBStall, MemNullifier);
     f(ST3Function, WBStall, ST2);
+    f(WbAddress, WBStall, MemAddress);
+    f(A, AEnable, AMux);
+    f(B, BEnable, BMux);
+    f(MemoryBusy, AlwaysOne, DataBusy);
     f(RegFile, WriteIndex, WBMux);
     f(DataPort, MemFunctionSource, MAR, SMDR);
-    f(MemoryBusy, AlwaysOne, DataBusy);
     f(InstructionPort, ReadWordConstant, PCMux, PCMux);
-    f(IdAddress, EXStall, PCMux);
-    f(ExAddress, EXStall, IdAddress);
-    f(MemAddress, EX2MemStall, ExAddress);
-    f(WbAddress, WBStall, MemAddress);
 }
 
 template <class F> void TPipeDatapath::ForEachBankRegister(F&& f) {

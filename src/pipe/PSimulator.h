@@ -145,10 +145,10 @@ private:
     // read plain inputs with them, in the order of Connect: their one wiring, which the constructor
     // connects.
     template <class F> void ForEachScheduled(F&& f);
-    // The next-state phase in the order of Evaluate: each register with the way it reads its inputs
-    // and, for the stage registers and the memory ports, the inputs themselves (enable, data and for an
-    // instruction register the address; a port's function, address and data): the one wiring of these
-    // registers, which the constructor connects.
+    // The next-state phase: each register with its inputs (enable, data and for an instruction register
+    // the address; the register file's write index and data; a port's function, address and data): the
+    // one wiring of these registers, which the constructor connects (the register file's by the
+    // schedule).
     template <class F> void ForEachNextState(F&& f);
     // The registers that keep their state in the bank, in the order of their cells: all but the
     // register file.
