@@ -69,11 +69,7 @@ public:
 
     virtual void Reset();
     virtual void UpdateDisplay() {}
-    virtual void Step() {
-        TakeEdge([this] {
-            if (pcRegister_) pcRegister_->Propagate();
-        });
-    }
+    virtual void Step();
     virtual void Rewind(std::int32_t count);
     virtual void Run(std::int32_t count) { RunAs<TSimulator>(count); }
 
@@ -115,14 +111,16 @@ protected:
 
     // The kernel's part of a clock edge, called by the architecture's Step: the new cycle, its rewind
     // slot, then propagateFirst(), which takes the edges that come before the trace line follows the PC
-    // (the PC's at least, or every edge of the datapath), then the trace and the Rewind command. The
-    // architecture passes a lambda calling its own members, so those calls are direct and inlined.
-    template <class F> void TakeEdge(F&& propagateFirst);
+    // (the PC's at least, or every edge of the datapath), then the trace, which reads the PC's value as
+    // pcValue() returns it, and the Rewind command. The architecture passes lambdas that use its own
+    // members, so those calls are direct and inlined.
+    template <class F, class P> [[gnu::always_inline]] inline void TakeEdge(F&& propagateFirst, P&& pcValue);
     // Run for an architecture whose final type is M (this simulator is one): its Run calls it, so that
     // the cycles of a multi-cycle run call M's Step and UpdateDisplay directly, inlined into the one
     // loop of RunCycles. The kernel alone runs itself through its virtual operations.
     template <class M> void RunAs(std::int32_t count) {
-        RunWith(count, [](TSimulator& sim, std::int32_t cycles) { sim.RunCycles(static_cast<M&>(sim), cycles); });
+        RunWith(count,
+                [](TSimulator& sim, std::int32_t cycles) { sim.RunCycles(static_cast<M&>(sim), cycles); });
     }
 
     void SetPCRegister(TSeqSource* pc) { pcRegister_ = pc; }
@@ -163,20 +161,16 @@ private:
     bool rewindEnabled_ = false;
 };
 
-template <class F> void TSimulator::TakeEdge(F&& propagateFirst) {
+template <class F, class P> void TSimulator::TakeEdge(F&& propagateFirst, P&& pcValue) {
     ctx_.Cycle = WrapAdd(ctx_.Cycle, 1);
     history_.NewCycle();
     propagateFirst();
     if (ctx_.Cycle > highestCycle_) {
         highestCycle_ = ctx_.Cycle;
-        if (pcRegister_) {
-            // A register holds its value: the stored value is the current one, read without the cache.
-            const TValue value = pcRegister_->HoldsValue() ? pcRegister_->StoredValue() : pcRegister_->Value();
-            const auto pc = static_cast<std::uint32_t>(value);
-            if (pc != lastTracedAddress_) {
-                lastTracedAddress_ = pc;
-                if (traceWriter_ == nullptr || traceWriter_->Enabled()) WriteTraceLine();
-            }
+        const auto pc = static_cast<std::uint32_t>(pcValue());
+        if (pc != lastTracedAddress_) {
+            lastTracedAddress_ = pc;
+            if (traceWriter_ == nullptr || traceWriter_->Enabled()) WriteTraceLine();
         }
     }
     // A step only moves the cycle away from the oldest one kept, so a rewind possible before stays

@@ -402,7 +402,7 @@ void TMSimulator::PrimeControl() {
 }
 
 void TMSimulator::Step() {
-    TakeEdge([this] { pc_.Propagate(); }); // the PC first
+    TakeEdge([this] { pc_.Propagate(); }, [this] { return pc_.StoredValue(); }); // the PC first
     quietNext_ = quietCycles_;
     if (quietEdge_) {
         // The same records in the same order, without visiting the registers that keep their value;
