@@ -48,8 +48,6 @@ public:
     int Digits() const { return digits_; }
     TValue StoredValue() const { return Cur(); }
     TValue NextValue() const { return Next(); }
-    // Where the current value is kept, for the kernel's trace: it stays there for the register's life.
-    const TValue* CurrentCell() const { return &const_cast<TBasicReg*>(this)->Cur(); }
 
     // The current value in upper-case hexadecimal, with at least the digit count.
     std::string ValueText() override;

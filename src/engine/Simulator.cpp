@@ -76,6 +76,15 @@ void TSimulator::Reset() {
     UpdateRewindCommand();
 }
 
+void TSimulator::Step() {
+    // Without a PC register the traced address stays as it is.
+    TakeEdge(
+        [this] {
+            if (pcRegister_) pcRegister_->Propagate();
+        },
+        [this] { return pcRegister_ ? pcRegister_->Value() : static_cast<TValue>(lastTracedAddress_); });
+}
+
 void TSimulator::RunWith(std::int32_t count, TCycles runCycles) {
     ctx_.Status = 0;
     ReadBreakpointValues();

@@ -2,7 +2,6 @@
 // The clock of a simulated machine: simulated time, the two-phase clock over the architecture's
 // netlist, multi-cycle runs with a breakpoint test after every cycle, rewind through the history, and
 // the status report at the end of a run. The two processor organisations derive from it.
-#include <concepts>
 #include <cstdint>
 
 #include "common/UserInterface.h"
@@ -70,11 +69,7 @@ public:
 
     virtual void Reset();
     virtual void UpdateDisplay() {}
-    virtual void Step() {
-        TakeEdge([this] {
-            if (pcRegister_) pcRegister_->Propagate();
-        });
-    }
+    virtual void Step();
     virtual void Rewind(std::int32_t count);
     virtual void Run(std::int32_t count) { RunAs<TSimulator>(count); }
 
@@ -116,9 +111,10 @@ protected:
 
     // The kernel's part of a clock edge, called by the architecture's Step: the new cycle, its rewind
     // slot, then propagateFirst(), which takes the edges that come before the trace line follows the PC
-    // (the PC's at least, or every edge of the datapath), then the trace and the Rewind command. The
-    // architecture passes a lambda calling its own members, so those calls are direct and inlined.
-    template <class F> void TakeEdge(F&& propagateFirst);
+    // (the PC's at least, or every edge of the datapath), then the trace, which reads the PC's value as
+    // pcValue() returns it, and the Rewind command. The architecture passes lambdas that use its own
+    // members, so those calls are direct and inlined.
+    template <class F, class P> [[gnu::always_inline]] inline void TakeEdge(F&& propagateFirst, P&& pcValue);
     // Run for an architecture whose final type is M (this simulator is one): its Run calls it, so that
     // the cycles of a multi-cycle run call M's Step and UpdateDisplay directly, inlined into the one
     // loop of RunCycles. The kernel alone runs itself through its virtual operations.
@@ -127,19 +123,7 @@ protected:
                 [](TSimulator& sim, std::int32_t cycles) { sim.RunCycles(static_cast<M&>(sim), cycles); });
     }
 
-    void SetPCRegister(TSeqSource* pc) {
-        pcRegister_ = pc;
-        pcValue_ = nullptr;
-    }
-    // A register that tells where it keeps its current value: the trace reads the value there.
-    template <class G>
-    requires requires(const G& g) {
-        { g.CurrentCell() } -> std::convertible_to<const TValue*>;
-    }
-    void SetPCRegister(G* pc) {
-        pcRegister_ = pc;
-        pcValue_ = pc->CurrentCell();
-    }
+    void SetPCRegister(TSeqSource* pc) { pcRegister_ = pc; }
     // The trace writer WriteTraceLine appends with: a step then tests its switch inline and calls the
     // hook only while the trace is on. Without one, the hook is called for every new address.
     void SetTraceWriter(const TTraceWriter* trace) { traceWriter_ = trace; }
@@ -168,7 +152,6 @@ private:
     TKernelListener* listener_ = nullptr;
     TClockSettings settings_;
     TSeqSource* pcRegister_ = nullptr;
-    const TValue* pcValue_ = nullptr; // where the PC keeps its current value, if it tells
     TSeqSource* registerFile_ = nullptr;
     const TTraceWriter* traceWriter_ = nullptr;
     const int* enabledBreakpoints_ = nullptr;
@@ -178,20 +161,16 @@ private:
     bool rewindEnabled_ = false;
 };
 
-template <class F> void TSimulator::TakeEdge(F&& propagateFirst) {
+template <class F, class P> void TSimulator::TakeEdge(F&& propagateFirst, P&& pcValue) {
     ctx_.Cycle = WrapAdd(ctx_.Cycle, 1);
     history_.NewCycle();
     propagateFirst();
     if (ctx_.Cycle > highestCycle_) {
         highestCycle_ = ctx_.Cycle;
-        if (pcRegister_) {
-            // Read where the register keeps its value, without the cache, when it tells.
-            const TValue value = pcValue_ != nullptr ? *pcValue_ : pcRegister_->Value();
-            const auto pc = static_cast<std::uint32_t>(value);
-            if (pc != lastTracedAddress_) {
-                lastTracedAddress_ = pc;
-                if (traceWriter_ == nullptr || traceWriter_->Enabled()) WriteTraceLine();
-            }
+        const auto pc = static_cast<std::uint32_t>(pcValue());
+        if (pc != lastTracedAddress_) {
+            lastTracedAddress_ = pc;
+            if (traceWriter_ == nullptr || traceWriter_->Enabled()) WriteTraceLine();
         }
     }
     // A step only moves the cycle away from the oldest one kept, so a rewind possible before stays

@@ -29,8 +29,8 @@ void TIncrementalState::Grow() {
 
 void TTrackBuffer::Clear(std::int32_t cycle) {
     oldest_ = cycle;
-    tail_ = 0;
     head_ = 0;
+    depth_ = 0;
     head_slot_ = &slots_[0];
 }
 
@@ -42,6 +42,7 @@ void TTrackBuffer::ForgetBlocks(const TBlockRecorder* recorder) {
 void TTrackBuffer::UndoCycle() {
     slots_[head_].Undo(head_);
     head_ = (head_ + Slots - 1) % Slots;
+    depth_ = (depth_ + Slots - 1) % Slots;
     head_slot_ = &slots_[head_];
 }
 

@@ -60,13 +60,14 @@ public:
 
     // The oldest reachable cycle becomes cycle.
     void Clear(std::int32_t cycle);
-    // Opens the slot of a new cycle (called right after the cycle counter was incremented).
+    // Opens the slot of a new cycle (called right after the cycle counter was incremented). With the
+    // ring full, as in every long run, the oldest cycle goes.
     void NewCycle() {
         head_ = (head_ + 1) & (Slots - 1); // Slots is a power of two and head_ is never negative
-        if (head_ == tail_) {
-            tail_ = (tail_ + 1) & (Slots - 1);
+        if (depth_ == Slots - 1)
             oldest_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(oldest_) + 1u);
-        }
+        else
+            ++depth_;
         head_slot_ = &slots_[static_cast<std::size_t>(head_)];
         head_slot_->Clear();
     }
@@ -91,8 +92,9 @@ public:
 private:
     std::array<TIncrementalState, Slots> slots_;
     std::int32_t oldest_ = 0;
-    int tail_ = 0;
     int head_ = 0;
+    // The slots from the oldest cycle's to head_, modulo Slots: head_ minus the oldest cycle's slot.
+    int depth_ = 0;
     TIncrementalState* head_slot_ = &slots_[0];
 };
 

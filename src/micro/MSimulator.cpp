@@ -401,26 +401,7 @@ void TMSimulator::PrimeControl() {
     irEnable_.Prime(mem, mdest, cycle);
 }
 
-void TMSimulator::Step() {
-    TakeEdge([this] { pc_.Propagate(); }); // the PC first
-    quietNext_ = quietCycles_;
-    if (quietEdge_) {
-        // The same records in the same order, without visiting the registers that keep their value;
-        // the old uAR goes into a block.
-        if (uar_.NextValue() != uar_.StoredValue()) {
-            if (Context().Recording) uarHistory_.Save(History().RecordBlock(&uarHistory_));
-            uar_.PropagateUnrecorded();
-        }
-        int i = 0;
-        for (; i < irPosition_; ++i)
-            loading_[static_cast<std::size_t>(i)]->Propagate();
-        if (irLoading_) ir_.Propagate();
-        for (; i < loadingCount_; ++i)
-            loading_[static_cast<std::size_t>(i)]->Propagate();
-        if (regFile_.WritesRegister()) regFile_.Propagate();
-        if (MemoryActive()) memory_.Propagate(); // an idle port that starts nothing changes nothing
-        return;
-    }
+void TMSimulator::PropagateAll() {
     uar_.Propagate();
     a_.Propagate();
     b_.Propagate();

@@ -15,8 +15,8 @@
 #include "engine/Components.h"
 #include "engine/Memory.h"
 #include "engine/Registers.h"
-#include "machine/ArchSimulator.h"
 #include "isa/Configuration.h"
+#include "machine/ArchSimulator.h"
 #include "micro/MicroControl.h"
 
 namespace dravik {
@@ -77,7 +77,8 @@ public:
 
     void Reset() override;
     void UpdateDisplay() override;
-    void Step() override;
+    // Inline, so that the kernel's run loop takes a whole cycle without a call.
+    [[gnu::always_inline]] inline void Step() override;
     void Run(std::int32_t count) override;
     void Rewind(std::int32_t count) override;
 
@@ -106,6 +107,8 @@ public:
     const std::vector<TDataSource*>& Sources() const { return sources_; }
 
 private:
+    // The clock edge of every register after the PC, after an evaluation through the caches.
+    [[gnu::noinline]] void PropagateAll();
     void NotifyEditor();
     // Runs a move in time, then shows uAR in the editor, also when a component error ends the move.
     void MoveAndNotifyEditor(const std::function<void()>& move);
@@ -248,5 +251,28 @@ private:
     std::vector<TDataSource*> sources_;
     std::vector<TCombiSource*> combinational_;
 };
+
+inline void TMSimulator::Step() {
+    TakeEdge([this] { pc_.Propagate(); }, [this] { return pc_.StoredValue(); }); // the PC first
+    quietNext_ = quietCycles_;
+    if (!quietEdge_) {
+        PropagateAll();
+        return;
+    }
+    // The same records in the same order, without visiting the registers that keep their value; the
+    // old uAR goes into a block.
+    if (uar_.NextValue() != uar_.StoredValue()) {
+        if (Context().Recording) uarHistory_.Save(History().RecordBlock(&uarHistory_));
+        uar_.PropagateUnrecorded();
+    }
+    int i = 0;
+    for (; i < irPosition_; ++i)
+        loading_[static_cast<std::size_t>(i)]->Propagate();
+    if (irLoading_) ir_.Propagate();
+    for (; i < loadingCount_; ++i)
+        loading_[static_cast<std::size_t>(i)]->Propagate();
+    if (regFile_.WritesRegister()) regFile_.Propagate();
+    if (MemoryActive()) memory_.Propagate(); // an idle port that starts nothing changes nothing
+}
 
 } // namespace dravik

@@ -690,35 +690,6 @@ void TPSimulator::UpdateDisplay() {
         d_.Evaluate();
 }
 
-namespace {
-
-// The stages of the cycle just begun into the pipeline history: out of the run loop, which runs with
-// the diagrams off as a rule.
-[[gnu::noinline]] void RecordStages(TPSimulator& sim, TPipeHistory& history) {
-    history.SetDeferTrims(!sim.Context().Display);
-    history.Record(sim.Cycle(), BuildStageRecords(sim.StageSignals()));
-}
-
-} // namespace
-
-void TPSimulator::Step() {
-    // Both values of the ending cycle are already computed: a register read, and a stored value of the
-    // schedule or a cache hit.
-    if (!operand_word::IsNull(d_.ST3Operand.StoredValue()) &&
-        (scheduledValues_ ? d_.WBStall.StoredValue() : d_.WBStall.Value()) != 0)
-        ++retired_;
-    TakeEdge([this] { PropagateFirst(); });
-    if (diagrams_) RecordStages(*this, diagrams_->History);
-}
-
-void TPSimulator::PropagateFirst() {
-    scheduledValues_ = false; // a new cycle
-    if (scheduled_)
-        d_.PropagateBlock();
-    else
-        d_.Propagate();
-}
-
 void TPSimulator::Run(std::int32_t count) {
     try {
         RunAs<TPSimulator>(count);

@@ -194,7 +194,8 @@ public:
 
     void Reset() override;
     void UpdateDisplay() override;
-    void Step() override;
+    // Inline, so that the kernel's run loop takes a whole cycle without a call.
+    [[gnu::always_inline]] inline void Step() override;
     void Run(std::int32_t count) override;
 
     // Whether cycles with the display off run through the schedule and the rewind block (the default)
@@ -258,7 +259,7 @@ private:
     };
 
     // Every clock edge of the datapath, the PC's first.
-    void PropagateFirst();
+    [[gnu::always_inline]] inline void PropagateFirst();
     // Recomputes the current cycle after a setting changed.
     void Reevaluate();
 
@@ -270,5 +271,26 @@ private:
     bool quiet_ = false;           // the last evaluation ran with the display off
     bool scheduledValues_ = false; // the current cycle's values are the stored values of the schedule
 };
+
+inline void TPSimulator::Step() {
+    // Both values of the ending cycle are already computed: a register read, and a stored value of the
+    // schedule or a cache hit.
+    if (!operand_word::IsNull(d_.ST3Operand.StoredValue()) &&
+        (scheduledValues_ ? d_.WBStall.StoredValue() : d_.WBStall.Value()) != 0)
+        ++retired_;
+    TakeEdge([this] { PropagateFirst(); }, [this] { return d_.PC.StoredValue(); });
+    if (diagrams_) {
+        diagrams_->History.SetDeferTrims(!Context().Display);
+        diagrams_->History.Record(Cycle(), BuildStageRecords(StageSignals()));
+    }
+}
+
+inline void TPSimulator::PropagateFirst() {
+    scheduledValues_ = false; // a new cycle
+    if (scheduled_)
+        d_.PropagateBlock();
+    else
+        d_.Propagate();
+}
 
 } // namespace dravik
