@@ -158,7 +158,7 @@ public:
         } else {
             TValue value = 0;
             TValue i = 0;
-            ((i++ == s ? (value = R::Of(&data), true) : false) || ...);
+            static_cast<void>(((i++ == s ? (value = R::Of(&data), true) : false) || ...));
             return value;
         }
     }

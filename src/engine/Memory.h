@@ -162,15 +162,17 @@ public:
     TValue HeldData() const { return held_.Data; }
 
     // The busy signal: a multi-cycle access starts at the coming edge, or more than one cycle remains.
-    template <class R = TCachedRead> bool Busy() const {
-        return (accessTime_ > 1 && held_.Remaining == 0 && R::Of(function_) != 0) || held_.Remaining > 1;
+    template <class R = TCachedRead> bool Busy() const { return BusyFrom<R>(*function_); }
+    template <class R> bool BusyFrom(auto&& functionIn) const {
+        return (accessTime_ > 1 && held_.Remaining == 0 && R::Of(&functionIn) != 0) || held_.Remaining > 1;
     }
     // The address of the access: the address input for a single-cycle read requested now, else the
     // held address.
-    template <class R = TCachedRead> TValue AccessAddress() const {
+    template <class R = TCachedRead> TValue AccessAddress() const { return AccessAddressFrom<R>(*function_, *address_); }
+    template <class R> TValue AccessAddressFrom(auto&& functionIn, auto&& addressIn) const {
         if (accessTime_ == 1 && held_.Remaining == 0) {
-            const TValue f = R::Of(function_);
-            if (f >= 1 && f <= 7) return R::Of(address_);
+            const TValue f = R::Of(&functionIn);
+            if (f >= 1 && f <= 7) return R::Of(&addressIn);
         }
         return held_.Address;
     }
@@ -348,7 +350,8 @@ class TRWMemBusy final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
     template <class R> TValue Compute() { return ComputeFrom<R>(*port_); }
-    template <class R> static TValue ComputeFrom(const TRWMem& port) { return port.Busy<R>() ? 1 : 0; }
+    // The port, or a scheduled pass's view of it with its inputs given directly.
+    template <class R> static TValue ComputeFrom(const auto& port) { return port.template Busy<R>() ? 1 : 0; }
     void AppendValueInputs(std::vector<const TDataSource*>& out) const override {
         port_->AppendRequestInputs(out);
     }
@@ -366,7 +369,7 @@ class TRWMemAddress final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
     template <class R> TValue Compute() { return ComputeFrom<R>(*port_); }
-    template <class R> static TValue ComputeFrom(const TRWMem& port) { return port.AccessAddress<R>(); }
+    template <class R> static TValue ComputeFrom(const auto& port) { return port.template AccessAddress<R>(); }
     void AppendValueInputs(std::vector<const TDataSource*>& out) const override {
         port_->AppendRequestInputs(out);
     }

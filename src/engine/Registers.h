@@ -225,11 +225,10 @@ public:
     void Reset() override;
     void RestoreState(const TIncrementalChange& change) override;
 
-    // Read port 1 computed by a scheduled pass: kept as the stored value for the readers of the pass.
-    void ScheduleRead() { value_ = Register(TScheduledRead::Of(readIndex_)); }
-    // The same from the inputs given directly, in the order of Connect.
-    template <class... W> void ScheduleReadFrom(const TDataSource& readIndex, const W&... /*write*/) {
-        value_ = Register(TScheduledRead::Of(&readIndex));
+    // Read port 1 as a scheduled pass computes it, from the inputs given directly in the order of
+    // Connect.
+    TValue ScheduledValueFrom(const auto& readIndex, const auto&... /*write*/) const {
+        return Register(TScheduledRead::Of(&readIndex));
     }
     // Reading port 1 reads the read index; the write inputs are read by Evaluate.
     void AppendValueInputs(std::vector<const TDataSource*>& out) const override { out.push_back(readIndex_); }
@@ -267,9 +266,8 @@ private:
 class TRegIRPC final : public TDataSource {
 public:
     using TDataSource::TDataSource;
-    // The value computed by a scheduled pass, kept as the stored value for its readers.
-    void ScheduleRead() { value_ = ir_->Address(); }
-    template <class I> void ScheduleReadFrom(const I& ir) { value_ = ir.Address(); }
+    // The value as a scheduled pass computes it, from the instruction register given directly.
+    static TValue ScheduledValueFrom(const auto& ir) { return ir.Address(); }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
@@ -284,10 +282,9 @@ class TRegFileBis final : public TDataSource {
 public:
     using TDataSource::TDataSource;
     // As for the first port: the value of a scheduled pass. Reading it reads the index (and the
-    // registers, which are state).
-    void ScheduleRead() { value_ = file_->Register(TScheduledRead::Of(readIndex_)); }
-    void ScheduleReadFrom(const TDataSource& readIndex, const TRegFile& file) {
-        value_ = file.Register(TScheduledRead::Of(&readIndex));
+    // registers of the connected file, which are state).
+    TValue ScheduledValueFrom(const auto& readIndex, const auto& /*file*/) const {
+        return file_->Register(TScheduledRead::Of(&readIndex));
     }
     void AppendValueInputs(std::vector<const TDataSource*>& out) const override { out.push_back(readIndex_); }
 

@@ -76,29 +76,7 @@ void TSimulator::Reset() {
     UpdateRewindCommand();
 }
 
-void TSimulator::Step() {
-    ctx_.Cycle = WrapAdd(ctx_.Cycle, 1);
-    history_.NewCycle();
-    if (edgesFirst_)
-        PropagateFirst();
-    else if (pcRegister_)
-        pcRegister_->Propagate();
-    if (ctx_.Cycle > highestCycle_) {
-        highestCycle_ = ctx_.Cycle;
-        if (pcRegister_) {
-            auto pc = static_cast<std::uint32_t>(pcRegister_->Value());
-            if (pc != lastTracedAddress_) {
-                lastTracedAddress_ = pc;
-                if (traceWriter_ == nullptr || traceWriter_->Enabled()) WriteTraceLine();
-            }
-        }
-    }
-    // A step only moves the cycle away from the oldest one kept, so a rewind possible before stays
-    // possible: only a disabled command can change.
-    if (!rewindEnabled_) UpdateRewindCommand();
-}
-
-void TSimulator::Run(std::int32_t count) {
+void TSimulator::RunWith(std::int32_t count, TCycles runCycles) {
     ctx_.Status = 0;
     ReadBreakpointValues();
     CommitInstructionEdit();
@@ -112,17 +90,14 @@ void TSimulator::Run(std::int32_t count) {
         }
     } else {
         TRunScope scope(*this, count, false);
-        // The progress report costs a decrement and a branch per cycle.
-        std::int32_t countdown = progressInterval_;
-        for (std::int32_t i = 0; i < steps; ++i) {
-            Step();
-            if (enabledBreakpoints_ == nullptr || *enabledBreakpoints_ != 0) CheckBreakpoints();
-            UpdateDisplay();
+        // The cycles between two progress reports run in one go: the report costs nothing per cycle.
+        for (std::int32_t left = steps; left > 0;) {
+            const std::int32_t interval = progressInterval_;
+            const std::int32_t burst = std::min(left, interval);
+            runCycles(*this, burst);
+            left -= burst;
             if (ctx_.Status != 0) break;
-            if (--countdown == 0) [[unlikely]] {
-                countdown = progressInterval_;
-                if (!scope.Continue()) break;
-            }
+            if (burst == interval && !scope.Continue()) break;
         }
     }
     if (count > 1 && listener_) listener_->BringToFront();

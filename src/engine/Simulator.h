@@ -7,11 +7,10 @@
 #include "common/UserInterface.h"
 #include "engine/DataSource.h"
 #include "engine/SimContext.h"
+#include "engine/TraceFile.h"
+#include "engine/TrackBuffer.h"
 
 namespace dravik {
-
-class TTrackBuffer;
-class TTraceWriter;
 
 // Shows the status flags to the user, one message box per flag; the memory arrays use it too for a
 // failed access made by a memory window.
@@ -70,9 +69,13 @@ public:
 
     virtual void Reset();
     virtual void UpdateDisplay() {}
-    virtual void Step();
+    virtual void Step() {
+        TakeEdge([this] {
+            if (pcRegister_) pcRegister_->Propagate();
+        });
+    }
     virtual void Rewind(std::int32_t count);
-    virtual void Run(std::int32_t count);
+    virtual void Run(std::int32_t count) { RunAs<TSimulator>(count); }
 
     void ResetCommand();
     void ClockCommand();
@@ -110,11 +113,17 @@ protected:
     // Hides the memory windows for a multi-cycle run (true) and restores what was visible (false).
     virtual void HideMemoryWindows(bool /*hide*/) {}
 
-    // Step takes the PC's clock edge right after the rewind slot of the new cycle is opened, before the
-    // trace line follows the PC. An architecture that takes every edge of its datapath there, the PC's
-    // included, says so once (TakeEdgesFirst) and does it in PropagateFirst.
-    void TakeEdgesFirst() { edgesFirst_ = true; }
-    virtual void PropagateFirst() {}
+    // The kernel's part of a clock edge, called by the architecture's Step: the new cycle, its rewind
+    // slot, then propagateFirst(), which takes the edges that come before the trace line follows the PC
+    // (the PC's at least, or every edge of the datapath), then the trace and the Rewind command. The
+    // architecture passes a lambda calling its own members, so those calls are direct and inlined.
+    template <class F> void TakeEdge(F&& propagateFirst);
+    // Run for an architecture whose final type is M (this simulator is one): its Run calls it, so that
+    // the cycles of a multi-cycle run call M's Step and UpdateDisplay directly, inlined into the one
+    // loop of RunCycles. The kernel alone runs itself through its virtual operations.
+    template <class M> void RunAs(std::int32_t count) {
+        RunWith(count, [](TSimulator& sim, std::int32_t cycles) { sim.RunCycles(static_cast<M&>(sim), cycles); });
+    }
 
     void SetPCRegister(TSeqSource* pc) { pcRegister_ = pc; }
     // The trace writer WriteTraceLine appends with: a step then tests its switch inline and calls the
@@ -128,6 +137,13 @@ protected:
 private:
     // The frame of a multi-cycle run or rewind (display off, memory windows hidden, progress reports).
     class TRunScope;
+
+    // Up to count cycles of a multi-cycle run: Step, the breakpoint test, UpdateDisplay, and a stop
+    // after a cycle that set a status flag.
+    template <class M> void RunCycles(M& machine, std::int32_t count);
+    // Run, with the cycles of a multi-cycle run given to cycles, a progress interval at a time.
+    using TCycles = void (*)(TSimulator& sim, std::int32_t count);
+    void RunWith(std::int32_t count, TCycles runCycles);
 
     void UpdateRewindCommand();
     void ShowClock();
@@ -145,7 +161,39 @@ private:
     std::int32_t highestCycle_ = 0;
     std::int32_t progressInterval_ = DefaultProgressInterval;
     bool rewindEnabled_ = false;
-    bool edgesFirst_ = false;
 };
+
+template <class F> void TSimulator::TakeEdge(F&& propagateFirst) {
+    ctx_.Cycle = WrapAdd(ctx_.Cycle, 1);
+    history_.NewCycle();
+    propagateFirst();
+    if (ctx_.Cycle > highestCycle_) {
+        highestCycle_ = ctx_.Cycle;
+        if (pcRegister_) {
+            // A register holds its value: the stored value is the current one, read without the cache.
+            const TValue value = pcRegister_->HoldsValue() ? pcRegister_->StoredValue() : pcRegister_->Value();
+            const auto pc = static_cast<std::uint32_t>(value);
+            if (pc != lastTracedAddress_) {
+                lastTracedAddress_ = pc;
+                if (traceWriter_ == nullptr || traceWriter_->Enabled()) WriteTraceLine();
+            }
+        }
+    }
+    // A step only moves the cycle away from the oldest one kept, so a rewind possible before stays
+    // possible, and with recording off none becomes possible: only a disabled command can change, and
+    // only while recording.
+    if (!rewindEnabled_ && ctx_.Recording) UpdateRewindCommand();
+}
+
+template <class M> void TSimulator::RunCycles(M& machine, std::int32_t count) {
+    // Nothing a cycle does enables or disables a breakpoint.
+    const bool breakpoints = enabledBreakpoints_ == nullptr || *enabledBreakpoints_ != 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        machine.Step();
+        if (breakpoints) CheckBreakpoints();
+        machine.UpdateDisplay();
+        if (ctx_.Status != 0) break;
+    }
+}
 
 } // namespace dravik

@@ -402,7 +402,7 @@ void TMSimulator::PrimeControl() {
 }
 
 void TMSimulator::Step() {
-    TArchSimulator::Step(); // the PC first
+    TakeEdge([this] { pc_.Propagate(); }); // the PC first
     quietNext_ = quietCycles_;
     if (quietEdge_) {
         // The same records in the same order, without visiting the registers that keep their value;
@@ -449,7 +449,7 @@ void TMSimulator::MoveAndNotifyEditor(const std::function<void()>& move) {
 }
 
 void TMSimulator::Run(std::int32_t count) {
-    MoveAndNotifyEditor([this, count] { TArchSimulator::Run(count); });
+    MoveAndNotifyEditor([this, count] { RunAs<TMSimulator>(count); });
 }
 
 void TMSimulator::Rewind(std::int32_t count) {

@@ -100,13 +100,15 @@ private:
 // control component's ComputeFrom: the view's operand word source and the view. It reads like a
 // TStatusInput.
 template <class O, class V> struct TStatusLink {
-    O Operand; // a reference, or the cells of a banked register as a scheduled pass reads them
-    V& View;
+    // References, or the values of a scheduled pass (the cells of a banked register, the pass's own
+    // value of the view).
+    O Operand;
+    V View;
     const TStatusLink* operator->() const { return this; }
     template <class R = TCachedRead> TValue OperandWord() const { return R::Of(&Operand); }
     template <class R = TCachedRead> TValue FunctionWord() const { return R::Of(&View); }
 };
-template <class O, class V> TStatusLink<O&, V> StatusLink(O& operand, V& view) {
+template <class O, class V> TStatusLink<O&, V&> StatusLink(O& operand, V& view) {
     return {operand, view};
 }
 
@@ -144,7 +146,7 @@ class TDecoderY final : public TSTYCombiSource {
 public:
     using TSTYCombiSource::TSTYCombiSource;
     template <class R> TValue Compute() { return ComputeFrom<R>(*decoder_); }
-    template <class R> TValue ComputeFrom(TDecoderX& decoder) {
+    template <class R> TValue ComputeFrom(auto&& decoder) {
         const TValue x = R::Of(&decoder); // runs the decoder for this cycle if it has not run yet
         const TValue y = decoder.FunctionWord();
         if constexpr (!R::Scheduled) ShowStatus(x, y);

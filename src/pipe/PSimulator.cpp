@@ -14,8 +14,11 @@ namespace dravik {
 // function and address inputs, which the wiring table names with their types.
 template <class F, class A> struct TPortData {
     TRWMem& Port;
-    F Function; // references, or the cells of a banked register as the scheduled pass reads them
+    F Function; // references, or the values of the scheduled pass
     A Address;
+    // The port's busy signal and access address from these inputs.
+    template <class R> bool Busy() const { return Port.template BusyFrom<R>(Function); }
+    template <class R> TValue AccessAddress() const { return Port.template AccessAddressFrom<R>(Function, Address); }
 };
 template <class F, class A> TPortData<F&, A&> PortData(TRWMem& port, F& function, A& address) {
     return {port, function, address};
@@ -30,6 +33,15 @@ struct TRegCells {
         Cell[TRegisterBank::Words] = loading ? data : Cell[0];
     }
 };
+// A value the scheduled pass computed, kept in the pass alone (TPipeDatapath::TPass).
+template <class S> struct TPassValue {
+    S& Source;
+    const TValue* Value;
+    TValue StoredValue() const { return *Value; }
+    // The function word the decoder keeps beside its value, for the decoder's status view.
+    TValue FunctionWord() const { return Source.FunctionWord(); }
+};
+
 struct TRegIRCells {
     TValue* Cell; // the word, then the address
     TValue StoredValue() const { return Cell[0]; }
@@ -46,6 +58,9 @@ namespace {
 // What a component is connected to for an input of the wiring table: the source, or for a status link
 // the view.
 TDataSource* ConnectionOf(TDataSource& source) {
+    return &source;
+}
+const TDataSource* ConnectionOf(const TDataSource& source) {
     return &source;
 }
 template <class O, class V> TDataSource* ConnectionOf(const TStatusLink<O, V>& link) {
@@ -160,7 +175,8 @@ TPipeDatapath::TPipeDatapath(TArchSimulator& machine, TProgram& program, const T
     // Stage registers: enable, data (the instruction registers: enable, word, address), and the memory
     // ports: function, address, data; as the next states read them.
     ForEachNextState([](auto& reg, auto&&... inputs) {
-        if constexpr (sizeof...(inputs) > 0) reg.Connect({ConnectionOf(inputs)...});
+        if constexpr (!std::is_same_v<std::remove_reference_t<decltype(reg)>, TRegFile>)
+            reg.Connect({ConnectionOf(inputs)...});
     });
     // The scheduled sources that the pass gives their inputs: the status views among them before the
     // control sources that read the views.
@@ -191,6 +207,9 @@ TPipeDatapath::TPipeDatapath(TArchSimulator& machine, TProgram& program, const T
         cell += r.StateWords;
     });
     if (cell > TRegisterBank::Words) throw EDravikError("Register bank too small for its registers");
+    int scheduled = 0;
+    ForEachScheduled([&scheduled](auto&, auto&&...) { ++scheduled; });
+    if (scheduled > MaxScheduled) throw EDravikError("Evaluation schedule too long for its pass");
     CheckSchedule();
     blocks_.assign(BlockWords * TTrackBuffer::Slots, 0);
 }
@@ -241,8 +260,8 @@ template <class F> void TPipeDatapath::ForEachScheduled(F&& f) {
     f(PCMux, COND, PC, RES1);
     f(PCIncrementer, PCMux);
     f(MemFunctionSource, StatusLink(ST2Operand, ST2));
-    f(DataBusy, DataPort);
-    f(InstructionAddress, InstructionPort);
+    f(DataBusy, PortData(DataPort, MemFunctionSource, MAR));
+    f(InstructionAddress, PortData(InstructionPort, ReadWordConstant, PCMux));
     f(ExNullifier, ST1Operand, EXStall);
     f(MemNullifier, ST2Operand, EX2MemStall);
     f(AEnable, EXStall, ASelect);
@@ -270,7 +289,7 @@ template <class F> void TPipeDatapath::ForEachNextState(F&& f) {
     f(ST1Function, EXStall, Decoder);
     f(ST2Function, EX2MemStall, ST1);
     f(ST3Function, WBStall, ST2);
-    f(RegFile);
+    f(RegFile, WriteIndex, WBMux);
     f(DataPort, MemFunctionSource, MAR, SMDR);
     f(MemoryBusy, AlwaysOne, DataBusy);
     f(InstructionPort, ReadWordConstant, PCMux, PCMux);
@@ -319,19 +338,57 @@ template <class G> int TPipeDatapath::CellOf(const G& reg) {
     return found;
 }
 
-TRegCells TPipeDatapath::Cells(TBankReg& reg) {
-    return {bank_.Current() + CellOf(reg)};
+template <class S> int TPipeDatapath::PassIndexOf(const S& source) {
+    int index = 0;
+    int found = -1;
+    ForEachScheduled([&](const auto& scheduled, const auto&...) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(scheduled)>, S>)
+            if (&scheduled == &source) found = index;
+        ++index;
+    });
+    return found;
 }
-TRegIRCells TPipeDatapath::Cells(TBankRegIR& reg) {
-    return {bank_.Current() + CellOf(reg)};
-}
-template <class O, class V> auto TPipeDatapath::Cells(TStatusLink<O, V>& link) {
-    return TStatusLink<decltype(Cells(link.Operand)), V>{Cells(link.Operand), link.View};
-}
-template <class Fn, class Ad> auto TPipeDatapath::Cells(TPortData<Fn, Ad>& data) {
-    return TPortData<decltype(Cells(data.Function)), decltype(Cells(data.Address))>{
-        data.Port, Cells(data.Function), Cells(data.Address)};
-}
+
+namespace {
+
+// The sources whose values the scheduled pass computes.
+template <class S>
+constexpr bool IsPassValue = std::is_base_of_v<TCombiSource, S> || std::is_same_v<S, TRegIRPC> ||
+                             std::is_same_v<S, TRegFile> || std::is_same_v<S, TRegFileBis>;
+
+} // namespace
+
+// The values of one scheduled pass, and how the pass reads an input: a source it computes as its value
+// in the pass, a banked register as its cells in the bank, a status link or a port's read data with
+// their inputs so, anything else as it is. Every index is a constant where the wiring table names the
+// source, so the values are the pass's own (mostly in machine registers) and the cells are at addresses
+// the pass knows.
+struct TPipeDatapath::TPass {
+    // The values are written by the pass before they are read (CheckSchedule), so they start unset.
+    explicit TPass(TPipeDatapath& datapath) : D(datapath) {}
+    TPipeDatapath& D;
+    std::array<TValue, MaxScheduled> Values;
+
+    TRegCells operator()(TBankReg& reg) { return {D.bank_.Current() + D.CellOf(reg)}; }
+    TRegIRCells operator()(TBankRegIR& reg) { return {D.bank_.Current() + D.CellOf(reg)}; }
+    template <class O, class V> auto operator()(TStatusLink<O, V>& link) {
+        return TStatusLink<decltype((*this)(link.Operand)), decltype((*this)(link.View))>{(*this)(link.Operand),
+                                                                                         (*this)(link.View)};
+    }
+    template <class Fn, class Ad> auto operator()(TPortData<Fn, Ad>& data) {
+        return TPortData<decltype((*this)(data.Function)), decltype((*this)(data.Address))>{
+            data.Port, (*this)(data.Function), (*this)(data.Address)};
+    }
+    template <class X> decltype(auto) operator()(X& input) {
+        if constexpr (IsPassValue<X>)
+            return TPassValue<X>{input, &Values[static_cast<std::size_t>(D.PassIndexOf(input))]};
+        else
+            return (input);
+    }
+    template <class S> void Store(const S& source, TValue value) {
+        Values[static_cast<std::size_t>(D.PassIndexOf(source))] = value;
+    }
+};
 
 template <class F> void TPipeDatapath::ForEachFixedSetting(F&& fact) const {
     fact(PCMux.DataInputCount() == 2);
@@ -382,8 +439,14 @@ void TPipeDatapath::CheckSchedule() {
         require(inputs);
         computed.push_back(&source);
     });
-    ForEachNextState([&](const TDataSource&, const auto&... wired) {
+    ForEachNextState([&](const TDataSource& source, const auto&... wired) {
         (CheckLink(wired), ...);
+        // The wiring table names the inputs the register is connected to (the last ones).
+        const TDataSource* const named[] = {nullptr, ConnectionOf(wired)...};
+        const auto connected = source.Inputs();
+        if (connected.size() < sizeof...(wired) ||
+            !std::equal(named + 1, named + 1 + sizeof...(wired), connected.end() - sizeof...(wired)))
+            throw EDravikError("Evaluation schedule reads " + source.Name() + " from other inputs");
         [[maybe_unused]] const auto check = [&](const auto& input) {
             inputs.clear();
             AppendNextStateInputs(input, inputs);
@@ -396,20 +459,15 @@ void TPipeDatapath::CheckSchedule() {
 // Flattened: every computation of the pass is inlined into it, so the pass is one straight run.
 [[gnu::flatten]] bool TPipeDatapath::EvaluateScheduled() {
     AssumeFixedSettings();
+    TPass pass(*this);
     try {
-        // A source given its inputs reads them straight from the datapath's members.
-        ForEachScheduled([this](auto& source, auto&&... inputs) {
-            constexpr bool wired = sizeof...(inputs) > 0;
-            if constexpr (!std::is_base_of_v<TCombiSource, std::remove_reference_t<decltype(source)>>) {
-                if constexpr (wired)
-                    source.ScheduleReadFrom(Cells(inputs)...);
-                else
-                    source.ScheduleRead();
-            } else if constexpr (wired) {
-                source.StoreScheduledValue(source.template ComputeFrom<TScheduledRead>(Cells(inputs)...));
-            } else {
-                source.StoreScheduledValue(source.template Compute<TScheduledRead>());
-            }
+        // A source given its inputs reads them straight from the pass and the bank.
+        ForEachScheduled([&pass](auto& source, auto&&... inputs) {
+            using S = std::remove_reference_t<decltype(source)>;
+            if constexpr (std::is_base_of_v<TCombiSource, S>)
+                pass.Store(source, source.template ComputeFrom<TScheduledRead>(pass(inputs)...));
+            else
+                pass.Store(source, source.ScheduledValueFrom(pass(inputs)...));
         });
     } catch (const EDravikError&) {
         // A component raises an error: the cached evaluation raises it again where it always does,
@@ -418,17 +476,20 @@ void TPipeDatapath::CheckSchedule() {
         Evaluate();
         return false;
     }
-    // The registers read their inputs straight from the datapath's members, without the detour
-    // through their input pointers.
+    // The registers read their inputs straight from the pass and the bank, without the detour through
+    // their input pointers.
     AssumeFixedSettings(); // again: the calls of the pass forget them
-    ForEachNextState([this](auto& source, auto&&... inputs) {
-        if constexpr (sizeof...(inputs) == 0)
-            source.template EvaluateWith<TScheduledRead>(); // the register file
-        else if constexpr (std::is_same_v<std::remove_reference_t<decltype(source)>, TRWMem>)
-            source.template EvaluateFrom<TScheduledRead>(Cells(inputs)...); // function, address, data
+    ForEachNextState([&pass](auto& source, auto&&... inputs) {
+        using S = std::remove_reference_t<decltype(source)>;
+        if constexpr (std::is_same_v<S, TRegFile>)
+            source.EvaluateFrom(ReadInput(pass(inputs))...); // write index, write data
+        else if constexpr (std::is_same_v<S, TRWMem>)
+            source.template EvaluateFrom<TScheduledRead>(pass(inputs)...); // function, address, data
         else
-            NextStateFrom(Cells(source), Cells(inputs)...);
+            NextStateFrom(pass(source), pass(inputs)...);
     });
+    // The one value of the pass read after it: the WB stall, for the count of retired instructions.
+    WBStall.StoreScheduledValue(pass(WBStall).StoredValue());
     return true;
 }
 
@@ -568,7 +629,6 @@ TPSimulator::TPSimulator(TProgram& program, const TPipeCode& code, const TPSimul
       options_{0, true, program.Configuration().OnlyStallWhenNecessary()},
       d_(*this, program, code, options_, views) {
     SetPCRegister(&d_.PC);
-    TakeEdgesFirst();
     SetMachineRegisterFile(&d_.RegFile);
     TDataSource* const choices[] = {&d_.PC,   &d_.PC1, &d_.COND, &d_.A,  &d_.B,   &d_.RES1, &d_.RES2,
                                     &d_.SMDR, &d_.MAR, &d_.LMDR, &d_.IR, &d_.IR1, &d_.IR2,  &d_.IR3};
@@ -626,17 +686,25 @@ void TPSimulator::UpdateDisplay() {
         d_.Evaluate();
 }
 
+namespace {
+
+// The stages of the cycle just begun into the pipeline history: out of the run loop, which runs with
+// the diagrams off as a rule.
+[[gnu::noinline]] void RecordStages(TPSimulator& sim, TPipeHistory& history) {
+    history.SetDeferTrims(!sim.Context().Display);
+    history.Record(sim.Cycle(), BuildStageRecords(sim.StageSignals()));
+}
+
+} // namespace
+
 void TPSimulator::Step() {
     // Both values of the ending cycle are already computed: a register read, and a stored value of the
     // schedule or a cache hit.
     if (!operand_word::IsNull(d_.ST3Operand.StoredValue()) &&
         (scheduledValues_ ? d_.WBStall.StoredValue() : d_.WBStall.Value()) != 0)
         ++retired_;
-    TSimulator::Step();
-    if (diagrams_) {
-        diagrams_->History.SetDeferTrims(!Context().Display);
-        diagrams_->History.Record(Cycle(), BuildStageRecords(StageSignals()));
-    }
+    TakeEdge([this] { PropagateFirst(); });
+    if (diagrams_) RecordStages(*this, diagrams_->History);
 }
 
 void TPSimulator::PropagateFirst() {
@@ -649,7 +717,7 @@ void TPSimulator::PropagateFirst() {
 
 void TPSimulator::Run(std::int32_t count) {
     try {
-        TSimulator::Run(count);
+        RunAs<TPSimulator>(count);
     } catch (...) {
         // A component error ends the run after the cycles it recorded: the diagrams show them too.
         if (diagrams_) diagrams_->History.CatchUp();

@@ -29,9 +29,6 @@ namespace dravik {
 
 class TPipeCode;
 class TProgram;
-struct TRegCells;
-struct TRegIRCells;
-template <class Fn, class Ad> struct TPortData;
 
 // The widgets of the datapath drawing that components write into. Every entry is optional.
 struct TPSimulatorViews {
@@ -166,14 +163,12 @@ private:
     [[gnu::always_inline]] inline void AssumeFixedSettings() const;
     // The cell index of a banked register: a constant wherever the register is named in the pass.
     template <class G> int CellOf(const G& reg);
-    // An input as the scheduled pass reads it: a banked register as its cells in the bank, found from
-    // the register's name in the wiring table, so that the pass reads and loads them at addresses it
-    // knows; a status link or a port's read data with its banked inputs so; anything else as it is.
-    template <class X> static X& Cells(X& input) { return input; }
-    TRegCells Cells(TBankReg& reg);
-    TRegIRCells Cells(TBankRegIR& reg);
-    template <class O, class V> auto Cells(TStatusLink<O, V>& link);
-    template <class Fn, class Ad> auto Cells(TPortData<Fn, Ad>& data);
+    // The position of a scheduled source in the schedule: a constant wherever the source is named in
+    // the pass.
+    static constexpr int MaxScheduled = 64;
+    template <class S> int PassIndexOf(const S& source);
+    // The values of one scheduled pass, and how it reads its inputs.
+    struct TPass;
     // Raises an error when a scheduled source reads a source that is not computed before it.
     void CheckSchedule();
 
@@ -263,7 +258,7 @@ private:
     };
 
     // Every clock edge of the datapath, the PC's first.
-    void PropagateFirst() override;
+    void PropagateFirst();
     // Recomputes the current cycle after a setting changed.
     void Reevaluate();
 
