@@ -146,7 +146,10 @@ class TRWMem final : public TSeqSource {
 public:
     TRWMem(TSimContext& context, TView* view, std::string name);
 
-    void SetMemory(TMemoryInterface& memory) { memory_ = &memory; }
+    void SetMemory(TMemoryInterface& memory) {
+        memory_ = &memory;
+        passedSize_ = NoSize;
+    }
     // Cycles per access, at least 1.
     void SetAccessTime(std::int32_t cycles);
 
@@ -235,6 +238,15 @@ private:
     // into both, as the single edge was.
     template <bool Recorded> [[gnu::always_inline]] inline void PropagateWith();
     static bool IsWrite(TValue function) { return function >= MemWriteByte; }
+    // CheckAccess of the memory, remembering an access that passed.
+    std::uint8_t Check(std::uint32_t address, int size) {
+        const std::uint8_t fault = memory_->CheckAccess(address, size);
+        if (fault == 0) {
+            passedAddress_ = address;
+            passedSize_ = size;
+        }
+        return fault;
+    }
     void ShowAccess();
 
     TDataSource* function_ = nullptr;
@@ -243,6 +255,12 @@ private:
     TMemoryInterface* memory_ = nullptr;
     std::int32_t accessTime_ = 1;
     TValue nextFunction_ = 0, nextAddress_ = 0, nextData_ = 0;
+    // The last address and size code whose check passed at the memory. The check depends on them and
+    // on the memory's fixed size limit alone, and a passed check changes nothing, so the same access
+    // need not be checked again until the memory changes.
+    static constexpr int NoSize = -1;
+    std::uint32_t passedAddress_ = 0;
+    int passedSize_ = NoSize;
     // The access in progress and whether one starts at the coming edge: the state a rewind block saves,
     // kept together so that saving and loading it is one copy.
     struct THeldAccess {
@@ -268,7 +286,7 @@ template <class R> TValue TRWMem::ReadDataFrom(auto&& functionIn, auto&& address
         return -1; // no data this cycle
     }
     const auto checked = static_cast<std::uint32_t>(address);
-    ctx_->Status |= memory_->CheckAccess(checked, size);
+    ctx_->Status |= Check(checked, size);
     if ((ctx_->Status & AddressingError) != 0) return 0;
     return memory_->LoadChecked(checked, size); // the access passed the check of Read just now
 }
@@ -312,7 +330,11 @@ template <bool Recorded> void TRWMem::PropagateWith() {
         held_.Start = 0;
     }
     if (held_.Remaining == 1) {
-        ctx_->Status |= memory_->CheckAccess(static_cast<std::uint32_t>(held_.Address), held_.Function & 3);
+        // A read of this cycle has mostly checked the same access already; a failed check is made
+        // again, as it sets the fault address (another port may have set it since).
+        const auto address = static_cast<std::uint32_t>(held_.Address);
+        const int size = held_.Function & 3;
+        if (address != passedAddress_ || size != passedSize_) ctx_->Status |= Check(address, size);
         if ((ctx_->Status & AddressingError) == 0 && IsWrite(held_.Function)) CompleteWrite(before);
     }
     if (held_.Remaining > 0) {
