@@ -16,17 +16,52 @@ namespace dravik {
 class TDisassembler;
 class TRandomWord;
 
-// The state of a machine's fixed registers in one contiguous block: the current value of each cell,
-// then the next values at the same positions Words further on (cells no register uses stay 0). The clock edge
-// of all of them is one block copy, and so is the rewind record of their old state.
-struct TRegisterBank {
+// The state of a machine's fixed registers, Words cells each (cells no register uses are never read), in
+// a ring of states: the current state, the next state that the evaluation of the cycle computes, and the
+// old state of every cycle the rewind history can return to. The clock edge makes the next state
+// current and keeps the old one where it is, so neither the edge nor its rewind record copies anything.
+// States are taken in turn around the ring, so the ones the history can still reach are never reused
+// before it has forgotten them.
+class TRegisterBank {
+public:
     static constexpr int Words = 32;
-    alignas(64) std::array<TValue, 2 * Words> Cells{};
 
-    TValue* Current() { return Cells.data(); }
-    const TValue* Current() const { return Cells.data(); }
-    // Every next value becomes the current one.
-    void TakeNext() { std::copy_n(Cells.data() + Words, Words, Cells.data()); }
+    TRegisterBank() : states_(static_cast<std::size_t>(States) * Words) { Point(0); }
+    TRegisterBank(const TRegisterBank&) = delete;
+    TRegisterBank& operator=(const TRegisterBank&) = delete;
+
+    TValue* Current() { return current_; }
+    const TValue* Current() const { return current_; }
+    TValue* Next() { return next_; }
+    const TValue* Next() const { return next_; }
+
+    // The clock edge: the next state becomes the current one. With a slot of the rewind history, the
+    // old state stays kept for that slot.
+    void TakeNext() { Point(index_ + 1 == States ? 0 : index_ + 1); }
+    void TakeNext(int slot) {
+        oldStates_[static_cast<std::size_t>(slot)] = index_;
+        TakeNext();
+    }
+    // Every next value is the current one: what a register holds at the edge when no evaluation of
+    // the cycle reaches it (one that a component error ends early).
+    void HoldAll() { std::copy_n(current_, Words, next_); }
+    // The old state kept for the slot becomes the current one again.
+    void Restore(int slot) { Point(oldStates_[static_cast<std::size_t>(slot)]); }
+
+private:
+    // The current state, every old state the history can reach, and the next state.
+    static constexpr int States = TTrackBuffer::Slots + 1;
+    void Point(int index) {
+        index_ = index;
+        current_ = states_.data() + static_cast<std::size_t>(index) * Words;
+        next_ = states_.data() + static_cast<std::size_t>(index + 1 == States ? 0 : index + 1) * Words;
+    }
+
+    std::vector<TValue> states_;
+    std::array<int, TTrackBuffer::Slots> oldStates_{};
+    int index_ = 0;
+    TValue* current_ = nullptr;
+    TValue* next_ = nullptr;
 };
 
 // Inputs: enable, data. Loads data at the edge when enable is not 0; the data input is read either way.
@@ -40,7 +75,10 @@ public:
     TBasicReg(TSimContext& context, TView* view, std::string name);
 
     // Binds a banked register to cell index of the bank.
-    void Bind(TRegisterBank& bank, int index) requires Banked { cell_ = bank.Current() + index; }
+    void Bind(TRegisterBank& bank, int index) requires Banked {
+        bank_ = &bank;
+        cell_ = index;
+    }
     static constexpr int StateWords = 1;
 
     // Digits of ValueText; 0 means the register never writes its box text.
@@ -77,14 +115,14 @@ protected:
 private:
     TValue& Cur() {
         if constexpr (Banked)
-            return cell_[0];
+            return bank_->Current()[cell_];
         else
             return value_;
     }
     TValue Cur() const { return const_cast<TBasicReg*>(this)->Cur(); }
     TValue& Next() {
         if constexpr (Banked)
-            return cell_[TRegisterBank::Words];
+            return bank_->Next()[cell_];
         else
             return next_;
     }
@@ -94,7 +132,8 @@ private:
 
     TDataSource* enable_ = nullptr;
     TDataSource* data_ = nullptr;
-    TValue* cell_ = nullptr; // the bank cell of a banked register
+    TRegisterBank* bank_ = nullptr; // the bank and the cell of a banked register
+    int cell_ = 0;
     TValue next_ = 0;
     int digits_ = 8;
 };
@@ -117,7 +156,10 @@ public:
     // Without a disassembler the box text is the word in 8 hexadecimal digits.
     TBasicRegIR(TSimContext& context, TView* view, std::string name, const TDisassembler* disassembler);
 
-    void Bind(TRegisterBank& bank, int index) requires Banked { cell_ = bank.Current() + index; }
+    void Bind(TRegisterBank& bank, int index) requires Banked {
+        bank_ = &bank;
+        cell_ = index;
+    }
     static constexpr int StateWords = 2;
 
     TValue Word() const override { return Cur(0); }
@@ -162,14 +204,14 @@ private:
     // Part 0 is the word, part 1 the address.
     TValue& Cur(int part) {
         if constexpr (Banked)
-            return cell_[part];
+            return bank_->Current()[cell_ + part];
         else
             return part == 0 ? value_ : address_;
     }
     TValue Cur(int part) const { return const_cast<TBasicRegIR*>(this)->Cur(part); }
     TValue& Next(int part) {
         if constexpr (Banked)
-            return cell_[TRegisterBank::Words + part];
+            return bank_->Next()[cell_ + part];
         else
             return part == 0 ? nextWord_ : nextAddress_;
     }
@@ -181,7 +223,8 @@ private:
     TDataSource* enable_ = nullptr;
     TDataSource* word_ = nullptr;
     TDataSource* addressIn_ = nullptr;
-    TValue* cell_ = nullptr; // the first of the two bank cells of a banked register
+    TRegisterBank* bank_ = nullptr; // the bank and the first of the two cells of a banked register
+    int cell_ = 0;
     TValue address_ = 0;
     TValue nextWord_ = 0;
     TValue nextAddress_ = 0;

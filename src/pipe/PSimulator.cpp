@@ -18,20 +18,40 @@ template <class F, class A> struct TPortData {
     A Address;
     // The port's busy signal and access address from these inputs.
     template <class R> bool Busy() const { return Port.template BusyFrom<R>(Function); }
-    template <class R> TValue AccessAddress() const { return Port.template AccessAddressFrom<R>(Function, Address); }
+    template <class R> TValue AccessAddress() const {
+        return Port.template AccessAddressFrom<R>(Function, Address);
+    }
 };
 template <class F, class A> TPortData<F&, A&> PortData(TRWMem& port, F& function, A& address) {
     return {port, function, address};
 }
 
-// A banked register as the scheduled pass reads it and computes its next state: its cells, at an address
-// the pass knows (TPipeDatapath::Cells), rather than through the register's pointer to them.
+// A banked register as the scheduled pass reads it and computes its next state: its cells in the current
+// and the next state of the bank, at places the pass knows (TPipeDatapath::TPass), rather than through
+// the register's bank.
 struct TRegCells {
-    TValue* Cell;
-    TValue StoredValue() const { return Cell[0]; }
-    void Load(TValue data) const { Cell[TRegisterBank::Words] = data; }
-    void Hold() const { Cell[TRegisterBank::Words] = Cell[0]; }
+    const TValue* Current;
+    TValue* Next;
+    TValue StoredValue() const { return *Current; }
+    void Load(TValue data) const { *Next = data; }
+    void Hold() const { *Next = *Current; }
 };
+struct TRegIRCells {
+    const TValue* Current; // the word, then the address
+    TValue* Next;
+    TValue StoredValue() const { return Current[0]; }
+    TValue Word() const { return Current[0]; }
+    TValue Address() const { return Current[1]; }
+    void Load(TValue word, TValue address) const {
+        Next[0] = word;
+        Next[1] = address;
+    }
+    void Hold() const {
+        Next[0] = Current[0];
+        Next[1] = Current[1];
+    }
+};
+
 // A value the scheduled pass computed, kept in the pass alone (TPipeDatapath::TPass).
 template <class S> struct TPassValue {
     S& Source;
@@ -39,21 +59,6 @@ template <class S> struct TPassValue {
     TValue StoredValue() const { return *Value; }
     // The function word the decoder keeps beside its value, for the decoder's status view.
     TValue FunctionWord() const { return Source.FunctionWord(); }
-};
-
-struct TRegIRCells {
-    TValue* Cell; // the word, then the address
-    TValue StoredValue() const { return Cell[0]; }
-    TValue Word() const { return Cell[0]; }
-    TValue Address() const { return Cell[1]; }
-    void Load(TValue word, TValue address) const {
-        Cell[TRegisterBank::Words] = word;
-        Cell[TRegisterBank::Words + 1] = address;
-    }
-    void Hold() const {
-        Cell[TRegisterBank::Words] = Cell[0];
-        Cell[TRegisterBank::Words + 1] = Cell[1];
-    }
 };
 
 namespace {
@@ -369,15 +374,18 @@ constexpr bool IsPassValue = std::is_base_of_v<TCombiSource, S> || std::is_same_
 // the pass knows.
 struct TPipeDatapath::TPass {
     // The values are written by the pass before they are read (CheckSchedule), so they start unset.
-    explicit TPass(TPipeDatapath& datapath) : D(datapath) {}
+    explicit TPass(TPipeDatapath& datapath)
+        : D(datapath), Current(datapath.bank_.Current()), Next(datapath.bank_.Next()) {}
     TPipeDatapath& D;
+    const TValue* Current; // the bank's states, read once for the pass
+    TValue* Next;
     std::array<TValue, MaxScheduled> Values;
 
-    TRegCells operator()(TBankReg& reg) { return {D.bank_.Current() + D.CellOf(reg)}; }
-    TRegIRCells operator()(TBankRegIR& reg) { return {D.bank_.Current() + D.CellOf(reg)}; }
+    TRegCells operator()(TBankReg& reg) { return {Current + D.CellOf(reg), Next + D.CellOf(reg)}; }
+    TRegIRCells operator()(TBankRegIR& reg) { return {Current + D.CellOf(reg), Next + D.CellOf(reg)}; }
     template <class O, class V> auto operator()(TStatusLink<O, V>& link) {
-        return TStatusLink<decltype((*this)(link.Operand)), decltype((*this)(link.View))>{(*this)(link.Operand),
-                                                                                         (*this)(link.View)};
+        return TStatusLink<decltype((*this)(link.Operand)), decltype((*this)(link.View))>{
+            (*this)(link.Operand), (*this)(link.View)};
     }
     template <class Fn, class Ad> auto operator()(TPortData<Fn, Ad>& data) {
         return TPortData<decltype((*this)(data.Function)), decltype((*this)(data.Address))>{
@@ -505,19 +513,19 @@ void TPipeDatapath::CheckSchedule() {
     if (ctx.Recording) {
         const int slot = ctx.History->RecordBlock(this);
         TValue* to = blocks_.data() + static_cast<std::size_t>(slot) * BlockWords;
-        to = std::copy_n(bank_.Current(), TRegisterBank::Words, to);
         DataPort.SaveState(to);
         InstructionPort.SaveState(to);
+        bank_.TakeNext(slot);
+    } else {
+        bank_.TakeNext();
     }
     DataPort.PropagateUnrecorded();
     InstructionPort.PropagateUnrecorded();
-    bank_.TakeNext();
 }
 
 void TPipeDatapath::RestoreBlock(int slot) {
+    bank_.Restore(slot);
     const TValue* from = blocks_.data() + static_cast<std::size_t>(slot) * BlockWords;
-    std::copy_n(from, TRegisterBank::Words, bank_.Current());
-    from += TRegisterBank::Words;
     DataPort.LoadState(from);
     InstructionPort.LoadState(from);
 }
@@ -550,7 +558,8 @@ void TPipeDatapath::InvalidateCombinational() {
 
 // The components are final classes held by value, so these calls are direct.
 void TPipeDatapath::Evaluate() {
-    ALU.Value(); // refreshes the function label
+    bank_.HoldAll(); // a register that a component error keeps this from reaching holds at the edge
+    ALU.Value();     // refreshes the function label
     PC.Evaluate();
     PC1.Evaluate();
     A.Evaluate();

@@ -73,9 +73,9 @@ struct TPSimulatorViews {
 // combinational source the next states read once, in an order checked against the netlist at
 // construction, as plain loads and stores; the registers then read those values, and only the memory
 // ports' read data is still computed on demand (a read may set a status flag). Every register but the
-// register file keeps its state in the register bank, so PropagateBlock saves their old state, and
-// takes their next state, as two block copies; the memory ports' state follows in the same rewind
-// block (the register file and a completed write keep their change records).
+// register file keeps its state in the register bank, whose clock edge keeps their old state for the
+// rewind history without a copy; the memory ports' state is saved as a block per cycle (the register
+// file and a completed write keep their change records).
 struct TPipeDatapath final : TBlockRecorder {
     TPipeDatapath(TArchSimulator& machine, TProgram& program, const TPipeCode& code,
                   const TPipeOptions& options, const TPSimulatorViews& views);
@@ -173,9 +173,9 @@ private:
     void CheckSchedule();
 
     TRegisterBank bank_;
-    // A rewind block: the bank's current values, then the state of the data port and of the
-    // instruction port.
-    static constexpr std::size_t BlockWords = TRegisterBank::Words + 2 * TRWMem::StateWords;
+    // A rewind block: the state of the data port and of the instruction port (the bank keeps the
+    // registers' old states itself).
+    static constexpr std::size_t BlockWords = 2 * TRWMem::StateWords;
     std::vector<TValue> blocks_; // one block per slot of the rewind history
 };
 
