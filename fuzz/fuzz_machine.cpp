@@ -46,7 +46,7 @@ constexpr std::size_t MaxCommands = 64;
 // Every state the program can change that both machines share: the time, the PC, the register file
 // and both memories.
 std::vector<TValue> State(TArchSimulator& sim) {
-    std::vector<TValue> s{sim.Cycle(), sim.PCRegister() != nullptr ? sim.PCRegister()->StoredValue() : 0};
+    std::vector<TValue> s{sim.Cycle(), sim.PCRegister() != nullptr ? sim.PCRegister()->Value() : 0};
     if (const TRegFile* registers = sim.MachineRegisterFile())
         s.insert(s.end(), registers->Registers().begin(), registers->Registers().end());
     for (TMemoryInterface* memory : {&sim.InstructionMemory(), &sim.DataMemory()})

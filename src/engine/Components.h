@@ -124,7 +124,7 @@ public:
     template <class R> TValue Compute() { return ComputeFrom<R>(*a_, *b_); }
     // The same computation from the inputs given directly, in the order of Connect (as a scheduled pass
     // that knows its wiring gives them). So for every component with a ComputeFrom.
-    template <class R> static TValue ComputeFrom(TDataSource& a, TDataSource& b) {
+    template <class R> static TValue ComputeFrom(auto&& a, auto&& b) {
         const TValue va = R::Of(&a);
         return va | R::Of(&b);
     }
@@ -146,13 +146,21 @@ public:
     using TCombiSource::TCombiSource;
     int DataInputCount() const { return count_; }
     template <class R> TValue Compute() { return ComputeFrom<R>(*select_); }
-    // The data inputs are read through their connections all the same: only the selected one is read.
-    template <class R, class... D> TValue ComputeFrom(TDataSource& select, D&... /*data*/) {
+    // Given the data inputs (in the order of Connect), the selected one is read as its own type; else
+    // through its connection. Either way only the selected one is read.
+    template <class R, class... D> TValue ComputeFrom(auto&& select, D&&... data) {
         const TValue s = R::Of(&select);
         // One unsigned comparison: a negative select is out of range too.
         if (static_cast<std::uint32_t>(s) >= static_cast<std::uint32_t>(count_)) RaiseSelectOutOfRange();
         if (!R::Scheduled && Display() && view_) view_->SetIndex(s);
-        return R::Of(data_[static_cast<std::size_t>(s)]);
+        if constexpr (sizeof...(D) == 0) {
+            return R::Of(data_[static_cast<std::size_t>(s)]);
+        } else {
+            TValue value = 0;
+            TValue i = 0;
+            static_cast<void>(((i++ == s ? (value = R::Of(&data), true) : false) || ...));
+            return value;
+        }
     }
 
 protected:
@@ -173,7 +181,7 @@ public:
     static bool UsesA(TValue function) { return function != AluNop && function != AluS2; }
     static bool UsesB(TValue function) { return function != AluNop && function != AluS1; }
     template <class R> TValue Compute() { return ComputeFrom<R>(*function_, *a_, *b_); }
-    template <class R> TValue ComputeFrom(TDataSource& function, TDataSource& a, TDataSource& b) {
+    template <class R> TValue ComputeFrom(auto&& function, auto&& a, auto&& b) {
         const TValue f = R::Of(&function);
         if (f < 0 || f >= AluFunctionCount) RaiseAluFunctionNonExistent();
         const bool display = !R::Scheduled && Display();
@@ -202,7 +210,7 @@ public:
     // One hexadecimal digit.
     std::string ValueText() override;
     template <class R> TValue Compute() { return ComputeFrom<R>(*function_, *x_); }
-    template <class R> TValue ComputeFrom(TDataSource& function, TDataSource& input) {
+    template <class R> TValue ComputeFrom(auto&& function, auto&& input) {
         const TValue f = R::Of(&function);
         if (f < 0 || f >= ComparatorFunctionCount) RaiseComparatorFunctionNonExistent();
         const bool display = !R::Scheduled && Display();
@@ -250,7 +258,7 @@ public:
     void SetIncrement(TValue increment) { increment_ = increment; }
     TValue Increment() const { return increment_; }
     template <class R> TValue Compute() { return ComputeFrom<R>(*x_); }
-    template <class R> TValue ComputeFrom(TDataSource& x) { return WrapAdd(R::Of(&x), increment_); }
+    template <class R> TValue ComputeFrom(auto&& x) { return WrapAdd(R::Of(&x), increment_); }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
@@ -281,7 +289,7 @@ public:
         return static_cast<TValue>(extended & mask);
     }
     template <class R> TValue Compute() { return ComputeFrom<R>(*size_, *word_); }
-    template <class R> TValue ComputeFrom(TDataSource& sizeInput, TDataSource& wordInput) {
+    template <class R> TValue ComputeFrom(auto&& sizeInput, auto&& wordInput) {
         const TValue size = R::Of(&sizeInput);
         const TValue word = R::Of(&wordInput);
         if (size < 8) return word;

@@ -27,6 +27,7 @@ void TDataSource::SetReadMode(TReadMode mode) {
         stamp_ = 0; // a new combinational source holds 0 for cycle 0 until invalidated
         break;
     case TReadMode::Virtual:
+    case TReadMode::Bank:
         clock_ = &neverClock_;
         stamp_ = NeverStamp;
         break;

@@ -4,6 +4,7 @@
 // Reading a value is the hot path of a clock cycle, so Value() is not virtual: constants and
 // sequential sources answer from a plain field, combinational sources check their per-cycle cache
 // inline and only call the virtual GetValue on a miss; the remaining read ports call ReadValue.
+#include <cassert>
 #include <climits>
 #include <cstdint>
 #include <initializer_list>
@@ -58,11 +59,15 @@ public:
     std::span<TDataSource* const> Inputs() const { return inputs_; }
     // The sources whose values computing this source's value reads: by default every input.
     virtual void AppendValueInputs(std::vector<const TDataSource*>& out) const;
-    // Whether the stored value is the current value without any computation (constants, registers).
-    bool HoldsValue() const { return mode_ == TReadMode::Direct; }
+    // Whether the current value needs no computation (constants, registers).
+    bool HoldsValue() const { return mode_ == TReadMode::Direct || mode_ == TReadMode::Bank; }
     // The value last stored: the current value of a source that holds its value, else the value of the
-    // last computation. A scheduled pass reads its inputs this way (TScheduledRead).
-    TValue StoredValue() const { return value_; }
+    // last computation. A scheduled pass reads its inputs this way (TScheduledRead). A register that
+    // keeps its state in a bank answers through its own StoredValue, which hides this one.
+    TValue StoredValue() const {
+        assert(mode_ != TReadMode::Bank); // read as a plain source: its state is in the bank
+        return value_;
+    }
 
     // The hot path: one comparison. A direct source compares its stamp with itself, a cached one with
     // the cycle counter; a source whose value is always computed never matches. A cached source sets
@@ -72,7 +77,7 @@ public:
         const std::int32_t now = *clock_; // the cycle counter for a cached source
         if (stamp_ == now) [[likely]]
             return value_;
-        if (mode_ == TReadMode::Virtual) return ReadValue();
+        if (mode_ != TReadMode::Cached) return ReadValue();
         stamp_ = now;
         value_ = GetValue();
         return value_;
@@ -84,7 +89,9 @@ public:
     TSimContext& Context() const { return *ctx_; }
 
 protected:
-    enum class TReadMode : std::uint8_t { Direct, Cached, Virtual };
+    // Direct: the value is the stored value. Cached: computed at most once per cycle. Virtual: always
+    // computed. Bank: a register whose state lives in its machine's register bank (read like Virtual).
+    enum class TReadMode : std::uint8_t { Direct, Cached, Virtual, Bank };
 
     // Each class defines how many inputs it takes and what each position means.
     virtual void ConnectInputs(std::span<TDataSource* const> inputs);
@@ -122,9 +129,11 @@ struct TCachedRead {
     static constexpr bool Scheduled = false;
     static TValue Of(TDataSource* source) { return source->Value(); }
 };
+// The reads of a scheduled pass take the source's static type, so that a banked register answers from
+// its bank.
 struct TScheduledRead {
     static constexpr bool Scheduled = true;
-    static TValue Of(const TDataSource* source) { return source->StoredValue(); }
+    template <class S> static TValue Of(const S* source) { return source->StoredValue(); }
 };
 
 // A source that answers a fixed value.

@@ -124,44 +124,44 @@ void TRWMem::ConnectInputs(std::span<TDataSource* const> inputs) {
 
 void TRWMem::ShowAccess() {
     std::string text;
-    if (start_)
+    if (held_.Start != 0)
         text = MemFunctionName(nextFunction_);
-    else if (remaining_ > 0)
-        text = MemFunctionName(heldFunction_);
-    if ((accessTime_ > 1 && start_) || remaining_ > 1) text += " - Busy";
+    else if (held_.Remaining > 0)
+        text = MemFunctionName(held_.Function);
+    if ((accessTime_ > 1 && held_.Start != 0) || held_.Remaining > 1) text += " - Busy";
     view_->SetText(text);
 }
 
 void TRWMem::CompleteWrite(std::uint32_t before) {
-    const auto address = static_cast<std::uint32_t>(heldAddress_);
+    const auto address = static_cast<std::uint32_t>(held_.Address);
     Record(static_cast<TValue>(before * 4u + (RecordCountdown | RecordWrite)),
            memory_->Word(static_cast<int>(address >> 2)));
-    remaining_ = 0;
-    memory_->Write(address, heldData_, heldFunction_ & 3);
+    held_.Remaining = 0;
+    memory_->Write(address, held_.Data, held_.Function & 3);
     memory_->WordChanged(address & ~3u);
     memory_->ContentsModified();
 }
 
 void TRWMem::Reset() {
-    remaining_ = 0;
+    held_.Remaining = 0;
     stamp_ = -1;
 }
 
 void TRWMem::RestoreState(const TIncrementalChange& change) {
     const auto first = static_cast<std::uint32_t>(change.First);
     if ((first & RecordCountdown) != 0) {
-        remaining_ = static_cast<std::int32_t>(first >> 2);
+        held_.Remaining = static_cast<std::int32_t>(first >> 2);
         if ((first & RecordWrite) != 0) {
-            const std::uint32_t address = static_cast<std::uint32_t>(heldAddress_) & ~3u;
+            const std::uint32_t address = static_cast<std::uint32_t>(held_.Address) & ~3u;
             memory_->SetWord(static_cast<int>(address >> 2), change.Second);
             memory_->WordChanged(address);
         }
     } else if ((first & RecordHeldData) != 0) {
-        heldData_ = change.Second;
+        held_.Data = change.Second;
     } else {
-        heldFunction_ = change.First >> 2;
-        heldAddress_ = change.Second;
-        start_ = true;
+        held_.Function = change.First >> 2;
+        held_.Address = change.Second;
+        held_.Start = 1;
     }
 }
 

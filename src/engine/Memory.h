@@ -12,7 +12,9 @@
 // flags are cleared when the next run starts.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/DataSource.h"
@@ -144,30 +146,35 @@ class TRWMem final : public TSeqSource {
 public:
     TRWMem(TSimContext& context, TView* view, std::string name);
 
-    void SetMemory(TMemoryInterface& memory) { memory_ = &memory; }
+    void SetMemory(TMemoryInterface& memory) {
+        memory_ = &memory;
+        passedSize_ = NoSize;
+    }
     // Cycles per access, at least 1.
     void SetAccessTime(std::int32_t cycles);
 
     TMemoryInterface* Memory() const { return memory_; }
     std::int32_t AccessTime() const { return accessTime_; }
-    std::int32_t RemainingCycles() const { return remaining_; }
-    bool Starting() const { return start_; }
-    TValue HeldFunction() const { return heldFunction_; }
-    TValue HeldAddress() const { return heldAddress_; }
-    TValue HeldData() const { return heldData_; }
+    std::int32_t RemainingCycles() const { return held_.Remaining; }
+    bool Starting() const { return held_.Start != 0; }
+    TValue HeldFunction() const { return held_.Function; }
+    TValue HeldAddress() const { return held_.Address; }
+    TValue HeldData() const { return held_.Data; }
 
     // The busy signal: a multi-cycle access starts at the coming edge, or more than one cycle remains.
-    template <class R = TCachedRead> bool Busy() const {
-        return (accessTime_ > 1 && remaining_ == 0 && R::Of(function_) != 0) || remaining_ > 1;
+    template <class R = TCachedRead> bool Busy() const { return BusyFrom<R>(*function_); }
+    template <class R> bool BusyFrom(auto&& functionIn) const {
+        return (accessTime_ > 1 && held_.Remaining == 0 && R::Of(&functionIn) != 0) || held_.Remaining > 1;
     }
     // The address of the access: the address input for a single-cycle read requested now, else the
     // held address.
-    template <class R = TCachedRead> TValue AccessAddress() const {
-        if (accessTime_ == 1 && remaining_ == 0) {
-            const TValue f = R::Of(function_);
-            if (f >= 1 && f <= 7) return R::Of(address_);
+    template <class R = TCachedRead> TValue AccessAddress() const { return AccessAddressFrom<R>(*function_, *address_); }
+    template <class R> TValue AccessAddressFrom(auto&& functionIn, auto&& addressIn) const {
+        if (accessTime_ == 1 && held_.Remaining == 0) {
+            const TValue f = R::Of(&functionIn);
+            if (f >= 1 && f <= 7) return R::Of(&addressIn);
         }
-        return heldAddress_;
+        return held_.Address;
     }
     // The inputs that the busy signal and the access address read.
     void AppendRequestInputs(std::vector<const TDataSource*>& out) const {
@@ -178,8 +185,7 @@ public:
     void Evaluate() override { EvaluateWith<TCachedRead>(); }
     template <class R> void EvaluateWith() { EvaluateFrom<R>(*function_, *address_, *data_); }
     // The same from the inputs given directly, in the order of Connect.
-    template <class R>
-    void EvaluateFrom(TDataSource& functionIn, TDataSource& addressIn, TDataSource& dataIn);
+    template <class R> void EvaluateFrom(auto&& functionIn, auto&& addressIn, auto&& dataIn);
     void Propagate() override { PropagateWith<true>(); }
     void Reset() override;
     void RestoreState(const TIncrementalChange& change) override;
@@ -188,30 +194,27 @@ public:
     // the change records of the held access and the countdown, and that state saved and loaded apart.
     // A completed write still records the old word of the memory.
     void PropagateUnrecorded() { PropagateWith<false>(); }
+    // The saved state is the held access as it lies in the port: function, address, data, remaining
+    // cycles and the start flag (0 or 1), one word each.
     static constexpr int StateWords = 5;
     void SaveState(TValue*& to) const {
-        *to++ = heldFunction_;
-        *to++ = heldAddress_;
-        *to++ = heldData_;
-        *to++ = remaining_;
-        *to++ = start_ ? 1 : 0;
+        std::memcpy(to, &held_, sizeof held_);
+        to += StateWords;
     }
     void LoadState(const TValue*& from) {
-        heldFunction_ = *from++;
-        heldAddress_ = *from++;
-        heldData_ = *from++;
-        remaining_ = *from++;
-        start_ = *from++ != 0;
+        std::memcpy(&held_, from, sizeof held_);
+        from += StateWords;
     }
 
-    // The read data of the current cycle.
-    template <class R> TValue ReadData();
-    // The read data computed where a scheduled pass reads it, from scheduled inputs, and cached for the
-    // cycle as a read through Value would. A read checks the address, so it is made exactly where and
-    // when the cached evaluation makes it.
-    TValue ScheduledReadData() {
+    // The read data of the current cycle, from the function and address inputs, or given them directly.
+    template <class R> TValue ReadData() { return ReadDataFrom<R>(*function_, *address_); }
+    template <class R> TValue ReadDataFrom(auto&& functionIn, auto&& addressIn);
+    // The read data computed where a scheduled pass reads it, from the inputs the pass gives, and cached
+    // for the cycle as a read through Value would. A read checks the address, so it is made exactly
+    // where and when the cached evaluation makes it.
+    TValue ScheduledReadDataFrom(auto&& functionIn, auto&& addressIn) {
         stamp_ = ctx_->Cycle;
-        value_ = ReadData<TScheduledRead>();
+        value_ = ReadDataFrom<TScheduledRead>(functionIn, addressIn);
         return value_;
     }
 
@@ -235,6 +238,15 @@ private:
     // into both, as the single edge was.
     template <bool Recorded> [[gnu::always_inline]] inline void PropagateWith();
     static bool IsWrite(TValue function) { return function >= MemWriteByte; }
+    // CheckAccess of the memory, remembering an access that passed.
+    std::uint8_t Check(std::uint32_t address, int size) {
+        const std::uint8_t fault = memory_->CheckAccess(address, size);
+        if (fault == 0) {
+            passedAddress_ = address;
+            passedSize_ = size;
+        }
+        return fault;
+    }
     void ShowAccess();
 
     TDataSource* function_ = nullptr;
@@ -242,49 +254,61 @@ private:
     TDataSource* data_ = nullptr;
     TMemoryInterface* memory_ = nullptr;
     std::int32_t accessTime_ = 1;
-    bool start_ = false;
     TValue nextFunction_ = 0, nextAddress_ = 0, nextData_ = 0;
-    TValue heldFunction_ = 0, heldAddress_ = 0, heldData_ = 0;
-    std::int32_t remaining_ = 0;
+    // The last address and size code whose check passed at the memory. The check depends on them and
+    // on the memory's fixed size limit alone, and a passed check changes nothing, so the same access
+    // need not be checked again until the memory changes.
+    static constexpr int NoSize = -1;
+    std::uint32_t passedAddress_ = 0;
+    int passedSize_ = NoSize;
+    // The access in progress and whether one starts at the coming edge: the state a rewind block saves,
+    // kept together so that saving and loading it is one copy.
+    struct THeldAccess {
+        TValue Function, Address, Data;
+        std::int32_t Remaining; // 0 when idle
+        TValue Start;           // 1: an access starts at the coming edge
+    };
+    static_assert(std::is_trivial_v<THeldAccess> && sizeof(THeldAccess) == StateWords * sizeof(TValue));
+    THeldAccess held_{};
 };
 
-template <class R> TValue TRWMem::ReadData() {
+template <class R> TValue TRWMem::ReadDataFrom(auto&& functionIn, auto&& addressIn) {
     TValue address;
     int size;
-    const TValue function = R::Of(function_);
-    if (accessTime_ == 1 && remaining_ == 0 && function >= 1 && function <= 7) {
-        address = R::Of(address_);
+    const TValue function = R::Of(&functionIn);
+    if (accessTime_ == 1 && held_.Remaining == 0 && function >= 1 && function <= 7) {
+        address = R::Of(&addressIn);
         size = function & 3;
-    } else if (accessTime_ > 1 && remaining_ == 1 && heldFunction_ < MemWriteByte) {
-        address = heldAddress_;
-        size = heldFunction_ & 3;
+    } else if (accessTime_ > 1 && held_.Remaining == 1 && held_.Function < MemWriteByte) {
+        address = held_.Address;
+        size = held_.Function & 3;
     } else {
         return -1; // no data this cycle
     }
     const auto checked = static_cast<std::uint32_t>(address);
-    ctx_->Status |= memory_->CheckAccess(checked, size);
+    ctx_->Status |= Check(checked, size);
     if ((ctx_->Status & AddressingError) != 0) return 0;
     return memory_->LoadChecked(checked, size); // the access passed the check of Read just now
 }
 
-template <class R>
-void TRWMem::EvaluateFrom(TDataSource& functionIn, TDataSource& addressIn, TDataSource& dataIn) {
+template <class R> void TRWMem::EvaluateFrom(auto&& functionIn, auto&& addressIn, auto&& dataIn) {
     const TValue function = R::Of(&functionIn);
-    start_ = function != 0 && remaining_ == 0;
+    const bool start = function != 0 && held_.Remaining == 0;
+    held_.Start = start ? 1 : 0;
     // An idle port that starts nothing needs neither the address nor the data.
-    if (start_) {
+    if (start) {
         nextFunction_ = function;
         nextAddress_ = R::Of(&addressIn);
         nextData_ = R::Of(&dataIn);
-    } else if (remaining_ > 0) {
+    } else if (held_.Remaining > 0) {
         const TValue address = R::Of(&addressIn);
         const TValue data = R::Of(&dataIn);
         if (ctx_->StabilityCheck) {
-            if (function != heldFunction_)
+            if (function != held_.Function)
                 ctx_->Status |= StatusUnstableFunction;
-            else if (address != heldAddress_)
+            else if (address != held_.Address)
                 ctx_->Status |= StatusUnstableAddress;
-            else if (IsWrite(heldFunction_) && data != heldData_)
+            else if (IsWrite(held_.Function) && data != held_.Data)
                 ctx_->Status |= StatusUnstableData;
         }
     }
@@ -292,44 +316,42 @@ void TRWMem::EvaluateFrom(TDataSource& functionIn, TDataSource& addressIn, TData
 }
 
 template <bool Recorded> void TRWMem::PropagateWith() {
-    const auto before = static_cast<std::uint32_t>(remaining_);
-    if (start_) {
+    const auto before = static_cast<std::uint32_t>(held_.Remaining);
+    if (held_.Start != 0) {
         // The held access before the edge.
         if constexpr (Recorded) {
-            Record(static_cast<TValue>(RecordHeldData), heldData_);
-            Record(static_cast<TValue>(static_cast<std::uint32_t>(heldFunction_) << 2), heldAddress_);
+            Record(static_cast<TValue>(RecordHeldData), held_.Data);
+            Record(static_cast<TValue>(static_cast<std::uint32_t>(held_.Function) << 2), held_.Address);
         }
-        heldFunction_ = nextFunction_;
-        heldAddress_ = nextAddress_;
-        heldData_ = nextData_;
-        remaining_ = accessTime_;
-        start_ = false;
+        held_.Function = nextFunction_;
+        held_.Address = nextAddress_;
+        held_.Data = nextData_;
+        held_.Remaining = accessTime_;
+        held_.Start = 0;
     }
-    if (remaining_ == 1) {
-        ctx_->Status |= memory_->CheckAccess(static_cast<std::uint32_t>(heldAddress_), heldFunction_ & 3);
-        if ((ctx_->Status & AddressingError) == 0 && IsWrite(heldFunction_)) CompleteWrite(before);
+    if (held_.Remaining == 1) {
+        // A read of this cycle has mostly checked the same access already; a failed check is made
+        // again, as it sets the fault address (another port may have set it since).
+        const auto address = static_cast<std::uint32_t>(held_.Address);
+        const int size = held_.Function & 3;
+        if (address != passedAddress_ || size != passedSize_) ctx_->Status |= Check(address, size);
+        if ((ctx_->Status & AddressingError) == 0 && IsWrite(held_.Function)) CompleteWrite(before);
     }
-    if (remaining_ > 0) {
+    if (held_.Remaining > 0) {
         // A countdown that ends where it began (a single-cycle access) restores nothing: not recorded.
-        if (Recorded && static_cast<std::uint32_t>(remaining_ - 1) != before)
+        if (Recorded && static_cast<std::uint32_t>(held_.Remaining - 1) != before)
             Record(static_cast<TValue>(before * 4u + RecordCountdown));
-        --remaining_;
+        --held_.Remaining;
     }
 }
-
-// Inside a scheduled pass, the reads of a memory port's read data: computed where the reader reads
-// it (TRWMem::ScheduledReadData). The source read must be a TRWMem.
-struct TScheduledPortRead {
-    static constexpr bool Scheduled = true;
-    static TValue Of(TDataSource* port) { return static_cast<TRWMem*>(port)->ScheduledReadData(); }
-};
 
 // The busy signal of a port. Input: the port.
 class TRWMemBusy final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
     template <class R> TValue Compute() { return ComputeFrom<R>(*port_); }
-    template <class R> static TValue ComputeFrom(const TRWMem& port) { return port.Busy<R>() ? 1 : 0; }
+    // The port, or a scheduled pass's view of it with its inputs given directly.
+    template <class R> static TValue ComputeFrom(const auto& port) { return port.template Busy<R>() ? 1 : 0; }
     void AppendValueInputs(std::vector<const TDataSource*>& out) const override {
         port_->AppendRequestInputs(out);
     }
@@ -347,7 +369,7 @@ class TRWMemAddress final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
     template <class R> TValue Compute() { return ComputeFrom<R>(*port_); }
-    template <class R> static TValue ComputeFrom(const TRWMem& port) { return port.AccessAddress<R>(); }
+    template <class R> static TValue ComputeFrom(const auto& port) { return port.template AccessAddress<R>(); }
     void AppendValueInputs(std::vector<const TDataSource*>& out) const override {
         port_->AppendRequestInputs(out);
     }

@@ -31,73 +31,83 @@ std::string Hex8(TValue v) {
 
 } // namespace
 
-// --- TReg ---
+// --- TReg, TBankReg ---
 
-TReg::TReg(TSimContext& context, TView* view, std::string name) : TSeqSource(context, view, std::move(name)) {
-    SetReadMode(TReadMode::Direct);
+template <bool Banked>
+TBasicReg<Banked>::TBasicReg(TSimContext& context, TView* view, std::string name)
+    : TSeqSource(context, view, std::move(name)) {
+    SetReadMode(Banked ? TReadMode::Bank : TReadMode::Direct);
 }
 
-void TReg::ConnectInputs(std::span<TDataSource* const> inputs) {
+template <bool Banked> void TBasicReg<Banked>::ConnectInputs(std::span<TDataSource* const> inputs) {
     RequireInputs(inputs, 2);
     enable_ = inputs[0];
     data_ = inputs[1];
 }
 
-std::string TReg::ValueText() {
-    return HexText(static_cast<std::uint32_t>(value_), digits_);
+template <bool Banked> std::string TBasicReg<Banked>::ValueText() {
+    return HexText(static_cast<std::uint32_t>(Cur()), digits_);
 }
 
-void TReg::ShowValue() {
+template <bool Banked> void TBasicReg<Banked>::ShowValue() {
     if (Display() && view_ && digits_ > 0) view_->SetText(ValueText());
 }
 
-void TReg::ShowEvaluation(bool loading) {
+template <bool Banked> void TBasicReg<Banked>::ShowEvaluation(bool loading) {
     if (!view_) return;
     view_->SetLoading(loading);
     ShowValue();
 }
 
-void TReg::Reset() {
-    value_ = 0;
+template <bool Banked> void TBasicReg<Banked>::Reset() {
+    Cur() = 0;
 }
 
-void TReg::RestoreState(const TIncrementalChange& change) {
-    value_ = change.First;
+template <bool Banked> void TBasicReg<Banked>::RestoreState(const TIncrementalChange& change) {
+    Cur() = change.First;
 }
 
-// --- TRegIR ---
+template class TBasicReg<false>;
+template class TBasicReg<true>;
 
-TRegIR::TRegIR(TSimContext& context, TView* view, std::string name, const TDisassembler* disassembler)
-    : TSeqSource(context, view, std::move(name)), disassembler_(disassembler) {
-    SetReadMode(TReadMode::Direct);
+// --- TRegIR, TBankRegIR ---
+
+template <bool Banked>
+TBasicRegIR<Banked>::TBasicRegIR(TSimContext& context, TView* view, std::string name,
+                                 const TDisassembler* disassembler)
+    : TInstructionRegister(context, view, std::move(name)), disassembler_(disassembler) {
+    SetReadMode(Banked ? TReadMode::Bank : TReadMode::Direct);
 }
 
-void TRegIR::ConnectInputs(std::span<TDataSource* const> inputs) {
+template <bool Banked> void TBasicRegIR<Banked>::ConnectInputs(std::span<TDataSource* const> inputs) {
     RequireInputs(inputs, 3);
     enable_ = inputs[0];
     word_ = inputs[1];
     addressIn_ = inputs[2];
 }
 
-std::string TRegIR::ValueText() {
-    return disassembler_ ? disassembler_->DisassembleWord(value_, address_) : Hex8(value_);
+template <bool Banked> std::string TBasicRegIR<Banked>::ValueText() {
+    return disassembler_ ? disassembler_->DisassembleWord(Word(), Address()) : Hex8(Word());
 }
 
-void TRegIR::ShowEvaluation(bool loading) {
+template <bool Banked> void TBasicRegIR<Banked>::ShowEvaluation(bool loading) {
     if (!view_) return;
     view_->SetLoading(loading);
     view_->SetText(ValueText());
 }
 
-void TRegIR::Reset() {
-    value_ = 0;
-    address_ = 0;
+template <bool Banked> void TBasicRegIR<Banked>::Reset() {
+    Cur(0) = 0;
+    Cur(1) = 0;
 }
 
-void TRegIR::RestoreState(const TIncrementalChange& change) {
-    value_ = change.First;
-    address_ = change.Second;
+template <bool Banked> void TBasicRegIR<Banked>::RestoreState(const TIncrementalChange& change) {
+    Cur(0) = change.First;
+    Cur(1) = change.Second;
 }
+
+template class TBasicRegIR<false>;
+template class TBasicRegIR<true>;
 
 // --- TRegFile ---
 
@@ -181,7 +191,7 @@ void TRegFile::RefreshView() {
 
 void TRegIRPC::ConnectInputs(std::span<TDataSource* const> inputs) {
     RequireInputs(inputs, 1);
-    ir_ = RequireClass<TRegIR>(inputs[0]);
+    ir_ = RequireClass<TInstructionRegister>(inputs[0]);
 }
 
 TValue TRegIRPC::ReadValue() {

@@ -2,6 +2,7 @@
 // The registers of both datapaths: the general register, the instruction register (a word and the
 // address it was fetched from), the register file with its write port and first read port, and two
 // read-only helpers (the instruction register's address, the register file's second read port).
+#include <algorithm>
 #include <array>
 #include <span>
 #include <string>
@@ -15,27 +16,49 @@ namespace dravik {
 class TDisassembler;
 class TRandomWord;
 
+// The state of a machine's fixed registers in one contiguous block: the current value of each cell,
+// then the next values at the same positions Words further on (cells no register uses stay 0). The clock edge
+// of all of them is one block copy, and so is the rewind record of their old state.
+struct TRegisterBank {
+    static constexpr int Words = 32;
+    alignas(64) std::array<TValue, 2 * Words> Cells{};
+
+    TValue* Current() { return Cells.data(); }
+    const TValue* Current() const { return Cells.data(); }
+    // Every next value becomes the current one.
+    void TakeNext() { std::copy_n(Cells.data() + Words, Words, Cells.data()); }
+};
+
 // Inputs: enable, data. Loads data at the edge when enable is not 0; the data input is read either way.
 // Rewind record: the old value.
-class TReg final : public TSeqSource {
+//
+// A register keeps its state in itself (TReg), or in a cell of its machine's register bank (TBankReg,
+// bound once by the machine). A banked register is read through Value, or in a scheduled pass through
+// its own StoredValue, never through the stored value of a plain data source.
+template <bool Banked> class TBasicReg final : public TSeqSource {
 public:
-    TReg(TSimContext& context, TView* view, std::string name);
+    TBasicReg(TSimContext& context, TView* view, std::string name);
+
+    // Binds a banked register to cell index of the bank.
+    void Bind(TRegisterBank& bank, int index) requires Banked { cell_ = bank.Current() + index; }
+    static constexpr int StateWords = 1;
 
     // Digits of ValueText; 0 means the register never writes its box text.
     void SetDigits(int digits) { digits_ = digits; }
     int Digits() const { return digits_; }
-    TValue NextValue() const { return next_; }
+    TValue StoredValue() const { return Cur(); }
+    TValue NextValue() const { return Next(); }
 
     // The current value in upper-case hexadecimal, with at least the digit count.
     std::string ValueText() override;
     // Writes the current value into the register box while the display is on.
-    virtual void ShowValue();
+    void ShowValue();
 
     void Evaluate() override { EvaluateWith<TCachedRead>(); }
     // The inputs read as R says, the data (the instruction word) as D says.
     template <class R, class D = R> void EvaluateWith();
     // Evaluate from the input values its datapath computed (the view is left alone).
-    void EvaluateFrom(bool loading, TValue data) { next_ = loading ? data : value_; }
+    void EvaluateFrom(bool loading, TValue data) { Next() = loading ? data : Cur(); }
     void Propagate() override;
     void Reset() override;
     void RestoreState(const TIncrementalChange& change) override;
@@ -43,33 +66,63 @@ public:
     // The clock edge of a register whose old state the machine saves itself (a rewind block): the
     // value is taken without a change record. SaveState writes the old state and advances the pointer;
     // LoadState reads it back the same way.
-    void PropagateUnrecorded() { value_ = next_; }
-    static constexpr int StateWords = 1;
-    void SaveState(TValue*& to) const { *to++ = value_; }
-    void LoadState(const TValue*& from) { value_ = *from++; }
+    void PropagateUnrecorded() { Cur() = Next(); }
+    void SaveState(TValue*& to) const { *to++ = Cur(); }
+    void LoadState(const TValue*& from) { Cur() = *from++; }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
+    TValue ReadValue() override { return Cur(); }
 
 private:
+    TValue& Cur() {
+        if constexpr (Banked)
+            return cell_[0];
+        else
+            return value_;
+    }
+    TValue Cur() const { return const_cast<TBasicReg*>(this)->Cur(); }
+    TValue& Next() {
+        if constexpr (Banked)
+            return cell_[TRegisterBank::Words];
+        else
+            return next_;
+    }
+    TValue Next() const { return const_cast<TBasicReg*>(this)->Next(); }
     // The view part of Evaluate, while the display is on.
     void ShowEvaluation(bool loading);
 
     TDataSource* enable_ = nullptr;
     TDataSource* data_ = nullptr;
+    TValue* cell_ = nullptr; // the bank cell of a banked register
     TValue next_ = 0;
     int digits_ = 8;
+};
+using TReg = TBasicReg<false>;
+using TBankReg = TBasicReg<true>;
+
+// What the readers of an instruction register see, whichever way it keeps its state.
+class TInstructionRegister : public TSeqSource {
+public:
+    using TSeqSource::TSeqSource;
+    virtual TValue Word() const = 0;
+    virtual TValue Address() const = 0;
 };
 
 // Inputs: enable, instruction word, instruction address. Value is the held word. Takes a new word or a
 // new address at the edge; neither input is read while holding. Rewind record: old word, old address.
-class TRegIR final : public TSeqSource {
+// Banked as TBasicReg: a banked instruction register holds the word and the address in two cells.
+template <bool Banked> class TBasicRegIR final : public TInstructionRegister {
 public:
     // Without a disassembler the box text is the word in 8 hexadecimal digits.
-    TRegIR(TSimContext& context, TView* view, std::string name, const TDisassembler* disassembler);
+    TBasicRegIR(TSimContext& context, TView* view, std::string name, const TDisassembler* disassembler);
 
-    TValue Word() const { return value_; }
-    TValue Address() const { return address_; }
+    void Bind(TRegisterBank& bank, int index) requires Banked { cell_ = bank.Current() + index; }
+    static constexpr int StateWords = 2;
+
+    TValue Word() const override { return Cur(0); }
+    TValue Address() const override { return Cur(1); }
+    TValue StoredValue() const { return Cur(0); }
 
     // The disassembly of the held word at the held address.
     std::string ValueText() override;
@@ -80,8 +133,8 @@ public:
     // Evaluate from the input values its datapath computed (word and address only read while loading;
     // the view is left alone).
     void EvaluateFrom(bool loading, TValue word, TValue address) {
-        nextWord_ = loading ? word : value_;
-        nextAddress_ = loading ? address : address_;
+        Next(0) = loading ? word : Cur(0);
+        Next(1) = loading ? address : Cur(1);
     }
     void Propagate() override;
     void Reset() override;
@@ -89,23 +142,38 @@ public:
 
     // As for TReg: the edge without a change record, and the old state (word, address) saved apart.
     void PropagateUnrecorded() {
-        value_ = nextWord_;
-        address_ = nextAddress_;
+        Cur(0) = Next(0);
+        Cur(1) = Next(1);
     }
-    static constexpr int StateWords = 2;
     void SaveState(TValue*& to) const {
-        *to++ = value_;
-        *to++ = address_;
+        *to++ = Cur(0);
+        *to++ = Cur(1);
     }
     void LoadState(const TValue*& from) {
-        value_ = *from++;
-        address_ = *from++;
+        Cur(0) = *from++;
+        Cur(1) = *from++;
     }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
+    TValue ReadValue() override { return Cur(0); }
 
 private:
+    // Part 0 is the word, part 1 the address.
+    TValue& Cur(int part) {
+        if constexpr (Banked)
+            return cell_[part];
+        else
+            return part == 0 ? value_ : address_;
+    }
+    TValue Cur(int part) const { return const_cast<TBasicRegIR*>(this)->Cur(part); }
+    TValue& Next(int part) {
+        if constexpr (Banked)
+            return cell_[TRegisterBank::Words + part];
+        else
+            return part == 0 ? nextWord_ : nextAddress_;
+    }
+    TValue Next(int part) const { return const_cast<TBasicRegIR*>(this)->Next(part); }
     // The view part of Evaluate, while the display is on.
     void ShowEvaluation(bool loading);
 
@@ -113,10 +181,13 @@ private:
     TDataSource* enable_ = nullptr;
     TDataSource* word_ = nullptr;
     TDataSource* addressIn_ = nullptr;
+    TValue* cell_ = nullptr; // the first of the two bank cells of a banked register
     TValue address_ = 0;
     TValue nextWord_ = 0;
     TValue nextAddress_ = 0;
 };
+using TRegIR = TBasicRegIR<false>;
+using TBankRegIR = TBasicRegIR<true>;
 
 // Inputs: read index, write index, write data. Value is read port 1: the register at the read index,
 // or -1 for an index outside 0 .. count - 1. Register 0 is never written; a write index of 0 or outside
@@ -154,11 +225,10 @@ public:
     void Reset() override;
     void RestoreState(const TIncrementalChange& change) override;
 
-    // Read port 1 computed by a scheduled pass: kept as the stored value for the readers of the pass.
-    void ScheduleRead() { value_ = Register(TScheduledRead::Of(readIndex_)); }
-    // The same from the inputs given directly, in the order of Connect.
-    template <class... W> void ScheduleReadFrom(const TDataSource& readIndex, const W&... /*write*/) {
-        value_ = Register(TScheduledRead::Of(&readIndex));
+    // Read port 1 as a scheduled pass computes it, from the inputs given directly in the order of
+    // Connect.
+    TValue ScheduledValueFrom(const auto& readIndex, const auto&... /*write*/) const {
+        return Register(TScheduledRead::Of(&readIndex));
     }
     // Reading port 1 reads the read index; the write inputs are read by Evaluate.
     void AppendValueInputs(std::vector<const TDataSource*>& out) const override { out.push_back(readIndex_); }
@@ -196,16 +266,15 @@ private:
 class TRegIRPC final : public TDataSource {
 public:
     using TDataSource::TDataSource;
-    // The value computed by a scheduled pass, kept as the stored value for its readers.
-    void ScheduleRead() { value_ = ir_->Address(); }
-    void ScheduleReadFrom(const TRegIR& ir) { value_ = ir.Address(); }
+    // The value as a scheduled pass computes it, from the instruction register given directly.
+    static TValue ScheduledValueFrom(const auto& ir) { return ir.Address(); }
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
     TValue ReadValue() override;
 
 private:
-    const TRegIR* ir_ = nullptr;
+    const TInstructionRegister* ir_ = nullptr;
 };
 
 // Inputs: read index, register file. Value is read port 2 of the register file.
@@ -213,10 +282,9 @@ class TRegFileBis final : public TDataSource {
 public:
     using TDataSource::TDataSource;
     // As for the first port: the value of a scheduled pass. Reading it reads the index (and the
-    // registers, which are state).
-    void ScheduleRead() { value_ = file_->Register(TScheduledRead::Of(readIndex_)); }
-    void ScheduleReadFrom(const TDataSource& readIndex, const TRegFile& file) {
-        value_ = file.Register(TScheduledRead::Of(&readIndex));
+    // registers of the connected file, which are state).
+    TValue ScheduledValueFrom(const auto& readIndex, const auto& /*file*/) const {
+        return file_->Register(TScheduledRead::Of(&readIndex));
     }
     void AppendValueInputs(std::vector<const TDataSource*>& out) const override { out.push_back(readIndex_); }
 
@@ -232,28 +300,28 @@ private:
 // The clock phases of the two registers run for every register in every cycle; they are defined here
 // so that a datapath holding its registers by their final type gets them inlined.
 
-template <class R, class D> void TReg::EvaluateWith() {
+template <bool Banked> template <class R, class D> void TBasicReg<Banked>::EvaluateWith() {
     const bool loading = R::Of(enable_) != 0;
     const TValue data = D::Of(data_); // read while holding too, so its sources show their state
-    next_ = loading ? data : value_;
+    Next() = loading ? data : Cur();
     if (!R::Scheduled && Display()) [[unlikely]]
         ShowEvaluation(loading);
 }
 
-inline void TReg::Propagate() {
-    if (next_ == value_) return;
-    Record(value_);
-    value_ = next_;
+template <bool Banked> inline void TBasicReg<Banked>::Propagate() {
+    if (Next() == Cur()) return;
+    Record(Cur());
+    Cur() = Next();
 }
 
-template <class R, class D> void TRegIR::EvaluateWith() {
+template <bool Banked> template <class R, class D> void TBasicRegIR<Banked>::EvaluateWith() {
     const bool loading = R::Of(enable_) != 0;
     if (loading) {
-        nextWord_ = D::Of(word_);
-        nextAddress_ = R::Of(addressIn_);
+        Next(0) = D::Of(word_);
+        Next(1) = R::Of(addressIn_);
     } else {
-        nextWord_ = value_;
-        nextAddress_ = address_;
+        Next(0) = Cur(0);
+        Next(1) = Cur(1);
     }
     if (!R::Scheduled && Display()) [[unlikely]]
         ShowEvaluation(loading);
@@ -267,13 +335,18 @@ inline void TRegFile::Propagate() {
     SetMarker(writeIndex_);
 }
 
-inline void TRegIR::Propagate() {
+template <bool Banked> inline void TBasicRegIR<Banked>::Propagate() {
     // The address is taken even when the word is the same, so that an identical word fetched from
     // another address follows its own address.
-    if (nextWord_ == value_ && nextAddress_ == address_) return;
-    Record(value_, address_);
-    value_ = nextWord_;
-    address_ = nextAddress_;
+    if (Next(0) == Cur(0) && Next(1) == Cur(1)) return;
+    Record(Cur(0), Cur(1));
+    Cur(0) = Next(0);
+    Cur(1) = Next(1);
 }
+
+extern template class TBasicReg<false>;
+extern template class TBasicReg<true>;
+extern template class TBasicRegIR<false>;
+extern template class TBasicRegIR<true>;
 
 } // namespace dravik

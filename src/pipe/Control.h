@@ -60,7 +60,7 @@ public:
 
     std::string ValueText() override;
     template <class R> TValue Compute() { return ComputeFrom<R>(*operand_, *function_); }
-    template <class R> TValue ComputeFrom(TDataSource& operand, TDataSource& function) {
+    template <class R> TValue ComputeFrom(auto&& operand, auto&& function) {
         const TValue y = R::Of(&function);
         // The operand word is read for the status text alone.
         if (!R::Scheduled && Display() && view_ != nullptr) ShowStatus(R::Of(&operand), y);
@@ -100,13 +100,15 @@ private:
 // control component's ComputeFrom: the view's operand word source and the view. It reads like a
 // TStatusInput.
 template <class O, class V> struct TStatusLink {
-    O& Operand;
-    V& View;
+    // References, or the values of a scheduled pass (the cells of a banked register, the pass's own
+    // value of the view).
+    O Operand;
+    V View;
     const TStatusLink* operator->() const { return this; }
     template <class R = TCachedRead> TValue OperandWord() const { return R::Of(&Operand); }
     template <class R = TCachedRead> TValue FunctionWord() const { return R::Of(&View); }
 };
-template <class O, class V> TStatusLink<O, V> StatusLink(O& operand, V& view) {
+template <class O, class V> TStatusLink<O&, V&> StatusLink(O& operand, V& view) {
     return {operand, view};
 }
 
@@ -122,7 +124,7 @@ public:
     // The function word computed together with the current value.
     TValue FunctionWord() const { return function_; }
     template <class R> TValue Compute() { return ComputeFrom<R>(*ir_, *comparator_, *cond_); }
-    template <class R> TValue ComputeFrom(TDataSource& ir, TDataSource& comparator, TDataSource& cond);
+    template <class R> TValue ComputeFrom(auto&& ir, auto&& comparator, auto&& cond);
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
@@ -144,7 +146,7 @@ class TDecoderY final : public TSTYCombiSource {
 public:
     using TSTYCombiSource::TSTYCombiSource;
     template <class R> TValue Compute() { return ComputeFrom<R>(*decoder_); }
-    template <class R> TValue ComputeFrom(TDecoderX& decoder) {
+    template <class R> TValue ComputeFrom(auto&& decoder) {
         const TValue x = R::Of(&decoder); // runs the decoder for this cycle if it has not run yet
         const TValue y = decoder.FunctionWord();
         if constexpr (!R::Scheduled) ShowStatus(x, y);
@@ -231,19 +233,12 @@ public:
     TActual(TSimContext& context, TView* view, std::string name, int kind)
         : TCombiSource(context, view, std::move(name)), kind_(kind) {}
     int Kind() const { return kind_; }
-    template <class R> TValue Compute() { return ComputeFrom<R>(status_, enable_); }
-    template <class R, class S> TValue ComputeFrom(const S& status, TDataSource* enable) {
-        using namespace operand_word;
-        const TValue x = status->template OperandWord<R>();
-        if (kind_ == ReadA) return RegA(x);
-        if (kind_ == ReadB) return RegB(x);
-        return WritesRegister(x) && R::Of(enable) != 0 ? RegC(x) : -1;
-    }
+    template <class R> TValue Compute() { return ComputeWith<R>(status_, enable_); }
     template <class R, class S> TValue ComputeFrom(const S& status) {
-        return ComputeFrom<R>(status, nullptr);
+        return ComputeWith<R>(status, static_cast<TDataSource*>(nullptr));
     }
-    template <class R, class S> TValue ComputeFrom(const S& status, TDataSource& enable) {
-        return ComputeFrom<R>(status, &enable);
+    template <class R, class S> TValue ComputeFrom(const S& status, auto&& enable) {
+        return ComputeWith<R>(status, &enable);
     }
 
 protected:
@@ -251,6 +246,14 @@ protected:
     TValue GetValue() override { return Compute<TCachedRead>(); }
 
 private:
+    // The enable is read only for the write index (null for the read indices).
+    template <class R, class S, class E> TValue ComputeWith(const S& status, E* enable) {
+        using namespace operand_word;
+        const TValue x = status->template OperandWord<R>();
+        if (kind_ == ReadA) return RegA(x);
+        if (kind_ == ReadB) return RegB(x);
+        return WritesRegister(x) && R::Of(enable) != 0 ? RegC(x) : -1;
+    }
     int kind_;
     TStatusInput status_;
     TDataSource* enable_ = nullptr;
@@ -318,7 +321,7 @@ public:
     int Index() const { return index_; }
     template <class R> TValue Compute() { return ComputeFrom<R>(id_, ex_, *exStall_, wb_, *wbStall_); }
     template <class R, class I, class E, class W>
-    TValue ComputeFrom(const I& id, const E& ex, TDataSource& exStall, const W& wb, TDataSource& wbStall);
+    TValue ComputeFrom(const I& id, const E& ex, auto&& exStall, const W& wb, auto&& wbStall);
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
@@ -333,8 +336,7 @@ private:
     TDataSource* wbStall_ = nullptr;
 };
 
-template <class R>
-TValue TDecoderX::ComputeFrom(TDataSource& ir, TDataSource& comparator, TDataSource& cond) {
+template <class R> TValue TDecoderX::ComputeFrom(auto&& ir, auto&& comparator, auto&& cond) {
     const auto w = static_cast<std::uint32_t>(R::Of(&ir));
     const TPipeCode::TRowControl& row = code_.RowControl(unravel_.Opcode(w));
     const std::uint32_t mask = unravel_.RegisterMask() & 0xFFu;
@@ -370,8 +372,7 @@ TValue TCompS1S2MuxSelect::ComputeFrom(const E& ex, const M& mem, const W& wb) {
 }
 
 template <class R, class I, class E, class W>
-TValue TABMuxSelect::ComputeFrom(const I& id, const E& ex, TDataSource& exStall, const W& wb,
-                                 TDataSource& wbStall) {
+TValue TABMuxSelect::ComputeFrom(const I& id, const E& ex, auto&& exStall, const W& wb, auto&& wbStall) {
     using namespace operand_word;
     const TValue wbWord = wb->template OperandWord<R>();
     if (!WritesRegister(wbWord)) return 0;

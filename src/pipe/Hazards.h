@@ -13,7 +13,7 @@ class TWBStallControl final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
     template <class R> TValue Compute() { return ComputeFrom<R>(wb_, *busy_); }
-    template <class R, class W> static TValue ComputeFrom(const W& wb, TDataSource& busy) {
+    template <class R, class W> static TValue ComputeFrom(const W& wb, auto&& busy) {
         if (operand_word::IsNull(wb->template OperandWord<R>())) return 1;
         if (R::Of(&busy) != 0 &&
             function_word::IsLoad(function_word::MemFunction(wb->template FunctionWord<R>())))
@@ -38,7 +38,7 @@ public:
     TMemStallControl(TSimContext& context, TView* view, std::string name, const TPipeOptions& options)
         : TCombiSource(context, view, std::move(name)), options_(options) {}
     template <class R> TValue Compute() { return ComputeFrom<R>(*wbStall_, mem_, *busy_); }
-    template <class R, class M> TValue ComputeFrom(TDataSource& wbStall, const M& mem, TDataSource& busy) {
+    template <class R, class M> TValue ComputeFrom(auto&& wbStall, const M& mem, auto&& busy) {
         if (options_.OnlyStallWhenNecessary && operand_word::IsNull(mem->template OperandWord<R>())) return 1;
         if (R::Of(&wbStall) == 0) return 0;
         if (function_word::MemFunction(mem->template FunctionWord<R>()) != 0 && R::Of(&busy) != 0) return 0;
@@ -62,8 +62,7 @@ class TEX2MemStallControl final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
     template <class R> TValue Compute() { return ComputeFrom<R>(*exStall_, *memStall_, *cond_); }
-    template <class R>
-    static TValue ComputeFrom(TDataSource& exStall, TDataSource& memStall, TDataSource& cond) {
+    template <class R> static TValue ComputeFrom(auto&& exStall, auto&& memStall, auto&& cond) {
         if (R::Of(&memStall) == 0) return 0;
         if (R::Of(&cond) != 1) return 1;
         return R::Of(&exStall) != 0 ? 1 : 0;
@@ -88,7 +87,7 @@ public:
         : TCombiSource(context, view, std::move(name)), options_(options) {}
     template <class R> TValue Compute() { return ComputeFrom<R>(*memStall_, *wbStall_, ex_, mem_, wb_); }
     template <class R, class E, class M, class W>
-    TValue ComputeFrom(TDataSource& memStall, TDataSource& wbStall, const E& ex, const M& mem, const W& wb);
+    TValue ComputeFrom(auto&& memStall, auto&& wbStall, const E& ex, const M& mem, const W& wb);
 
 protected:
     void ConnectInputs(std::span<TDataSource* const> inputs) override;
@@ -109,7 +108,7 @@ class TNullifier final : public TCombiSource {
 public:
     using TCombiSource::TCombiSource;
     template <class R> TValue Compute() { return ComputeFrom<R>(*word_, *enable_); }
-    template <class R> static TValue ComputeFrom(TDataSource& word, TDataSource& enable) {
+    template <class R> static TValue ComputeFrom(auto&& word, auto&& enable) {
         return R::Of(&enable) != 0 ? R::Of(&word) : 0;
     }
 
@@ -123,8 +122,7 @@ private:
 };
 
 template <class R, class E, class M, class W>
-TValue TEXStallControl::ComputeFrom(TDataSource& memStall, TDataSource& wbStall, const E& ex, const M& mem,
-                                    const W& wb) {
+TValue TEXStallControl::ComputeFrom(auto&& memStall, auto&& wbStall, const E& ex, const M& mem, const W& wb) {
     using namespace operand_word;
     using function_word::IsLoad;
     const TValue exWord = ex->template OperandWord<R>();

@@ -9,6 +9,53 @@
 
 namespace dravik {
 
+// A memory port's read data as a next state reads it: computed where it is read (a read checks the
+// address, so it is made exactly where and when the cached evaluation makes it), from the port's own
+// function and address inputs, which the wiring table names with their types.
+template <class F, class A> struct TPortData {
+    TRWMem& Port;
+    F Function; // references, or the values of the scheduled pass
+    A Address;
+    // The port's busy signal and access address from these inputs.
+    template <class R> bool Busy() const { return Port.template BusyFrom<R>(Function); }
+    template <class R> TValue AccessAddress() const { return Port.template AccessAddressFrom<R>(Function, Address); }
+};
+template <class F, class A> TPortData<F&, A&> PortData(TRWMem& port, F& function, A& address) {
+    return {port, function, address};
+}
+
+// A banked register as the scheduled pass reads it and computes its next state: its cells, at an address
+// the pass knows (TPipeDatapath::Cells), rather than through the register's pointer to them.
+struct TRegCells {
+    TValue* Cell;
+    TValue StoredValue() const { return Cell[0]; }
+    void Load(TValue data) const { Cell[TRegisterBank::Words] = data; }
+    void Hold() const { Cell[TRegisterBank::Words] = Cell[0]; }
+};
+// A value the scheduled pass computed, kept in the pass alone (TPipeDatapath::TPass).
+template <class S> struct TPassValue {
+    S& Source;
+    const TValue* Value;
+    TValue StoredValue() const { return *Value; }
+    // The function word the decoder keeps beside its value, for the decoder's status view.
+    TValue FunctionWord() const { return Source.FunctionWord(); }
+};
+
+struct TRegIRCells {
+    TValue* Cell; // the word, then the address
+    TValue StoredValue() const { return Cell[0]; }
+    TValue Word() const { return Cell[0]; }
+    TValue Address() const { return Cell[1]; }
+    void Load(TValue word, TValue address) const {
+        Cell[TRegisterBank::Words] = word;
+        Cell[TRegisterBank::Words + 1] = address;
+    }
+    void Hold() const {
+        Cell[TRegisterBank::Words] = Cell[0];
+        Cell[TRegisterBank::Words + 1] = Cell[1];
+    }
+};
+
 namespace {
 
 // What a component is connected to for an input of the wiring table: the source, or for a status link
@@ -16,14 +63,59 @@ namespace {
 TDataSource* ConnectionOf(TDataSource& source) {
     return &source;
 }
+const TDataSource* ConnectionOf(const TDataSource& source) {
+    return &source;
+}
 template <class O, class V> TDataSource* ConnectionOf(const TStatusLink<O, V>& link) {
     return &link.View;
 }
-// A status link of the wiring table names the operand word source its view is connected to.
+template <class F, class A> TDataSource* ConnectionOf(const TPortData<F, A>& data) {
+    return &data.Port;
+}
+
+// A status link of the wiring table names the operand word source its view is connected to; a port's
+// read data names the port's own inputs.
 void CheckLink(const TDataSource&) {}
 template <class O, class V> void CheckLink(const TStatusLink<O, V>& link) {
     if (link.View.OperandSource() != &link.Operand)
         throw EDravikError("Evaluation schedule links " + link.View.Name() + " to another operand word");
+}
+template <class F, class A> void CheckLink(const TPortData<F, A>& data) {
+    const auto inputs = data.Port.Inputs();
+    if (inputs.size() < 2 || inputs[0] != ConnectionOf(data.Function) ||
+        inputs[1] != ConnectionOf(data.Address))
+        throw EDravikError("Evaluation schedule reads " + data.Port.Name() + " from other inputs");
+}
+
+// The inputs a next state of the wiring table reads: for a port's read data, the inputs of its request.
+void AppendNextStateInputs(const TDataSource& input, std::vector<const TDataSource*>& out) {
+    out.push_back(&input);
+}
+template <class F, class A>
+void AppendNextStateInputs(const TPortData<F, A>& data, std::vector<const TDataSource*>& out) {
+    data.Port.AppendRequestInputs(out);
+}
+
+// An input of a next state read in the scheduled pass, as its own type.
+TValue ReadInput(const auto& input) {
+    return TScheduledRead::Of(&input);
+}
+template <class F, class A> TValue ReadInput(const TPortData<F, A>& data) {
+    return data.Port.ScheduledReadDataFrom(data.Function, data.Address);
+}
+
+// The next state of a register from its inputs, read in the scheduled pass: enable and data (the data
+// is read while holding too), or for an instruction register enable, word and address (read only while
+// loading).
+// A holding register does not read its data: in the pass only a port's read data has an effect when
+// read, and the registers that read one load always (LMDR) or read it only while loading anyway (IR).
+// The registers that share an enable follow each other in the wiring table, so that the pass tests it
+// once for all of them.
+void NextStateFrom(const auto& reg, const auto& enable, const auto&... data) {
+    if (ReadInput(enable) != 0)
+        reg.Load(ReadInput(data)...);
+    else
+        reg.Hold();
 }
 
 } // namespace
@@ -83,8 +175,9 @@ TPipeDatapath::TPipeDatapath(TArchSimulator& machine, TProgram& program, const T
       AEnable(machine.Context(), nullptr, ""), BEnable(machine.Context(), nullptr, "") {
     // Stage registers: enable, data (the instruction registers: enable, word, address), and the memory
     // ports: function, address, data; as the next states read them.
-    ForEachNextState([](auto& reg, auto, auto&... inputs) {
-        if constexpr (sizeof...(inputs) > 0) reg.Connect({&inputs...});
+    ForEachNextState([](auto& reg, auto&&... inputs) {
+        if constexpr (!std::is_same_v<std::remove_reference_t<decltype(reg)>, TRegFile>)
+            reg.Connect({ConnectionOf(inputs)...});
     });
     // The scheduled sources that the pass gives their inputs: the status views among them before the
     // control sources that read the views.
@@ -109,9 +202,17 @@ TPipeDatapath::TPipeDatapath(TArchSimulator& machine, TProgram& program, const T
     AlwaysOne.SetValue(1);
     ReadWordConstant.SetValue(MemReadWord);
 
+    int cell = 0;
+    ForEachBankRegister([this, &cell](auto& r) {
+        r.Bind(bank_, cell);
+        cell += r.StateWords;
+    });
+    if (cell > TRegisterBank::Words) throw EDravikError("Register bank too small for its registers");
+    int scheduled = 0;
+    ForEachScheduled([&scheduled](auto&, auto&&...) { ++scheduled; });
+    if (scheduled > MaxScheduled) throw EDravikError("Evaluation schedule too long for its pass");
     CheckSchedule();
-    ForEachBlockRegister([this](auto& r) { blockWords_ += static_cast<std::size_t>(r.StateWords); });
-    blocks_.assign(blockWords_ * TTrackBuffer::Slots, 0);
+    blocks_.assign(BlockWords * TTrackBuffer::Slots, 0);
 }
 
 TPipeDatapath::~TPipeDatapath() {
@@ -160,59 +261,49 @@ template <class F> void TPipeDatapath::ForEachScheduled(F&& f) {
     f(PCMux, COND, PC, RES1);
     f(PCIncrementer, PCMux);
     f(MemFunctionSource, StatusLink(ST2Operand, ST2));
-    f(DataBusy, DataPort);
-    f(InstructionAddress, InstructionPort);
+    f(DataBusy, PortData(DataPort, MemFunctionSource, MAR));
+    f(InstructionAddress, PortData(InstructionPort, ReadWordConstant, PCMux));
     f(ExNullifier, ST1Operand, EXStall);
     f(MemNullifier, ST2Operand, EX2MemStall);
     f(AEnable, EXStall, ASelect);
     f(BEnable, EXStall, BSelect);
 }
 
-namespace {
-
-// How a next state reads its inputs: every input from the schedule, and for a register loading a
-// memory port's read data, that data computed where it is read (it checks the address).
-template <class D> struct TNextStateReads {
-    static constexpr bool PortData = std::is_same_v<D, TScheduledPortRead>;
-    using Data = D;
-};
-
-} // namespace
-
 template <class F> void TPipeDatapath::ForEachNextState(F&& f) {
-    constexpr TNextStateReads<TScheduledRead> scheduled;
-    constexpr TNextStateReads<TScheduledPortRead> portData;
-    f(PC, scheduled, EXStall, PCIncrementer);
-    f(PC1, scheduled, EXStall, PC);
-    f(A, scheduled, AEnable, AMux);
-    f(B, scheduled, BEnable, BMux);
-    f(COND, scheduled, EXStall, Comparator);
-    f(SMDR, scheduled, EX2MemStall, CompMux);
-    f(MAR, scheduled, EX2MemStall, ALU);
-    f(RES1, scheduled, EX2MemStall, ALU);
-    f(LMDR, portData, AlwaysOne, DataPort);
-    f(RES2, scheduled, WBStall, RES1);
-    f(IR, portData, EXStall, InstructionPort, InstructionAddress);
-    f(IR1, scheduled, EXStall, IR, IRAddress);
-    f(IR2, scheduled, EX2MemStall, IR1, IR1Address);
-    f(IR3, scheduled, WBStall, IR2, IR2Address);
-    f(ST1Operand, scheduled, EXStall, DecoderX);
-    f(ST2Operand, scheduled, EX2MemStall, ExNullifier);
-    f(ST3Operand, scheduled, WBStall, MemNullifier);
-    f(ST1Function, scheduled, EXStall, Decoder);
-    f(ST2Function, scheduled, EX2MemStall, ST1);
-    f(ST3Function, scheduled, WBStall, ST2);
-    f(RegFile, scheduled);
-    f(DataPort, scheduled, MemFunctionSource, MAR, SMDR);
-    f(MemoryBusy, scheduled, AlwaysOne, DataBusy);
-    f(InstructionPort, scheduled, ReadWordConstant, PCMux, PCMux);
-    f(IdAddress, scheduled, EXStall, PCMux);
-    f(ExAddress, scheduled, EXStall, IdAddress);
-    f(MemAddress, scheduled, EX2MemStall, ExAddress);
-    f(WbAddress, scheduled, WBStall, MemAddress);
+    // First the port read of LMDR, then the registers grouped by their enable (the port read of IR
+    // among them), then the register file and the ports: the port reads and requests keep the order in
+    // which Evaluate makes them.
+    f(LMDR, AlwaysOne, PortData(DataPort, MemFunctionSource, MAR));
+    f(PC, EXStall, PCIncrementer);
+    f(PC1, EXStall, PC);
+    f(COND, EXStall, Comparator);
+    f(IR, EXStall, PortData(InstructionPort, ReadWordConstant, PCMux), InstructionAddress);
+    f(IR1, EXStall, IR, IRAddress);
+    f(ST1Operand, EXStall, DecoderX);
+    f(ST1Function, EXStall, Decoder);
+    f(IdAddress, EXStall, PCMux);
+    f(ExAddress, EXStall, IdAddress);
+    f(SMDR, EX2MemStall, CompMux);
+    f(MAR, EX2MemStall, ALU);
+    f(RES1, EX2MemStall, ALU);
+    f(IR2, EX2MemStall, IR1, IR1Address);
+    f(ST2Operand, EX2MemStall, ExNullifier);
+    f(ST2Function, EX2MemStall, ST1);
+    f(MemAddress, EX2MemStall, ExAddress);
+    f(RES2, WBStall, RES1);
+    f(IR3, WBStall, IR2, IR2Address);
+    f(ST3Operand, WBStall, MemNullifier);
+    f(ST3Function, WBStall, ST2);
+    f(WbAddress, WBStall, MemAddress);
+    f(A, AEnable, AMux);
+    f(B, BEnable, BMux);
+    f(MemoryBusy, AlwaysOne, DataBusy);
+    f(RegFile, WriteIndex, WBMux);
+    f(DataPort, MemFunctionSource, MAR, SMDR);
+    f(InstructionPort, ReadWordConstant, PCMux, PCMux);
 }
 
-template <class F> void TPipeDatapath::ForEachBlockRegister(F&& f) {
+template <class F> void TPipeDatapath::ForEachBankRegister(F&& f) {
     f(PC);
     f(PC1);
     f(A);
@@ -238,9 +329,70 @@ template <class F> void TPipeDatapath::ForEachBlockRegister(F&& f) {
     f(MemAddress);
     f(WbAddress);
     f(MemoryBusy);
-    f(DataPort);
-    f(InstructionPort);
 }
+
+template <class G> int TPipeDatapath::CellOf(const G& reg) {
+    int cell = 0;
+    int found = -1;
+    ForEachBankRegister([&](const auto& r) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(r)>, G>)
+            if (&r == &reg) found = cell;
+        cell += r.StateWords;
+    });
+    return found;
+}
+
+template <class S> int TPipeDatapath::PassIndexOf(const S& source) {
+    int index = 0;
+    int found = -1;
+    ForEachScheduled([&](const auto& scheduled, const auto&...) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(scheduled)>, S>)
+            if (&scheduled == &source) found = index;
+        ++index;
+    });
+    return found;
+}
+
+namespace {
+
+// The sources whose values the scheduled pass computes.
+template <class S>
+constexpr bool IsPassValue = std::is_base_of_v<TCombiSource, S> || std::is_same_v<S, TRegIRPC> ||
+                             std::is_same_v<S, TRegFile> || std::is_same_v<S, TRegFileBis>;
+
+} // namespace
+
+// The values of one scheduled pass, and how the pass reads an input: a source it computes as its value
+// in the pass, a banked register as its cells in the bank, a status link or a port's read data with
+// their inputs so, anything else as it is. Every index is a constant where the wiring table names the
+// source, so the values are the pass's own (mostly in machine registers) and the cells are at addresses
+// the pass knows.
+struct TPipeDatapath::TPass {
+    // The values are written by the pass before they are read (CheckSchedule), so they start unset.
+    explicit TPass(TPipeDatapath& datapath) : D(datapath) {}
+    TPipeDatapath& D;
+    std::array<TValue, MaxScheduled> Values;
+
+    TRegCells operator()(TBankReg& reg) { return {D.bank_.Current() + D.CellOf(reg)}; }
+    TRegIRCells operator()(TBankRegIR& reg) { return {D.bank_.Current() + D.CellOf(reg)}; }
+    template <class O, class V> auto operator()(TStatusLink<O, V>& link) {
+        return TStatusLink<decltype((*this)(link.Operand)), decltype((*this)(link.View))>{(*this)(link.Operand),
+                                                                                         (*this)(link.View)};
+    }
+    template <class Fn, class Ad> auto operator()(TPortData<Fn, Ad>& data) {
+        return TPortData<decltype((*this)(data.Function)), decltype((*this)(data.Address))>{
+            data.Port, (*this)(data.Function), (*this)(data.Address)};
+    }
+    template <class X> decltype(auto) operator()(X& input) {
+        if constexpr (IsPassValue<X>)
+            return TPassValue<X>{input, &Values[static_cast<std::size_t>(D.PassIndexOf(input))]};
+        else
+            return (input);
+    }
+    template <class S> void Store(const S& source, TValue value) {
+        Values[static_cast<std::size_t>(D.PassIndexOf(source))] = value;
+    }
+};
 
 template <class F> void TPipeDatapath::ForEachFixedSetting(F&& fact) const {
     fact(PCMux.DataInputCount() == 2);
@@ -291,38 +443,35 @@ void TPipeDatapath::CheckSchedule() {
         require(inputs);
         computed.push_back(&source);
     });
-    ForEachNextState([&](const TDataSource& source, auto reads, auto&...) {
-        const auto sourceInputs = source.Inputs();
-        for (std::size_t i = 0; i < sourceInputs.size(); ++i) {
-            inputs.assign(1, sourceInputs[i]);
-            if (decltype(reads)::PortData && i == 1) { // the data input: a port whose request is computed
-                const auto* port = dynamic_cast<const TRWMem*>(sourceInputs[i]);
-                if (port == nullptr) throw EDravikError("Evaluation schedule reads a port that is none");
-                inputs.clear();
-                port->AppendRequestInputs(inputs);
-            }
+    ForEachNextState([&](const TDataSource& source, const auto&... wired) {
+        (CheckLink(wired), ...);
+        // The wiring table names the inputs the register is connected to (the last ones).
+        const TDataSource* const named[] = {nullptr, ConnectionOf(wired)...};
+        const auto connected = source.Inputs();
+        if (connected.size() < sizeof...(wired) ||
+            !std::equal(named + 1, named + 1 + sizeof...(wired), connected.end() - sizeof...(wired)))
+            throw EDravikError("Evaluation schedule reads " + source.Name() + " from other inputs");
+        [[maybe_unused]] const auto check = [&](const auto& input) {
+            inputs.clear();
+            AppendNextStateInputs(input, inputs);
             require(inputs);
-        }
+        };
+        (check(wired), ...);
     });
 }
 
 // Flattened: every computation of the pass is inlined into it, so the pass is one straight run.
 [[gnu::flatten]] bool TPipeDatapath::EvaluateScheduled() {
     AssumeFixedSettings();
+    TPass pass(*this);
     try {
-        // A source given its inputs reads them straight from the datapath's members.
-        ForEachScheduled([](auto& source, auto&&... inputs) {
-            constexpr bool wired = sizeof...(inputs) > 0;
-            if constexpr (!std::is_base_of_v<TCombiSource, std::remove_reference_t<decltype(source)>>) {
-                if constexpr (wired)
-                    source.ScheduleReadFrom(inputs...);
-                else
-                    source.ScheduleRead();
-            } else if constexpr (wired) {
-                source.StoreScheduledValue(source.template ComputeFrom<TScheduledRead>(inputs...));
-            } else {
-                source.StoreScheduledValue(source.template Compute<TScheduledRead>());
-            }
+        // A source given its inputs reads them straight from the pass and the bank.
+        ForEachScheduled([&pass](auto& source, auto&&... inputs) {
+            using S = std::remove_reference_t<decltype(source)>;
+            if constexpr (std::is_base_of_v<TCombiSource, S>)
+                pass.Store(source, source.template ComputeFrom<TScheduledRead>(pass(inputs)...));
+            else
+                pass.Store(source, source.ScheduledValueFrom(pass(inputs)...));
         });
     } catch (const EDravikError&) {
         // A component raises an error: the cached evaluation raises it again where it always does,
@@ -331,28 +480,20 @@ void TPipeDatapath::CheckSchedule() {
         Evaluate();
         return false;
     }
-    // The registers read their inputs straight from the datapath's members, without the detour
-    // through their input pointers.
+    // The registers read their inputs straight from the pass and the bank, without the detour through
+    // their input pointers.
     AssumeFixedSettings(); // again: the calls of the pass forget them
-    ForEachNextState([](auto& source, auto reads, auto&... inputs) {
-        using Data = typename decltype(reads)::Data;
-        if constexpr (sizeof...(inputs) == 0) {
-            source.template EvaluateWith<TScheduledRead>();
-        } else if constexpr (std::is_same_v<std::remove_reference_t<decltype(source)>, TRWMem>) {
-            source.template EvaluateFrom<TScheduledRead>(inputs...); // function, address, data
-        } else {
-            TDataSource* const in[] = {&inputs...};
-            const bool loading = in[0]->StoredValue() != 0;
-            if constexpr (sizeof...(inputs) == 2) {
-                source.EvaluateFrom(loading, Data::Of(in[1])); // the data is read while holding too
-            } else if (loading) {
-                const TValue word = Data::Of(in[1]);
-                source.EvaluateFrom(true, word, in[2]->StoredValue());
-            } else {
-                source.EvaluateFrom(false, 0, 0);
-            }
-        }
+    ForEachNextState([&pass](auto& source, auto&&... inputs) {
+        using S = std::remove_reference_t<decltype(source)>;
+        if constexpr (std::is_same_v<S, TRegFile>)
+            source.EvaluateFrom(ReadInput(pass(inputs))...); // write index, write data
+        else if constexpr (std::is_same_v<S, TRWMem>)
+            source.template EvaluateFrom<TScheduledRead>(pass(inputs)...); // function, address, data
+        else
+            NextStateFrom(pass(source), pass(inputs)...);
     });
+    // The one value of the pass read after it: the WB stall, for the count of retired instructions.
+    WBStall.StoreScheduledValue(pass(WBStall).StoredValue());
     return true;
 }
 
@@ -363,19 +504,22 @@ void TPipeDatapath::CheckSchedule() {
     TSimContext& ctx = PC.Context();
     if (ctx.Recording) {
         const int slot = ctx.History->RecordBlock(this);
-        TValue* to = blocks_.data() + static_cast<std::size_t>(slot) * blockWords_;
-        ForEachBlockRegister([&to](auto& r) {
-            r.SaveState(to);
-            r.PropagateUnrecorded();
-        });
-    } else {
-        ForEachBlockRegister([](auto& r) { r.PropagateUnrecorded(); });
+        TValue* to = blocks_.data() + static_cast<std::size_t>(slot) * BlockWords;
+        to = std::copy_n(bank_.Current(), TRegisterBank::Words, to);
+        DataPort.SaveState(to);
+        InstructionPort.SaveState(to);
     }
+    DataPort.PropagateUnrecorded();
+    InstructionPort.PropagateUnrecorded();
+    bank_.TakeNext();
 }
 
 void TPipeDatapath::RestoreBlock(int slot) {
-    const TValue* from = blocks_.data() + static_cast<std::size_t>(slot) * blockWords_;
-    ForEachBlockRegister([&from](auto& r) { r.LoadState(from); });
+    const TValue* from = blocks_.data() + static_cast<std::size_t>(slot) * BlockWords;
+    std::copy_n(from, TRegisterBank::Words, bank_.Current());
+    from += TRegisterBank::Words;
+    DataPort.LoadState(from);
+    InstructionPort.LoadState(from);
 }
 
 void TPipeDatapath::Reset() {

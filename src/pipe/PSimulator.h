@@ -72,9 +72,10 @@ struct TPSimulatorViews {
 // register that changes adds a change record. With the display off, EvaluateScheduled computes every
 // combinational source the next states read once, in an order checked against the netlist at
 // construction, as plain loads and stores; the registers then read those values, and only the memory
-// ports' read data is still computed on demand (a read may set a status flag). PropagateBlock saves
-// the old state of all registers but the register file, and of both memory ports, as one block per
-// cycle (the register file and a completed write keep their change records).
+// ports' read data is still computed on demand (a read may set a status flag). Every register but the
+// register file keeps its state in the register bank, so PropagateBlock saves their old state, and
+// takes their next state, as two block copies; the memory ports' state follows in the same rewind
+// block (the register file and a completed write keep their change records).
 struct TPipeDatapath final : TBlockRecorder {
     TPipeDatapath(TArchSimulator& machine, TProgram& program, const TPipeCode& code,
                   const TPipeOptions& options, const TPSimulatorViews& views);
@@ -82,13 +83,13 @@ struct TPipeDatapath final : TBlockRecorder {
     TPipeDatapath(const TPipeDatapath&) = delete;
     TPipeDatapath& operator=(const TPipeDatapath&) = delete;
 
-    TReg PC, PC1, A, B, COND, SMDR, MAR, RES1, LMDR, RES2;
-    TRegIR IR, IR1, IR2, IR3;
-    TReg ST1Operand, ST2Operand, ST3Operand;
-    TReg ST1Function, ST2Function, ST3Function;
+    TBankReg PC, PC1, A, B, COND, SMDR, MAR, RES1, LMDR, RES2;
+    TBankRegIR IR, IR1, IR2, IR3;
+    TBankReg ST1Operand, ST2Operand, ST3Operand;
+    TBankReg ST1Function, ST2Function, ST3Function;
     TSTYCombiSource ST1, ST2, ST3;
     TMux PCMux;
-    TReg IdAddress, ExAddress, MemAddress, WbAddress;
+    TBankReg IdAddress, ExAddress, MemAddress, WbAddress;
     TMux AMux, BMux, CompMux, S1Mux, S2Mux, WBMux;
     TRegFile RegFile;
     TRegFileBis RegFilePortB;
@@ -103,7 +104,7 @@ struct TPipeDatapath final : TBlockRecorder {
     TRWMem DataPort;
     TRWMemBusy DataBusy;
     TConstant AlwaysOne;
-    TReg MemoryBusy;
+    TBankReg MemoryBusy;
     TABMuxSelect ASelect, BSelect;
     TCompS1S2MuxSelect CompSelect, S1Select, S2Select;
     TWBMuxSelect WBSelect;
@@ -144,14 +145,14 @@ private:
     // read plain inputs with them, in the order of Connect: their one wiring, which the constructor
     // connects.
     template <class F> void ForEachScheduled(F&& f);
-    // The next-state phase in the order of Evaluate: each register with the way it reads its inputs
-    // and, for the stage registers and the memory ports, the inputs themselves (enable, data and for an
-    // instruction register the address; a port's function, address and data): the one wiring of these
-    // registers, which the constructor connects.
+    // The next-state phase: each register with its inputs (enable, data and for an instruction register
+    // the address; the register file's write index and data; a port's function, address and data): the
+    // one wiring of these registers, which the constructor connects (the register file's by the
+    // schedule).
     template <class F> void ForEachNextState(F&& f);
-    // The registers whose old state the rewind block holds: all but the register file, and the memory
-    // ports.
-    template <class F> void ForEachBlockRegister(F&& f);
+    // The registers that keep their state in the bank, in the order of their cells: all but the
+    // register file.
+    template <class F> void ForEachBankRegister(F&& f);
     // The settings of components that the constructor fixes for good (multiplexer sizes, the kind of
     // each index, function and select source, the constants, the PC step, the instruction port's
     // access time), each as a fact that holds: checked once by the constructor, and given to the
@@ -160,10 +161,21 @@ private:
     template <class F> void ForEachFixedSetting(F&& fact) const;
     // Gives the compiler those facts (no code of its own).
     [[gnu::always_inline]] inline void AssumeFixedSettings() const;
+    // The cell index of a banked register: a constant wherever the register is named in the pass.
+    template <class G> int CellOf(const G& reg);
+    // The position of a scheduled source in the schedule: a constant wherever the source is named in
+    // the pass.
+    static constexpr int MaxScheduled = 64;
+    template <class S> int PassIndexOf(const S& source);
+    // The values of one scheduled pass, and how it reads its inputs.
+    struct TPass;
     // Raises an error when a scheduled source reads a source that is not computed before it.
     void CheckSchedule();
 
-    std::size_t blockWords_ = 0;
+    TRegisterBank bank_;
+    // A rewind block: the bank's current values, then the state of the data port and of the
+    // instruction port.
+    static constexpr std::size_t BlockWords = TRegisterBank::Words + 2 * TRWMem::StateWords;
     std::vector<TValue> blocks_; // one block per slot of the rewind history
 };
 
@@ -209,13 +221,13 @@ public:
 
     // ----- what the pipeline history reads -----
     TMux& PCMultiplexer() { return d_.PCMux; }
-    TReg& IdAddressRegister() { return d_.IdAddress; }
-    TReg& ExAddressRegister() { return d_.ExAddress; }
-    TReg& MemAddressRegister() { return d_.MemAddress; }
-    TReg& WbAddressRegister() { return d_.WbAddress; }
-    TReg& ST1OperandRegister() { return d_.ST1Operand; }
-    TReg& ST2OperandRegister() { return d_.ST2Operand; }
-    TReg& ST3OperandRegister() { return d_.ST3Operand; }
+    TBankReg& IdAddressRegister() { return d_.IdAddress; }
+    TBankReg& ExAddressRegister() { return d_.ExAddress; }
+    TBankReg& MemAddressRegister() { return d_.MemAddress; }
+    TBankReg& WbAddressRegister() { return d_.WbAddress; }
+    TBankReg& ST1OperandRegister() { return d_.ST1Operand; }
+    TBankReg& ST2OperandRegister() { return d_.ST2Operand; }
+    TBankReg& ST3OperandRegister() { return d_.ST3Operand; }
     TEXStallControl& EXStallControl() { return d_.EXStall; }
     TMemStallControl& MemStallControl() { return d_.MemStall; }
     TWBStallControl& WBStallControl() { return d_.WBStall; }

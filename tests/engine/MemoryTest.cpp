@@ -373,6 +373,63 @@ TEST_F(Memory, AddressingErrorSuppressesEveryPortUntilTheNextRun) {
     EXPECT_EQ(m.observer.Events, (std::vector<std::string>{"word 00000004", "modified"}));
 }
 
+TEST(MemoryPort, TwoPortsFailingInOneCycleLeaveTheFaultOfTheLastCheckAtTheEdge) {
+    struct TRequest {
+        TValue Function;
+        TValue Address;
+    };
+    struct TCase {
+        TRequest First, Second;
+        std::uint8_t Status;
+        std::uint32_t FaultAddress;
+    };
+    // The cycle's reads are made second port first; the edge checks the first port, then the second.
+    const TCase cases[] = {
+        {{MemReadWord, 0x2}, {MemReadWord, 0x800}, StatusNotAligned | StatusOutOfRange, 0x800},
+        {{MemWriteWord, 0x900}, {MemReadHalf, 0x3}, StatusNotAligned | StatusOutOfRange, 0x3},
+        {{MemReadWord, 0x800}, {MemReadWord, 0xA00}, StatusOutOfRange, 0xA00},
+        {{MemReadByte, 0x7}, {MemReadWord, 0x6}, StatusNotAligned, 0x6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.First.Address << " " << c.Second.Address);
+        TTrackBuffer history;
+        TScriptedUserInterface ui;
+        TPortMachine m(history, ui, false);
+        m.feed = [&](std::int32_t cycle) {
+            if (cycle > 0) {
+                m.first.Request(MemNone, 0);
+                m.second.Request(MemNone, 0);
+                return;
+            }
+            m.first.Request(c.First.Function, c.First.Address);
+            m.second.Request(c.Second.Function, c.Second.Address);
+            m.second.port.Value();
+            m.first.port.Value();
+        };
+        m.ResetCommand();
+        m.Run(5);
+        EXPECT_EQ(m.Cycle(), 1);
+        EXPECT_EQ(m.Context().Status, c.Status);
+        EXPECT_EQ(m.Context().FaultAddress, c.FaultAddress);
+        std::vector<std::string> messages;
+        const std::string address = "Address 0x" + HexText(c.FaultAddress, 8);
+        if ((c.Status & StatusOutOfRange) != 0) messages.push_back(address + " out of range");
+        if ((c.Status & StatusNotAligned) != 0) messages.push_back(address + " not aligned");
+        EXPECT_EQ(ui.MessageTexts(), messages);
+    }
+}
+
+TEST_F(Memory, AnAccessCheckedAtOneMemoryIsCheckedAgainAtTheNext) {
+    TMemoryInterface smaller(m.Context(), m, TMemoryInterface::DataMemory, 512);
+    m.first.Request(MemReadWord, 0x300);
+    m.ResetCommand();
+    EXPECT_EQ(m.first.port.Value(), 0); // within the 1024 bytes of the first memory
+    EXPECT_EQ(m.Context().Status, 0);
+    m.first.port.SetMemory(smaller);
+    m.Run(1);
+    EXPECT_EQ(ui.MessageTexts(), std::vector<std::string>{"Address 0x00000300 out of range"});
+}
+
 TEST_F(Memory, RestoreStateDecodesTheFourRecords) {
     TRWMem& port = m.first.port;
     m.mem.SetWord(0x41, 0x77777777);

@@ -116,13 +116,13 @@ public:
     static std::vector<TValue> MachineState(TPSimulator& sim) {
         TPipeDatapath& d = sim.Datapath();
         std::vector<TValue> s;
-        for (TReg* r :
+        for (TBankReg* r :
              {&d.PC,         &d.PC1,         &d.A,           &d.B,           &d.COND,       &d.SMDR,
               &d.MAR,        &d.RES1,        &d.LMDR,        &d.RES2,        &d.ST1Operand, &d.ST2Operand,
               &d.ST3Operand, &d.ST1Function, &d.ST2Function, &d.ST3Function, &d.IdAddress,  &d.ExAddress,
               &d.MemAddress, &d.WbAddress,   &d.MemoryBusy})
             s.push_back(r->Value());
-        for (TRegIR* r : {&d.IR, &d.IR1, &d.IR2, &d.IR3}) {
+        for (TBankRegIR* r : {&d.IR, &d.IR1, &d.IR2, &d.IR3}) {
             s.push_back(r->Word());
             s.push_back(r->Address());
         }
