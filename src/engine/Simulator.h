@@ -159,13 +159,19 @@ private:
     std::int32_t highestCycle_ = 0;
     std::int32_t progressInterval_ = DefaultProgressInterval;
     bool rewindEnabled_ = false;
+    // Set by a run for cycles that all go beyond the highest cycle with the trace off: such a step
+    // writes no trace line and only notes the new highest cycle and the PC's value.
+    bool untraced_ = false;
 };
 
 template <class F, class P> void TSimulator::TakeEdge(F&& propagateFirst, P&& pcValue) {
     ctx_.Cycle = WrapAdd(ctx_.Cycle, 1);
     history_.NewCycle();
     propagateFirst();
-    if (ctx_.Cycle > highestCycle_) {
+    if (untraced_) {
+        highestCycle_ = ctx_.Cycle;
+        lastTracedAddress_ = static_cast<std::uint32_t>(pcValue());
+    } else if (ctx_.Cycle > highestCycle_) {
         highestCycle_ = ctx_.Cycle;
         const auto pc = static_cast<std::uint32_t>(pcValue());
         if (pc != lastTracedAddress_) {
@@ -180,14 +186,21 @@ template <class F, class P> void TSimulator::TakeEdge(F&& propagateFirst, P&& pc
 }
 
 template <class M> void TSimulator::RunCycles(M& machine, std::int32_t count) {
-    // Nothing a cycle does enables or disables a breakpoint.
+    // Nothing a cycle does enables or disables a breakpoint or switches the trace.
     const bool breakpoints = enabledBreakpoints_ == nullptr || *enabledBreakpoints_ != 0;
-    for (std::int32_t i = 0; i < count; ++i) {
-        machine.Step();
-        if (breakpoints) CheckBreakpoints();
-        machine.UpdateDisplay();
-        if (ctx_.Status != 0) break;
+    untraced_ = traceWriter_ != nullptr && !traceWriter_->Enabled() && ctx_.Cycle >= highestCycle_;
+    try {
+        for (std::int32_t i = 0; i < count; ++i) {
+            machine.Step();
+            if (breakpoints) CheckBreakpoints();
+            machine.UpdateDisplay();
+            if (ctx_.Status != 0) break;
+        }
+    } catch (...) {
+        untraced_ = false;
+        throw;
     }
+    untraced_ = false;
 }
 
 } // namespace dravik

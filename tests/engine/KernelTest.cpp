@@ -138,6 +138,32 @@ TEST_F(Kernel, RunCallsTheTraceAndBreakpointHooksOnlyWhileTheyHaveWork) {
     EXPECT_EQ(tests, 5);
 }
 
+TEST_F(Kernel, WithTheTraceOffTheLastTracedAddressStillFollowsThePCAtEveryNewCycle) {
+    // The PC adds 4 at every edge: at cycle t it holds 4t.
+    TTraceWriter trace;
+    m.SetTraceWriter(&trace);
+    const int traces = m.traces;
+    m.Run(5);
+    EXPECT_EQ(m.HighestCycle(), 5);
+    EXPECT_EQ(m.LastTracedAddress(), 20u);
+    m.Rewind(3);
+    m.Run(5); // three cycles done before, then two new ones
+    EXPECT_EQ(m.HighestCycle(), 7);
+    EXPECT_EQ(m.LastTracedAddress(), 28u);
+    // A component error ends a run at its cycle; the cycles after it are traced as before.
+    m.failAt = 9;
+    EXPECT_EQ(ErrorOf([&] { m.Run(5); }), "component failure");
+    EXPECT_EQ(m.HighestCycle(), 9);
+    EXPECT_EQ(m.LastTracedAddress(), 36u);
+    m.failAt = 0;
+    trace.SetEnabled(true);
+    m.Run(1); // the PC keeps 36: the failed evaluation left its next state as it was
+    EXPECT_EQ(m.traces, traces);
+    m.Run(1);
+    EXPECT_EQ(m.traces, traces + 1);
+    EXPECT_EQ(m.LastTracedAddress(), 40u);
+}
+
 TEST_F(Kernel, ReportOrderIsOneTwoFourSixteenEightThirtyTwo) {
     m.Context().FaultAddress = 2;
     EXPECT_TRUE(m.ReportStatus(63));
