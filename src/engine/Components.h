@@ -293,7 +293,7 @@ public:
         const TValue size = R::Of(&sizeInput);
         const TValue word = R::Of(&wordInput);
         if (size < 8) return word;
-        return Extend(size, word, format_->ImmediateWidth(word));
+        return Extend(size, word, format_->TableWidth(word));
     }
 
 protected:

@@ -157,8 +157,10 @@ void TConfiguration::SetCodeMemorySize(std::int32_t value) {
 }
 
 void TConfiguration::SetNumberOfOpcodes(std::int32_t value) {
+    const std::int32_t before = numberOfOpcodes_;
     SetInt(numberOfOpcodes_, PowerOfTwo(value, MinOpcodeExponent, MaxOpcodeExponent));
     LimitFormals();
+    if (numberOfOpcodes_ != before) formatsChanged_.Notify();
 }
 
 void TConfiguration::SetNumberOfRegisters(std::int32_t value) {
@@ -187,6 +189,7 @@ void TConfiguration::SetOpcodeType(int opcode, int type) {
     if (stored == type) return;
     stored = type;
     modified_ = true;
+    formatsChanged_.Notify();
 }
 
 void TConfiguration::SetOpcodeRepresentation(int opcode, const std::string& text) {
@@ -393,6 +396,7 @@ void TConfiguration::ReadFrom(TFileIO& io, bool& corrupt) {
 
     blindRegisterFileReading_ = io.ReadBoolean("BlindRegisterFileReading", corrupt);
     onlyStallWhenNecessary_ = io.ReadBoolean("OnlyStallWhenNecessary", corrupt);
+    formatsChanged_.Notify(); // the number of opcodes and the instruction table were read
 }
 
 // Lines carry no opcode numbers: the n-th accepted line defines opcode n.

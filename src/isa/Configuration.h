@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/ChangeNotice.h"
+
 namespace dravik {
 
 class TEncoding;
@@ -107,6 +109,9 @@ public:
         return opcode >= 0 && opcode < numberOfOpcodes_ ? table_[static_cast<std::size_t>(opcode)].Type
                                                         : RType;
     }
+    // Given whenever the number of opcodes or the type of an opcode may have changed, by a setter, a
+    // file read or an assignment.
+    const TChangeNotice& FormatsChanged() const { return formatsChanged_; }
     void SetOpcodeName(int opcode, const std::string& name);           // cut to LeadingName
     void SetOpcodeType(int opcode, int type);                          // 0 to 2, others ignored
     void SetOpcodeRepresentation(int opcode, const std::string& text); // at most 1000 characters kept
@@ -195,6 +200,9 @@ private:
 
     bool blindRegisterFileReading_ = true;
     bool onlyStallWhenNecessary_ = true;
+
+    // Last, so that an assignment tells the listeners once everything is copied.
+    TChangeNotice formatsChanged_;
 };
 
 } // namespace dravik

@@ -37,6 +37,7 @@ void TUnravel::SetWidths(int opcodeWidth, int registerWidth) {
         const int position = operandWidth_ - static_cast<int>(k) * registerWidth_;
         fieldShifts_[k] = static_cast<std::uint8_t>(position >= 0 && position < 32 ? position : 32);
     }
+    widthsChanged_.Notify();
 }
 
 int TUnravel::RegisterPosition(int k) const {

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 
+#include "common/ChangeNotice.h"
+
 namespace dravik {
 
 class TConfiguration;
@@ -47,6 +49,9 @@ public:
     // Formal 0 reads the bits at W. Kept for every k, so that a decoder shifts without computing.
     std::uint32_t FieldShift(std::uint8_t k) const { return fieldShifts_[k]; }
 
+    // Given whenever the widths may have changed, by Update or an assignment.
+    const TChangeNotice& WidthsChanged() const { return widthsChanged_; }
+
 private:
     void SetWidths(int opcodeWidth, int registerWidth);
     static std::int32_t Extract(std::uint32_t word, std::uint32_t mask, bool isSigned);
@@ -61,6 +66,8 @@ private:
     int imm1Digits_ = 0;
     int imm2Digits_ = 0;
     std::array<std::uint8_t, 256> fieldShifts_{};
+    // Last, so that an assignment tells the listeners once everything is copied.
+    TChangeNotice widthsChanged_;
 };
 
 } // namespace dravik

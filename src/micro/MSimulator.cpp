@@ -99,10 +99,6 @@ TMSimulator::TMSimulator(TProgram& program, const TMicroCode& code, const TMView
     uarIncrementer_.Connect({&uar_});
     uarIncrementer_.SetIncrement(1);
     signExtender_.Connect({&extIRField_, &ir_});
-    operandWidth_ = program.Unravel().OperandWidth();
-    for (std::uint32_t opcode = 0; opcode < immediateWidth_.size(); ++opcode)
-        immediateWidth_[opcode] =
-            InstructionFormat().ImmediateWidth(static_cast<std::int32_t>(opcode << operandWidth_));
 
     // Control.
     for (TuCode* field : {&destField_, &adrField_, &madrField_, &mdestField_, &aluField_, &s1Field_,

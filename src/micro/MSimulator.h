@@ -133,8 +133,7 @@ private:
         if (kind == TBusKind::SignExtended) {
             const TValue size = row.ExtIR;
             if (size < 8) return ir;
-            return TSignExtend::Extend(size, ir,
-                                       immediateWidth_[static_cast<std::uint32_t>(ir) >> operandWidth_]);
+            return TSignExtend::Extend(size, ir, InstructionFormat().TableWidth(ir));
         }
         return source->Value();
     }
@@ -243,10 +242,6 @@ private:
         std::array<TValue, TTrackBuffer::Slots> values_{};
     };
     TUARHistory uarHistory_{uar_};
-    // The width of the immediate field of each opcode, for the sign extender (the configuration
-    // stays fixed for the life of the netlist), and the shift that gives the opcode of a word.
-    std::array<int, 256> immediateWidth_{};
-    int operandWidth_ = 0;
 
     std::vector<TDataSource*> sources_;
     std::vector<TCombiSource*> combinational_;

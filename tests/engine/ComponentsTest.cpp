@@ -28,9 +28,15 @@ struct TFakeView final : TView {
     void SetText(const std::string& text) override { Texts.push_back(text); }
 };
 
+// One width for every word, told to the format's table when it changes.
 struct TFixedFormat final : TInstructionFormat {
-    int Width = 16;
+    void SetWidth(int width) {
+        Width = width;
+        Changed();
+    }
     int ImmediateWidth(std::int32_t) const override { return Width; }
+    unsigned OpcodeShift() const override { return 26; }
+    int Width = 16;
 };
 
 struct Components : ::testing::Test {
@@ -287,7 +293,7 @@ TEST_F(Components, SignExtenderSizesAndWidths) {
     TSignExtend ext(ctx, nullptr, "Sign Extender", format);
     ext.Connect({&size, &word});
     for (const auto& c : cases) {
-        format.Width = c.Width;
+        format.SetWidth(c.Width);
         size.SetValue(c.Size);
         word.SetValue(static_cast<TValue>(c.Word));
         ext.Invalidate();
