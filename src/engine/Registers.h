@@ -37,7 +37,11 @@ public:
 
     // The clock edge: the next state becomes the current one. With a slot of the rewind history, the
     // old state stays kept for that slot.
-    void TakeNext() { Point(index_ + 1 == States ? 0 : index_ + 1); }
+    void TakeNext() {
+        index_ = index_ + 1 == States ? 0 : index_ + 1;
+        current_ = next_;
+        next_ = index_ + 1 == States ? states_.data() : next_ + Words;
+    }
     void TakeNext(int slot) {
         oldStates_[static_cast<std::size_t>(slot)] = index_;
         TakeNext();

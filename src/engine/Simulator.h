@@ -137,7 +137,8 @@ private:
     class TRunScope;
 
     // Up to count cycles of a multi-cycle run: Step, the breakpoint test, UpdateDisplay, and a stop
-    // after a cycle that set a status flag.
+    // after a cycle that set a status flag. Flattened: the machine's whole cycle is inlined into the
+    // one loop, so a cycle makes no call on its quiet path.
     template <class M> void RunCycles(M& machine, std::int32_t count);
     // Run, with the cycles of a multi-cycle run given to cycles, a progress interval at a time.
     using TCycles = void (*)(TSimulator& sim, std::int32_t count);
@@ -185,7 +186,7 @@ template <class F, class P> void TSimulator::TakeEdge(F&& propagateFirst, P&& pc
     if (!rewindEnabled_ && ctx_.Recording) UpdateRewindCommand();
 }
 
-template <class M> void TSimulator::RunCycles(M& machine, std::int32_t count) {
+template <class M> [[gnu::flatten]] void TSimulator::RunCycles(M& machine, std::int32_t count) {
     // Nothing a cycle does enables or disables a breakpoint or switches the trace.
     const bool breakpoints = enabledBreakpoints_ == nullptr || *enabledBreakpoints_ != 0;
     untraced_ = traceWriter_ != nullptr && !traceWriter_->Enabled() && ctx_.Cycle >= highestCycle_;
