@@ -150,8 +150,11 @@ public:
     // through its connection. Either way only the selected one is read.
     template <class R, class... D> TValue ComputeFrom(auto&& select, D&&... data) {
         const TValue s = R::Of(&select);
-        // One unsigned comparison: a negative select is out of range too.
-        if (static_cast<std::uint32_t>(s) >= static_cast<std::uint32_t>(count_)) RaiseSelectOutOfRange();
+        // One unsigned comparison: a negative select is out of range too. Data inputs given are the
+        // ones the mux was connected with, so their number is the count.
+        const auto count =
+            static_cast<std::uint32_t>(sizeof...(D) == 0 ? count_ : static_cast<int>(sizeof...(D)));
+        if (static_cast<std::uint32_t>(s) >= count) RaiseSelectOutOfRange();
         if (!R::Scheduled && Display() && view_) view_->SetIndex(s);
         if constexpr (sizeof...(D) == 0) {
             return R::Of(data_[static_cast<std::size_t>(s)]);

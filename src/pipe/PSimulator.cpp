@@ -446,6 +446,13 @@ void TPipeDatapath::CheckSchedule() {
     std::vector<const TDataSource*> inputs;
     ForEachScheduled([&](const TDataSource& source, const auto&... wired) {
         (CheckLink(wired), ...);
+        // A source given its inputs is connected with exactly those (a mux counts its data inputs so).
+        if constexpr (sizeof...(wired) > 0) {
+            const TDataSource* const named[] = {ConnectionOf(wired)...};
+            const auto connected = source.Inputs();
+            if (!std::equal(connected.begin(), connected.end(), std::begin(named), std::end(named)))
+                throw EDravikError("Evaluation schedule reads " + source.Name() + " from other inputs");
+        }
         inputs.clear();
         source.AppendValueInputs(inputs);
         require(inputs);
